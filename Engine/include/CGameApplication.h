@@ -1,0 +1,98 @@
+#pragma once
+// The one application object of the process: owns the engine services, runs the engine's start-up in a
+// fixed order and holds the frame-timing state. g_GameApplication points to it for the whole run.
+
+#include "CConfig.h"
+#include "CInputManager.h"
+#include "CLog.h"
+#include "CRenderState.h"
+#include "CSystemInfo.h"
+#include "Vector.h"
+
+#include <string>
+
+namespace QEL
+{
+class CGameApplication
+{
+  public:
+    CGameApplication();
+    virtual ~CGameApplication() = default;
+    CGameApplication(const CGameApplication&) = delete;
+    CGameApplication& operator=(const CGameApplication&) = delete;
+
+    virtual int GetDebugIndex() const { return m_DebugIndex; }
+    virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
+
+    // The first start-up stage: the sine table, the system information, the configuration store and, when
+    // `use_log` is set, the log file "log.html". Each step reports its own failures; answers true.
+    bool Init();
+
+    CConfig& GetConfig() { return m_Config; }
+    CLog& GetLog() { return m_Log; }
+    CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
+    CInputManager& GetInputManager() { return m_InputManager; }
+    CRenderState& GetRenderState() { return m_RenderState; }
+
+    const std::string& GetFontsListPath() const { return m_FontsListPath; }
+    const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
+    const std::string& GetSoundBankPath() const { return m_SoundBankPath; }
+    const std::string& GetConfigPath() const { return m_ConfigPath; }
+    const std::string& GetAtlasFolder() const { return m_AtlasFolder; }
+    const std::string& GetEditionFile() const { return m_EditionFile; }
+    const std::string& GetEditionsFolder() const { return m_EditionsFolder; }
+    void SetFontsListPath(const std::string& path) { m_FontsListPath = path; }
+    void SetLocalizationPath(const std::string& path) { m_LocalizationPath = path; }
+    void SetSoundBankPath(const std::string& path) { m_SoundBankPath = path; }
+    void SetConfigPath(const std::string& path) { m_ConfigPath = path; }
+    void SetAtlasFolder(const std::string& path) { m_AtlasFolder = path; }
+    void SetEditionFile(const std::string& path) { m_EditionFile = path; }
+    void SetEditionsFolder(const std::string& path) { m_EditionsFolder = path; }
+
+    const Vector& GetFullscreenSize() const { return m_FullscreenSize; }
+    const Vector& GetWindowedSize() const { return m_WindowedSize; }
+    Vector GetDesignSize() const { return m_DesignSize; }
+    // The design size after every viewport update; the pointer mapping and the widget layout read it.
+    Vector& GetLogicalSize() { return m_LogicalSize; }
+    void SetFullscreenSize(const Vector& size) { m_FullscreenSize = size; }
+    void SetWindowedSize(const Vector& size) { m_WindowedSize = size; }
+    void SetDesignSize(const Vector& size) { m_DesignSize = size; }
+
+    bool IsFullscreen() const { return m_Fullscreen; }
+    bool IsQuit() const { return m_Quit; }
+    bool IsPaused() const { return m_Paused; }
+    void SetPaused(bool paused) { m_Paused = paused; }
+
+    // Seconds: the current frame's time step and the sum of all steps.
+    double GetFrameTime() const { return m_FrameTime; }
+    double GetTotalTime() const { return m_TotalTime; }
+
+  private:
+    // Declared in the order the services build on each other; later services join in their place.
+    std::string m_FontsListPath = "xml/fonts.xml";
+    std::string m_LocalizationPath = "xml/strings.xml";
+    std::string m_SoundBankPath;
+    std::string m_ConfigPath = "xml/config.xml";
+    std::string m_AtlasFolder = "atlases";
+    std::string m_EditionFile = "edition.xml";
+    std::string m_EditionsFolder = "xml/editions";
+    Vector m_FullscreenSize{1024.0f, 768.0f, 0.0f};
+    Vector m_WindowedSize{1024.0f, 768.0f, 0.0f};
+    Vector m_DesignSize{1024.0f, 768.0f, 0.0f};
+    Vector m_LogicalSize;
+    bool m_Fullscreen = false;
+    bool m_Quit = false;
+    bool m_Paused = false;
+    double m_FrameTime = 0.0;
+    double m_TotalTime = 0.0;
+    CConfig m_Config;
+    CLog m_Log;
+    CSystemInfo m_SystemInfo;
+    CInputManager m_InputManager;
+    CRenderState m_RenderState;
+    int m_DebugIndex = -1;
+};
+} // namespace QEL
+
+// The application object; set by the start-up (tests may point it at an application of their own).
+extern QEL::CGameApplication* g_GameApplication;
