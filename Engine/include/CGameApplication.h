@@ -3,12 +3,16 @@
 // fixed order and holds the frame-timing state. g_GameApplication points to it for the whole run.
 
 #include "CConfig.h"
+#include "CFileSystem.h"
 #include "CInputManager.h"
 #include "CLog.h"
 #include "CRenderState.h"
+#include "CResourceManager.h"
+#include "CResourcesMap.h"
 #include "CSystemInfo.h"
 #include "Vector.h"
 
+#include <memory>
 #include <string>
 
 namespace QEL
@@ -24,8 +28,9 @@ class CGameApplication
     virtual int GetDebugIndex() const { return m_DebugIndex; }
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
-    // The first start-up stage: the sine table, the system information, the configuration store and, when
-    // `use_log` is set, the log file "log.html". Each step reports its own failures; answers true.
+    // The first start-up stage: the sine table, the system information, the edition and its resources map
+    // (from the disk), the pack file, the configuration store and, when `use_log` is set, the log file
+    // "log.html". Each step reports its own failures; answers true.
     bool Init();
 
     CConfig& GetConfig() { return m_Config; }
@@ -33,6 +38,9 @@ class CGameApplication
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
     CInputManager& GetInputManager() { return m_InputManager; }
     CRenderState& GetRenderState() { return m_RenderState; }
+    IFileSystem& GetFileSystem() { return *m_FileSystem; }
+    CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
+    CResourceManager& GetResourceManager() { return m_ResourceManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -87,9 +95,12 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;
     CRenderState m_RenderState;
+    CResourcesMap m_ResourcesMap;
+    CResourceManager m_ResourceManager;
     int m_DebugIndex = -1;
 };
 } // namespace QEL

@@ -6,13 +6,21 @@ QEL::CGameApplication* g_GameApplication = nullptr;
 
 namespace QEL
 {
-CGameApplication::CGameApplication() : m_LogicalSize(m_WindowedSize) {}
+CGameApplication::CGameApplication()
+    : m_LogicalSize(m_WindowedSize),
+      m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
+      m_ResourceManager(*m_FileSystem, m_Log)
+{
+}
 
 bool CGameApplication::Init()
 {
     FillSinTable();
     m_SystemInfo.Init();
-    m_Config.Load(m_ConfigPath);
+    // The edition files always come from the disk: the pack is opened after them, under its mapped name.
+    m_ResourcesMap.Load(m_EditionFile, m_EditionsFolder, m_ResourceManager);
+    m_FileSystem->Init();
+    m_Config.Load(m_ResourcesMap.GetRealPath(m_ConfigPath));
     bool useLog = false;
     m_Config.GetBool("use_log", &useLog);
     if (useLog)

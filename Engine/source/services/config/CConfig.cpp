@@ -1,6 +1,7 @@
 #include "CConfig.h"
 
 #include "CGameApplication.h"
+#include "CXMLResource.h"
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
 
@@ -36,6 +37,16 @@ void ReportError(const std::string& text)
 bool CConfig::Load(const std::string& path)
 {
     m_Path = path;
+    // Data paths come through the application's resource cache, which reports a missing file itself.
+    if (g_GameApplication && !path.empty() && path[0] != '/')
+    {
+        IResource* resource = g_GameApplication->GetResourceManager().GetResource(path);
+        CXMLResource* file = dynamic_cast<CXMLResource*>(resource);
+        ParseElements(file ? file->GetDocument().child("elements") : pugi::xml_node());
+        if (resource)
+            resource->Release();
+        return true;
+    }
     pugi::xml_document document;
     ReadDocument(path, document);
     ParseElements(document.child("elements"));

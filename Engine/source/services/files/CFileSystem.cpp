@@ -2,6 +2,8 @@
 
 #include "CResourcesMap.h"
 
+#include "window/SystemPaths.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -114,9 +116,9 @@ bool CFileSystem::IsDirectoryExists(const std::string& directory)
     return IsDirectory(ResourcesDirectory() + directory);
 }
 
-std::wstring CFileSystem::GetAppDataPath() { return std::wstring(); }
+std::wstring CFileSystem::GetAppDataPath() { return Wide(platform::window::GetAppDataPath()); }
 
-std::wstring CFileSystem::GetExecutablePath() { return std::wstring(); }
+std::wstring CFileSystem::GetExecutablePath() { return Wide(platform::window::GetModuleFileName()); }
 
 std::vector<std::string> CFileSystem::GetDirectoryList(const std::string& directory)
 {

@@ -16,8 +16,10 @@ Vector DefaultScreenSize() { return {1366.0f, 768.0f, 0.0f}; }
 
 bool PathExists(const std::string& path)
 {
+    if (g_GameApplication)
+        return g_GameApplication->GetFileSystem().IsPathExists(Utf8ToWide(path));
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    return std::filesystem::is_directory(path, error);
 }
 } // namespace
 

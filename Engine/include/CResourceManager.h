@@ -1,0 +1,57 @@
+#pragma once
+// The reference-counted cache of every data file used as a whole: images, sounds and XML documents, loaded on
+// first request, shared by use count and freed only by the collect pass. Safe to use from the loader thread
+// and the main thread at once.
+
+#include "IResource.h"
+#include "ResourceType.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace QEL
+{
+class CLog;
+class CTextureResource;
+class IFileSystem;
+class ITextureManager;
+
+class CResourceManager
+{
+  public:
+    CResourceManager(IFileSystem& fileSystem, CLog& log, ITextureManager* textureManager = nullptr);
+    ~CResourceManager();
+    CResourceManager(const CResourceManager&) = delete;
+    CResourceManager& operator=(const CResourceManager&) = delete;
+
+    // The cached resource with one more holder, loading it first when needed; null for an unknown kind.
+    IResource* GetResource(const std::string& path);
+    // Deletes every resource that nobody holds.
+    void ReleaseUnused();
+    // Sizes and use counts of every cached resource into the log, smallest first.
+    void DumpToLog();
+    static ResourceType GetTypeByExtension(const std::string& path);
+
+    // The fallback texture resource, made on first use around the texture service's fallback texture.
+    CTextureResource* GetFallbackTextureResource();
+
+    bool IsCached(const std::string& path) const;
+    IFileSystem& GetFileSystem() { return m_FileSystem; }
+    CLog& GetLog() { return m_Log; }
+    ITextureManager* GetTextureManager() { return m_TextureManager; }
+    void SetTextureManager(ITextureManager* textureManager) { m_TextureManager = textureManager; }
+
+  private:
+    std::unique_ptr<IResource> MakeResource(ResourceType type);
+
+    IFileSystem& m_FileSystem;
+    CLog& m_Log;
+    ITextureManager* m_TextureManager;
+    mutable std::mutex m_Mutex;
+    std::map<std::string, std::unique_ptr<IResource>> m_Resources;
+    std::once_flag m_FallbackMade;
+    std::unique_ptr<CTextureResource> m_Fallback;
+};
+} // namespace QEL

@@ -1,0 +1,139 @@
+#include "CResourceManager.h"
+
+#include "CLog.h"
+#include "COGGResource.h"
+#include "CTextureResource.h"
+#include "CXMLResource.h"
+#include "ITextureManager.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace QEL
+{
+CResourceManager::CResourceManager(IFileSystem& fileSystem, CLog& log, ITextureManager* textureManager)
+    : m_FileSystem(fileSystem), m_Log(log), m_TextureManager(textureManager)
+{
+}
+
+// Resources go before the fallback, which textures that fell back point at.
+CResourceManager::~CResourceManager() { m_Resources.clear(); }
+
+ResourceType CResourceManager::GetTypeByExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return ResourceType_Unknown;
+    const std::string extension = path.substr(dot + 1);
+    if (extension == "png" || extension == "jpg" || extension == "bmp" || extension == "dds")
+        return ResourceType_Texture;
+    if (extension == "ogg")
+        return ResourceType_Sound;
+    if (extension == "xml")
+        return ResourceType_XML;
+    return ResourceType_Unknown;
+}
+
+std::unique_ptr<IResource> CResourceManager::MakeResource(ResourceType type)
+{
+    switch (type)
+    {
+    case ResourceType_Texture:
+        return std::make_unique<CTextureResource>(*this);
+    case ResourceType_Sound:
+        return std::make_unique<COGGResource>(*this);
+    case ResourceType_XML:
+        return std::make_unique<CXMLResource>(*this);
+    default:
+        return nullptr;
+    }
+}
+
+IResource* CResourceManager::GetResource(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto cached = m_Resources.find(path);
+    if (cached != m_Resources.end())
+    {
+        cached->second->AddRef();
+        return cached->second.get();
+    }
+    std::unique_ptr<IResource> resource = MakeResource(GetTypeByExtension(path));
+    if (!resource)
+    {
+        m_Log.Error("Resouce type don't registered - " + path);
+        return nullptr;
+    }
+    if (!resource->Load(path))
+        m_Log.Error((resource->IsFileFound() ? "Damaged file - " : "No such file - ") + path);
+    IResource* result = resource.get();
+    m_Resources.emplace(path, std::move(resource));
+    result->AddRef();
+    return result;
+}
+
+void CResourceManager::ReleaseUnused()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto entry = m_Resources.begin(); entry != m_Resources.end();)
+    {
+        if (entry->second->GetUseCount() == 0)
+            entry = m_Resources.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+bool CResourceManager::IsCached(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Resources.count(path) != 0;
+}
+
+CTextureResource* CResourceManager::GetFallbackTextureResource()
+{
+    std::call_once(m_FallbackMade, [this] {
+        m_Fallback = std::make_unique<CTextureResource>(*this);
+        m_Fallback->UseFallback(m_TextureManager ? m_TextureManager->GetFallbackTexture() : nullptr);
+    });
+    return m_Fallback.get();
+}
+
+void CResourceManager::DumpToLog()
+{
+    struct Record
+    {
+        int kilobytes;
+        std::string name;
+        int32_t useCount;
+    };
+    std::vector<Record> records;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& [path, resource] : m_Resources)
+        {
+            int kilobytes = static_cast<int>(resource->GetSize() * (1.0 / 1024));
+            if (GetTypeByExtension(resource->GetName()) == ResourceType_Texture)
+            {
+                const auto& texture = static_cast<const CTextureResource&>(*resource);
+                kilobytes = texture.GetWidth() * texture.GetHeight() * 4 / 1024;
+            }
+            records.push_back({kilobytes, resource->GetName(), resource->GetUseCount()});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.kilobytes < b.kilobytes; });
+    long long total = 0;
+    for (const Record& record : records)
+    {
+        total += record.kilobytes;
+        m_Log.Log("Resource: " + record.name);
+        m_Log.Log("Size: " + std::to_string(record.kilobytes) + "kb. Refs: " + std::to_string(record.useCount));
+    }
+    std::ostringstream megabytes;
+    megabytes << total / 1024.0;
+    m_Log.Info("-------------------------------------------");
+    m_Log.Info("Total size: " + megabytes.str() + "mb");
+}
+} // namespace QEL
