@@ -48,12 +48,13 @@ class FilesFixture
     void Pack(const std::vector<QEL::PackFile>& files) { WriteBytes(PackPath(), QEL::BuildPackImage(files)); }
     void PackImage(const std::string& image) { WriteBytes(PackPath(), image); }
 
-    // A file system over the folder, its pack opened.
-    QEL::CFileSystem& Open()
+    // A file system over the folder, its pack opened unless asked not to.
+    QEL::CFileSystem& Open(bool openPack = true)
     {
         const std::wstring resources = std::filesystem::path(Resources().string() + "/").wstring();
         m_FileSystem = std::make_unique<QEL::CFileSystem>(m_Map, [resources] { return resources; });
-        m_FileSystem->Init();
+        if (openPack)
+            m_FileSystem->Init();
         return *m_FileSystem;
     }
 

@@ -43,6 +43,14 @@ CGamePack::~CGamePack()
 
 void CGamePack::Open(const std::string& path, const std::string& fallbackPath)
 {
+    // A second open starts afresh instead of mixing two packs' tables.
+    if (m_File)
+        std::fclose(m_File);
+    m_File = nullptr;
+    m_Open = false;
+    m_Entries.clear();
+    m_Listing.clear();
+
     m_File = std::fopen(path.c_str(), "rb");
     if (!m_File)
         m_File = std::fopen(fallbackPath.c_str(), "rb");
