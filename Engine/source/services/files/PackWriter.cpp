@@ -17,6 +17,9 @@ namespace QEL
 {
 namespace
 {
+constexpr int64_t PageSize = 4096;
+constexpr std::size_t LargeEntrySize = 64 * 1024;
+
 void AppendInt32(std::string& out, int64_t value)
 {
     const uint32_t bits = static_cast<uint32_t>(value);
@@ -79,10 +82,17 @@ std::string BuildPackImage(const std::vector<PackFile>& files, std::string* erro
     }
     const std::string listing = ListingText(BuildListing(files));
     const int64_t tableLength = int64_t(byName.size()) * PackFormat::EntrySize;
-    int64_t offset = int64_t(PackFormat::HeaderSize) + tableLength + 4 + int64_t(listing.size());
-    int64_t total = offset;
+    const int64_t dataStart = int64_t(PackFormat::HeaderSize) + tableLength + 4 + int64_t(listing.size());
+    // Large entries start on a page, as a file on disk does, so that reading them copies as fast.
+    std::vector<int64_t> offsets;
+    int64_t total = dataStart;
     for (const auto& [name, file] : byName)
+    {
+        if (file->bytes.size() >= LargeEntrySize)
+            total = (total + PageSize - 1) / PageSize * PageSize;
+        offsets.push_back(total);
         total += int64_t(file->bytes.size());
+    }
     if (total > std::numeric_limits<int32_t>::max())
     {
         SetError(error, "pack would exceed 2 GiB");
@@ -94,19 +104,23 @@ std::string BuildPackImage(const std::vector<PackFile>& files, std::string* erro
     image.append(PackFormat::Magic, sizeof(PackFormat::Magic));
     AppendInt32(image, PackFormat::Version);
     AppendInt32(image, tableLength);
+    std::size_t index = 0;
     for (const auto& [name, file] : byName)
     {
         std::string field = name + PackFormat::NameSuffix;
         field.resize(PackFormat::EntryNameSize, '\0');
         image += field;
         AppendInt32(image, int64_t(file->bytes.size()));
-        AppendInt32(image, offset);
-        offset += int64_t(file->bytes.size());
+        AppendInt32(image, offsets[index++]);
     }
     AppendInt32(image, int64_t(listing.size()));
     image += listing;
+    index = 0;
     for (const auto& [name, file] : byName)
+    {
+        image.resize(static_cast<std::size_t>(offsets[index++]), '\0');
         image += file->bytes;
+    }
     return image;
 }
 
