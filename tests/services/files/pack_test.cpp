@@ -186,3 +186,60 @@ TEST(GamePack, LaterEntryOfARepeatedNameWins)
     EXPECT_EQ(ToText(files.Open().ReadFile("a.txt", "rb")), "second");
 }
 } // namespace
+
+namespace
+{
+void ExpectSameListings(QEL::CFileSystem& packed, QEL::CFileSystem& disk, const std::string& directory)
+{
+    const std::vector<std::string> names = disk.GetDirectoryList(directory);
+    EXPECT_EQ(packed.GetDirectoryList(directory), names) << directory;
+    for (const std::string& name : names)
+    {
+        const std::string path = directory.empty() ? name : directory + "/" + name;
+        if (disk.IsDirectoryExists(path))
+            ExpectSameListings(packed, disk, path);
+        else
+            EXPECT_EQ(ToText(packed.ReadFile(path, "rb")), ToText(disk.ReadFile(path, "rb"))) << path;
+    }
+}
+
+TEST(PackWriter, PackOfAFolderServesTheSameFilesAndListingsAsTheFolder)
+{
+    FilesFixture source;
+    source.Disk("edition.xml", "<elements/>");
+    source.Disk("atlases/b.xml", "b");
+    source.Disk("atlases/a.xml", "a");
+    source.Disk("xml/levels/1.xml", "<level/>");
+    source.Disk("xml/levels/2.xml", "");
+    source.Disk("sounds/click.ogg", std::string("Ogg\0\xff", 5));
+    source.Disk("videos/intro.ogv", std::string(200 * 1024, 'v'));
+    QEL::CFileSystem& disk = source.Open(false);
+
+    std::string error;
+    const std::string pack = (std::filesystem::current_path() / "packed/game.pack").string();
+    std::filesystem::create_directories("packed/Resources");
+    ASSERT_TRUE(QEL::WritePack(pack, QEL::CollectPackFiles(source.Resources().string(), &error), &error)) << error;
+
+    QEL::CResourcesMap map;
+    const std::wstring empty = (std::filesystem::current_path() / "packed/Resources/").wstring();
+    QEL::CFileSystem packed(map, [empty] { return empty; });
+    packed.Init();
+    ASSERT_EQ(packed.GetPack().GetEntryCount(), 7u);
+    ExpectSameListings(packed, disk, "xml");
+    ExpectSameListings(packed, disk, "atlases");
+    ExpectSameListings(packed, disk, "videos");
+    EXPECT_EQ(packed.GetDirectoryList(""),
+              (std::vector<std::string>{"atlases", "edition.xml", "sounds", "videos", "xml"}));
+}
+
+TEST(PackWriter, RefusesNamesThatDoNotFitAnEntry)
+{
+    std::string error;
+    FilesFixture files;
+    files.Pack({{std::string(254, 'n'), "fits"}});
+    EXPECT_EQ(ToText(files.Open().ReadFile(std::string(254, 'n'), "rb")), "fits");
+    EXPECT_EQ(QEL::BuildPackImage({{std::string(255, 'n'), "too long"}}, &error), "");
+    EXPECT_NE(error.find("does not fit"), std::string::npos);
+    EXPECT_EQ(QEL::BuildPackImage({{"", "no name"}}, &error), "");
+}
+} // namespace
