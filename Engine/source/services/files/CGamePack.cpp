@@ -1,5 +1,6 @@
 #include "CGamePack.h"
 
+#include "ConsoleOutput.h"
 #include "PackFormat.h"
 
 #include <pugixml.hpp>
@@ -21,12 +22,8 @@ int32_t ReadInt32(const unsigned char* bytes)
     return static_cast<int32_t>(value);
 }
 
-void PrintConsoleLine(const std::string& line)
-{
-    std::fputs(line.c_str(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-}
+// The pack reports on the console only, in normal white text, since it is opened before the log.
+void PrintConsoleLine(const std::string& line) { ConsoleLog(line); }
 
 std::string WithForwardSlashes(std::string name)
 {
