@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -94,6 +96,23 @@ TEST(GamePack, ReadAfterThePackShrankFailsInsteadOfReturningUnreadBytes)
     EXPECT_TRUE(read.failed);
     EXPECT_EQ(read.data, nullptr);
     EXPECT_EQ(read.size, 0);
+}
+
+TEST(GamePack, ReadsOnTwoThreadsAtOnceEachGetTheirOwnEntry)
+{
+    FilesFixture files;
+    files.Pack({{"sounds/a.ogg", std::string(70000, 'a')}, {"sounds/b.ogg", std::string(3000, 'b')}});
+    QEL::CFileSystem& fileSystem = files.Open();
+    std::atomic<int> wrong{0};
+    const auto readMany = [&](const std::string& path, const std::string& expected) {
+        for (int i = 0; i < 2000; ++i)
+            if (ToText(fileSystem.ReadFile(path, "rb")) != expected)
+                ++wrong;
+    };
+    std::thread loader(readMany, "sounds/a.ogg", std::string(70000, 'a'));
+    readMany("sounds/b.ogg", std::string(3000, 'b'));
+    loader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 struct DamagedPack
