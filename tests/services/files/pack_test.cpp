@@ -79,6 +79,7 @@ TEST(GamePack, FoundOneFolderAboveTheResourcesElseInTheCurrentDirectory)
     EXPECT_EQ(ToText(files.Open().ReadFile("where.txt", "rb")), "current directory");
 
     std::filesystem::remove("game.pack");
+    std::filesystem::create_directory("game.pack"); // a folder of that name is no pack
     qeltest::ConsoleCapture console;
     QEL::CFileSystem& fileSystem = files.Open();
     EXPECT_FALSE(fileSystem.GetPack().IsOpen());
