@@ -6,6 +6,7 @@
 #include "CFileSystem.h"
 #include "CInputManager.h"
 #include "CLog.h"
+#include "CPlayersManager.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
@@ -33,8 +34,14 @@ class CGameApplication
     // "log.html". Each step reports its own failures; answers true.
     bool Init();
 
+    // The engine load's profile steps: the save folder from the configuration strings `company_name`,
+    // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
+    // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
+    void LoadPlayers();
+
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
+    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
     CInputManager& GetInputManager() { return m_InputManager; }
     CRenderState& GetRenderState() { return m_RenderState; }
@@ -95,6 +102,7 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CPlayersManager m_PlayersManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;

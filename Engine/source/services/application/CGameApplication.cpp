@@ -8,6 +8,7 @@ namespace QEL
 {
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize),
+      m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
 {
@@ -26,5 +27,18 @@ bool CGameApplication::Init()
     if (useLog)
         m_Log.Open("log.html");
     return true;
+}
+
+void CGameApplication::LoadPlayers()
+{
+    std::string company;
+    std::string product;
+    std::string publisher;
+    m_Config.GetString("company_name", &company);
+    m_Config.GetString("product_name", &product);
+    m_Config.GetString("publisher_name", &publisher);
+    m_PlayersManager.InitPaths(company, product, publisher);
+    m_PlayersManager.LoadAll();
+    m_PlayersManager.PostLoadAll();
 }
 } // namespace QEL
