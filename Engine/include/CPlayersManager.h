@@ -45,8 +45,9 @@ class CPlayersManager
     // The players list and every created profile; the files of slots that DeletePlayer freed are removed
     // once every write has succeeded. False when a write failed.
     bool SaveAll();
-    // The players list and the current profile. While no created slot is current, the profile in use (the
-    // default profile) first becomes the first free slot's created profile, so nothing changed on it is lost.
+    // The players list and the current profile, unsynced (see WriteProfileFile). While no created slot is
+    // current, the profile in use (the default profile) first becomes the first free slot's created profile,
+    // so nothing changed on it is lost.
     bool SaveCurrent();
 
     // The profile at the current index, or the default profile at -1.
@@ -83,7 +84,8 @@ class CPlayersManager
 
   private:
     void LoadSlot(int32_t slot, const StoredProfile& stored);
-    bool WriteSlot(int32_t slot);
+    bool WriteSlot(int32_t slot, bool synced);
+    bool WritePlayersList(bool synced);
     // Makes the profile in use a created slot's profile before it is saved.
     void PromoteCurrentPlayer();
     int32_t FirstFreeSlot() const;

@@ -45,14 +45,17 @@ struct StoredProfile
 // replace records the stored length, that replace is completed. Leftover temporary files are removed.
 StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path);
 // Writes the document's stored form and its side file; false when anything failed, the old files then
-// describing the last good profile (or, past the first rename, recoverable by ReadProfileFile).
+// describing the last good profile (or, past the first rename, recoverable by ReadProfileFile). Synced, the
+// new bytes are on the disk before they replace the old ones (a few milliseconds a file); unsynced, a
+// crash or kill of the program still leaves a whole profile, and only a power loss may cost the last write.
 bool WriteProfileFile(IFileSystem& fileSystem, const std::wstring& path, const std::string& document,
-                      const ProfileWriteHook& hook = {});
+                      const ProfileWriteHook& hook = {}, bool synced = true);
 // Removes the player file, its side file and any temporary file of theirs.
 void DeleteProfileFile(IFileSystem& fileSystem, const std::wstring& path);
 
 // Replaces a whole file through a temporary file and a rename; false (the old file untouched) on failure.
-bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes);
+bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes,
+                       bool synced = true);
 // The whole file, binary; false when it does not open or cannot be read.
 bool ReadFileBytes(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes);
 } // namespace QEL

@@ -136,18 +136,20 @@ void CPlayersManager::LoadPlayersList()
     m_CurrentIndex = ReadProfileInt(document.document_element(), "current_player");
 }
 
-bool CPlayersManager::SavePlayersList()
+bool CPlayersManager::SavePlayersList() { return WritePlayersList(true); }
+
+bool CPlayersManager::WritePlayersList(bool synced)
 {
     pugi::xml_document document;
     document.append_child("config").append_attribute("current_player").set_value(m_CurrentIndex);
-    return ReplaceFileSafely(m_FileSystem(), m_PlayersListPath, Serialise(document));
+    return ReplaceFileSafely(m_FileSystem(), m_PlayersListPath, Serialise(document), synced);
 }
 
-bool CPlayersManager::WriteSlot(int32_t slot)
+bool CPlayersManager::WriteSlot(int32_t slot, bool synced)
 {
     pugi::xml_document document;
     m_Slots[static_cast<size_t>(slot)]->Save(document);
-    return WriteProfileFile(m_FileSystem(), GetPlayerFilePath(slot), Serialise(document), m_WriteHook);
+    return WriteProfileFile(m_FileSystem(), GetPlayerFilePath(slot), Serialise(document), m_WriteHook, synced);
 }
 
 bool CPlayersManager::SaveAll()
@@ -155,7 +157,7 @@ bool CPlayersManager::SaveAll()
     bool written = SavePlayersList();
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
         if (m_Slots[static_cast<size_t>(slot)]->IsCreated())
-            written = WriteSlot(slot) && written;
+            written = WriteSlot(slot, true) && written;
     // A moved profile's old file is its only copy until its new file is written.
     if (!written)
         return false;
@@ -169,10 +171,11 @@ bool CPlayersManager::SaveAll()
 bool CPlayersManager::SaveCurrent()
 {
     PromoteCurrentPlayer();
-    const bool listWritten = SavePlayersList();
+    // Called after every step of trophy progress, several times a move: syncing would stall the frame.
+    const bool listWritten = WritePlayersList(false);
     if (m_CurrentIndex < 0)
         return false;
-    return WriteSlot(m_CurrentIndex) && listWritten;
+    return WriteSlot(m_CurrentIndex, false) && listWritten;
 }
 
 void CPlayersManager::PromoteCurrentPlayer()

@@ -20,15 +20,16 @@ std::string Scramble(std::string bytes)
     return bytes;
 }
 
-// A rename replaces the old file only with bytes that have reached the disk.
-bool WriteDurably(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes)
+// Synced, the bytes reach the disk before a rename can put them in the old file's place.
+bool WriteTemporary(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes, bool synced)
 {
     std::FILE* out = fileSystem.OpenFile(path, L"wb");
     if (!out)
         return false;
     bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     written = std::fflush(out) == 0 && written;
-    written = fdatasync(fileno(out)) == 0 && written;
+    if (synced)
+        written = fdatasync(fileno(out)) == 0 && written;
     written = std::fclose(out) == 0 && written;
     if (!written)
         fileSystem.DeleteFile(path);
@@ -128,14 +129,14 @@ StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path)
 }
 
 bool WriteProfileFile(IFileSystem& fileSystem, const std::wstring& path, const std::string& document,
-                      const ProfileWriteHook& hook)
+                      const ProfileWriteHook& hook, bool synced)
 {
     const std::string stored = EncodeProfileBytes(document);
     const std::wstring temporary = path + kTemporarySuffix;
     const std::wstring side = path + kSideSuffix;
     const std::wstring temporarySide = side + kTemporarySuffix;
-    if (!WriteDurably(fileSystem, temporary, stored) ||
-        !WriteDurably(fileSystem, temporarySide, EncodeStoredLength(static_cast<int32_t>(stored.size()))))
+    if (!WriteTemporary(fileSystem, temporary, stored, synced) ||
+        !WriteTemporary(fileSystem, temporarySide, EncodeStoredLength(static_cast<int32_t>(stored.size())), synced))
     {
         fileSystem.DeleteFile(temporary);
         fileSystem.DeleteFile(temporarySide);
@@ -163,10 +164,10 @@ void DeleteProfileFile(IFileSystem& fileSystem, const std::wstring& path)
     fileSystem.DeleteFile(path + kSideSuffix + kTemporarySuffix);
 }
 
-bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes)
+bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes, bool synced)
 {
     const std::wstring temporary = path + kTemporarySuffix;
-    if (!WriteDurably(fileSystem, temporary, bytes))
+    if (!WriteTemporary(fileSystem, temporary, bytes, synced))
         return false;
     if (Rename(temporary, path))
         return true;
