@@ -160,6 +160,7 @@ void AddMelody(const TrackScore& score, long beatLength, StereoSamples& out)
     {
         Random random(0xC0FFEEu + 7919u * static_cast<std::uint32_t>(score.phrases[phrase % score.phrases.size()]));
         int position = 3; // the fifth above the tonic: low in the range, with room to climb
+        int previousStep = 1;
         for (int barInPhrase = 0; barInPhrase < 4; ++barInPhrase)
         {
             const size_t bar = phrase * 4 + barInPhrase;
@@ -176,6 +177,11 @@ void AddMelody(const TrackScore& score, long beatLength, StereoSamples& out)
             {
                 const int length = rhythm[n];
                 int step = static_cast<int>(random.Next() % 5) - 2; // -2 .. 2
+                // Lean back towards the middle of the range, and never hold one pitch for three notes.
+                step += position > 6 ? -1 : position < 2 ? 1 : 0;
+                if (step == 0 && previousStep == 0)
+                    step = position > 4 ? -1 : 1;
+                previousStep = step;
                 position = std::clamp(position + step, 1, static_cast<int>(scale.size()) - 1);
                 if (beat % 2 == 0)
                     for (int reach = 0; reach < 3 && !InChord(score, chord, scale[position]); ++reach)
