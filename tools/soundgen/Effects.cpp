@@ -1,5 +1,6 @@
 #include "Effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -9,6 +10,16 @@ namespace soundgen
 namespace
 {
 constexpr double kLoudestRms = 0.2;
+
+// Cuts what follows the last audible sample (60 dB under the peak), keeping 20 ms for the fade.
+void TrimTrailingSilence(Samples& buffer)
+{
+    const float threshold = Peak(buffer) * 0.001f;
+    size_t last = buffer.size();
+    while (last > 0 && std::fabs(buffer[last - 1]) <= threshold)
+        --last;
+    buffer.resize(std::min(buffer.size(), last + static_cast<size_t>(SecondsToSamples(0.02))));
+}
 
 Samples Silence(double seconds) { return Samples(SecondsToSamples(seconds), 0.0f); }
 
@@ -111,7 +122,7 @@ Samples CheckboxClick()
 Samples Whoosh(bool rising)
 {
     Samples s = Silence(0.36);
-    AddSweptNoise(s, rising ? 350.0 : 2600.0, rising ? 2600.0 : 350.0, 1.4, 1.0, rising ? 21 : 22);
+    AddSweptNoise(s, rising ? 350.0 : 2600.0, rising ? 2600.0 : 350.0, 4.0, 1.0, rising ? 21 : 22);
     Tone body;
     body.frequency = rising ? 260.0 : 520.0;
     body.glideTo = rising ? 520.0 : 260.0;
@@ -242,18 +253,18 @@ Samples HintUse()
 
 Samples Jingle(int stars)
 {
-    // C major pentatonic steps up; more stars climb higher and end on a fuller chord.
+    // The C major triad climbs; more stars climb higher and end on a fuller chord of the notes just played.
     const double notes[] = {72, 76, 79, 84, 88, 91};
-    const int count = 2 + stars;
+    const int count = stars >= 3 ? 6 : 2 + stars;
     const double spacing = 0.11;
     Samples s = Silence(spacing * count + 0.9);
     for (int i = 0; i < count; ++i)
         AddTone(s, At(i * spacing), Mallet(notes[i], 0.1, 0.7));
     const long chordStart = At(count * spacing);
-    const double top = notes[count - 1];
-    for (double interval : {0.0, -5.0, -8.0, -12.0})
-        if (stars > 1 || interval > -6.0)
-            AddTone(s, chordStart, Mallet(top + interval, 0.35, 0.45));
+    for (int i = count - 3; i < count; ++i)
+        AddTone(s, chordStart, Mallet(notes[i], 0.3 + 0.1 * stars, 0.4));
+    if (stars > 1)
+        AddTone(s, chordStart, Mallet(60, 0.3 + 0.1 * stars, 0.35));
     return s;
 }
 
@@ -295,6 +306,7 @@ bool MakeEffect(const std::string& name, Samples& samples)
     if (found == Effects().end())
         return false;
     samples = found->second();
+    TrimTrailingSilence(samples);
     FadeIn(samples, 0.001);
     FadeOut(samples, 0.03);
     Normalise(samples, 0.7f);
