@@ -98,7 +98,10 @@ Coverage Union(const Coverage& a, const Coverage& b)
     return result;
 }
 
-std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float value)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 // Fill over outline over shadow, composited in straight alpha.
 void ComposeGlyph(const FontRecipe& recipe, const GlyphLayers& layers, const Bounds& box, const std::uint8_t clear[3],
@@ -141,7 +144,8 @@ bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& 
         return false;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, recipe.facePath.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0)
+    if (FT_New_Face(library, recipe.facePath.c_str(), 0, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0)
     {
         error = "cannot open face " + recipe.facePath;
         FT_Done_FreeType(library);
@@ -195,8 +199,9 @@ bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& 
     }
 
     const int effectPad = static_cast<int>(std::ceil(recipe.outlineWidth));
-    font.faceName = std::string(face->family_name ? face->family_name : "") +
-                    (face->style_name && std::string(face->style_name) != "Book" ? std::string(" ") + face->style_name : "");
+    font.faceName =
+        std::string(face->family_name ? face->family_name : "") +
+        (face->style_name && std::string(face->style_name) != "Book" ? std::string(" ") + face->style_name : "");
     font.size = recipe.pixelSize;
     font.base = static_cast<int>((face->size->metrics.ascender + 63) >> 6) + effectPad;
     font.lineHeight = static_cast<int>((face->size->metrics.height + 32) >> 6) + 2 * effectPad;

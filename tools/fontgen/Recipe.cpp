@@ -126,7 +126,8 @@ bool LoadRecipe(const std::string& path, Recipe& recipe, std::string& error)
             error = "font entry needs name, face and a size from 4 to 200";
             return false;
         }
-        if ((node.attribute("outline_color") && !ParseColor(node.attribute("outline_color").value(), font.outlineColor)) ||
+        if ((node.attribute("outline_color") &&
+             !ParseColor(node.attribute("outline_color").value(), font.outlineColor)) ||
             (node.attribute("shadow_color") && !ParseColor(node.attribute("shadow_color").value(), font.shadowColor)))
         {
             error = "font " + font.name + ": colours are written #RRGGBB";

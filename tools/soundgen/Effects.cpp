@@ -21,9 +21,15 @@ void TrimTrailingSilence(Samples& buffer)
     buffer.resize(std::min(buffer.size(), last + static_cast<size_t>(SecondsToSamples(0.02))));
 }
 
-Samples Silence(double seconds) { return Samples(SecondsToSamples(seconds), 0.0f); }
+Samples Silence(double seconds)
+{
+    return Samples(SecondsToSamples(seconds), 0.0f);
+}
 
-long At(double seconds) { return SecondsToSamples(seconds); }
+long At(double seconds)
+{
+    return SecondsToSamples(seconds);
+}
 
 // Band-passed noise whose centre moves from one frequency to another, under a smooth swell.
 void AddSweptNoise(Samples& buffer, double from, double to, double resonance, double level, std::uint32_t seed)
@@ -55,8 +61,8 @@ void AddKnock(Samples& buffer, long start, double pitch, double level, std::uint
     Random random(seed);
     OnePoleLowPass tap(3500.0);
     for (long i = 0; i < At(0.006) && start + i < static_cast<long>(buffer.size()); ++i)
-        buffer[start + i] += static_cast<float>(level * 0.5 * std::exp(-i / (0.0015 * kSampleRate)) *
-                                                tap.Process(random.Bipolar()));
+        buffer[start + i] +=
+            static_cast<float>(level * 0.5 * std::exp(-i / (0.0015 * kSampleRate)) * tap.Process(random.Bipolar()));
 }
 
 // A bell-like chime: a fundamental with the partials of a struck bar.
@@ -160,7 +166,7 @@ Samples TileSelect()
 Samples TileTake()
 {
     Samples s = Silence(0.8);
-    AddTone(s, 0, Chime(NoteFrequency(81), 0.2, 0.8));       // A5
+    AddTone(s, 0, Chime(NoteFrequency(81), 0.2, 0.8));         // A5
     AddTone(s, At(0.09), Chime(NoteFrequency(88), 0.24, 0.8)); // E6
     return s;
 }
@@ -246,7 +252,7 @@ Samples ShuffleUse()
 Samples HintUse()
 {
     Samples s = Silence(1.3);
-    AddTone(s, 0, Chime(NoteFrequency(86), 0.45, 1.0));          // D6
+    AddTone(s, 0, Chime(NoteFrequency(86), 0.45, 1.0));                // D6
     AddTone(s, At(0.004), Chime(NoteFrequency(86) * 1.003, 0.4, 0.3)); // a slow beat, like a real bell
     return s;
 }

@@ -4,46 +4,13 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <pugixml.hpp>
+#include <sstream>
 
 namespace soundgen
 {
 namespace
 {
-struct Chord
-{
-    int root = 0; // semitones above the key
-    bool minor = false;
-};
-
-struct TrackScore
-{
-    int key = 60;    // MIDI note of the tonic in the melody's octave
-    int tempo = 90;  // beats a minute; 44100 * 60 / tempo is a whole number of samples
-    std::vector<Chord> bars;
-    std::vector<int> phrases; // melody phrase seed for each group of four bars; equal seeds repeat a phrase
-    bool shaker = false;
-    bool arpeggio = true;
-    double melodyLevel = 0.32;
-};
-
-constexpr Chord I{0, false}, ii{2, true}, iii{4, true}, IV{5, false}, V{7, false}, vi{9, true};
-
-const std::map<std::string, TrackScore>& Scores()
-{
-    static const std::map<std::string, TrackScore> scores = {
-        // Calm and open, for the title screen: F major, 90 bpm, 16 bars.
-        {"title", {65, 90, {I, vi, IV, V, I, vi, IV, V, IV, V, iii, vi, IV, V, I, I}, {1, 1, 2, 3}, false, true, 0.34}},
-        // C major, 84 bpm, 16 bars.
-        {"music_1", {60, 84, {I, V, vi, IV, I, V, vi, IV, vi, IV, I, V, vi, IV, V, V}, {4, 5, 6, 5}, true, true, 0.3}},
-        // G major, a little livelier, 100 bpm, 20 bars.
-        {"music_2",
-         {67, 100, {I, IV, I, V, vi, IV, I, V, I, IV, I, V, ii, V, I, vi, IV, V, I, V}, {7, 8, 7, 9, 8}, true, true, 0.28}},
-        // D major, slow and soft, 75 bpm, 12 bars.
-        {"music_3", {62, 75, {I, iii, IV, I, vi, ii, V, I, IV, V, I, V}, {10, 11, 12}, false, true, 0.33}},
-    };
-    return scores;
-}
-
 std::array<int, 3> ChordNotes(const TrackScore& score, const Chord& chord, int octaveShift)
 {
     const int base = score.key + chord.root + 12 * octaveShift;
@@ -185,7 +152,8 @@ void AddMelody(const TrackScore& score, long beatLength, StereoSamples& out)
                 position = std::clamp(position + step, 1, static_cast<int>(scale.size()) - 1);
                 if (beat % 2 == 0)
                     for (int reach = 0; reach < 3 && !InChord(score, chord, scale[position]); ++reach)
-                        position = std::clamp(position + (reach % 2 == 0 ? 1 : -2), 0, static_cast<int>(scale.size()) - 1);
+                        position =
+                            std::clamp(position + (reach % 2 == 0 ? 1 : -2), 0, static_cast<int>(scale.size()) - 1);
                 Tone note;
                 note.frequency = NoteFrequency(scale[position]);
                 note.duration = length * beatSeconds * 0.85;
@@ -283,22 +251,99 @@ void AddLoopedReverb(Samples& channel, double spread, float wet)
     for (size_t i = 0; i < size; ++i)
         channel[i] += wet * tail[i];
 }
-} // namespace
-
-std::vector<std::string> TrackNames()
+bool ParseKey(const std::string& text, int& note)
 {
-    std::vector<std::string> names;
-    for (const auto& [name, score] : Scores())
-        names.push_back(name);
-    return names;
+    static const std::map<char, int> letters = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    if (text.size() < 2 || !letters.count(text[0]))
+        return false;
+    size_t position = 1;
+    int semitone = letters.at(text[0]);
+    if (text[position] == '#' || text[position] == 'b')
+        semitone += text[position++] == '#' ? 1 : -1;
+    if (position + 1 != text.size() || text[position] < '0' || text[position] > '8')
+        return false;
+    note = 12 * (text[position] - '0' + 1) + semitone;
+    return true;
 }
 
-bool MakeTrack(const std::string& name, StereoSamples& track)
+// Roman numerals on the major scale: upper case a major triad, lower case a minor one.
+bool ParseChord(const std::string& text, Chord& chord)
 {
-    auto found = Scores().find(name);
-    if (found == Scores().end())
+    static const char* numerals[] = {"i", "ii", "iii", "iv", "v", "vi", "vii"};
+    static const int degrees[] = {0, 2, 4, 5, 7, 9, 11};
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int i = 0; i < 7; ++i)
+        if (lower == numerals[i])
+        {
+            const bool upper = std::all_of(text.begin(), text.end(),
+                                           [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+            const bool allLower = std::all_of(text.begin(), text.end(),
+                                              [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+            if (!upper && !allLower)
+                return false;
+            chord.root = degrees[i];
+            chord.minor = allLower;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+bool LoadMusicRecipe(const std::string& path, std::map<std::string, TrackScore>& scores, std::string& error)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str()))
+    {
+        error = "cannot read music recipe " + path;
         return false;
-    const TrackScore& score = found->second;
+    }
+    for (pugi::xml_node node : document.document_element().children("track"))
+    {
+        const std::string name = node.attribute("name").value();
+        TrackScore score;
+        score.tempo = node.attribute("tempo").as_int(0);
+        score.shaker = node.attribute("shaker").as_bool(false);
+        score.arpeggio = node.attribute("arpeggio").as_bool(true);
+        score.melodyLevel = node.attribute("melody_level").as_double(0.3);
+        // A whole number of samples a beat keeps every bar, and so the loop, sample-exact.
+        if (name.empty() || score.tempo <= 0 || (kSampleRate * 60L) % score.tempo != 0)
+        {
+            error = "track " + name + ": needs a name and a tempo that divides " + std::to_string(kSampleRate * 60L);
+            return false;
+        }
+        if (!ParseKey(node.attribute("key").value(), score.key))
+        {
+            error = "track " + name + ": key is a note name such as F4";
+            return false;
+        }
+        std::istringstream chords(node.attribute("chords").value());
+        for (std::string word; chords >> word;)
+        {
+            Chord chord;
+            if (!ParseChord(word, chord))
+            {
+                error = "track " + name + ": unknown chord " + word;
+                return false;
+            }
+            score.bars.push_back(chord);
+        }
+        std::istringstream phrases(node.attribute("phrases").value());
+        for (int seed = 0; phrases >> seed;)
+            score.phrases.push_back(seed);
+        if (score.bars.empty() || score.phrases.empty())
+        {
+            error = "track " + name + ": needs chords and phrases";
+            return false;
+        }
+        scores[name] = std::move(score);
+    }
+    return true;
+}
+
+void MakeTrack(const TrackScore& score, StereoSamples& track)
+{
     const long beatLength = kSampleRate * 60L / score.tempo;
     const long barLength = 4 * beatLength;
     const size_t length = static_cast<size_t>(barLength) * score.bars.size();
@@ -316,6 +361,5 @@ bool MakeTrack(const std::string& name, StereoSamples& track)
         for (Samples* channel : {&track.left, &track.right})
             for (float& sample : *channel)
                 sample *= 0.72f / peak;
-    return true;
 }
 } // namespace soundgen

@@ -5,9 +5,15 @@
 
 namespace soundgen
 {
-double NoteFrequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
+double NoteFrequency(double midiNote)
+{
+    return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
+}
 
-double ToneLength(const Tone& tone) { return tone.duration + tone.release; }
+double ToneLength(const Tone& tone)
+{
+    return tone.duration + tone.release;
+}
 
 void AddTone(Samples& buffer, long start, const Tone& tone, bool wrap)
 {

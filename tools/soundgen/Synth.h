@@ -25,13 +25,16 @@ public:
         return m_state;
     }
     float Uniform() { return (Next() >> 8) * (1.0f / 16777216.0f); } // [0, 1)
-    float Bipolar() { return Uniform() * 2.0f - 1.0f; }             // [-1, 1)
+    float Bipolar() { return Uniform() * 2.0f - 1.0f; }              // [-1, 1)
 
 private:
     std::uint32_t m_state;
 };
 
-inline int SecondsToSamples(double seconds) { return static_cast<int>(seconds * kSampleRate + 0.5); }
+inline int SecondsToSamples(double seconds)
+{
+    return static_cast<int>(seconds * kSampleRate + 0.5);
+}
 double NoteFrequency(double midiNote);
 
 // One partial of a tone: frequency ratio to the fundamental, level, and its own decay time (0: the tone's).
@@ -48,7 +51,7 @@ struct Tone
     double frequency = 440.0;
     double duration = 0.5; // until the release starts
     double attack = 0.005;
-    double decay = 0.0;    // time constant in seconds; 0 holds the level
+    double decay = 0.0; // time constant in seconds; 0 holds the level
     double release = 0.05;
     double level = 1.0;
     double vibratoRate = 0.0, vibratoDepth = 0.0; // Hz, fraction of the frequency

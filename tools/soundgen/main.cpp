@@ -1,5 +1,6 @@
-// soundgen RESOURCES_DIR NAME...: synthesises each named effect into RESOURCES_DIR/sounds/NAME.ogg and each named
-// music track into RESOURCES_DIR/music/NAME.ogg. "soundgen --list" prints every name it knows.
+// soundgen MUSIC_RECIPE RESOURCES_DIR NAME...: synthesises each named effect into RESOURCES_DIR/sounds/NAME.ogg and
+// each track of the music recipe into RESOURCES_DIR/music/NAME.ogg. "soundgen MUSIC_RECIPE --list" prints every
+// file it can make.
 
 #include "Effects.h"
 #include "Music.h"
@@ -13,7 +14,8 @@ namespace
 {
 constexpr float kQuality = 0.4f;
 
-bool MakeSound(const std::string& folder, const std::string& name)
+bool MakeSound(const std::map<std::string, soundgen::TrackScore>& scores, const std::string& folder,
+               const std::string& name)
 {
     std::string error;
     soundgen::Samples mono;
@@ -25,12 +27,14 @@ bool MakeSound(const std::string& folder, const std::string& name)
     }
     else
     {
-        soundgen::StereoSamples track;
-        if (!soundgen::MakeTrack(name, track))
+        auto score = scores.find(name);
+        if (score == scores.end())
         {
             std::fprintf(stderr, "soundgen: no sound is called %s\n", name.c_str());
             return false;
         }
+        soundgen::StereoSamples track;
+        soundgen::MakeTrack(score->second, track);
         std::filesystem::create_directories(folder + "/music");
         if (soundgen::WriteOggVorbis(folder + "/music/" + name + ".ogg", {&track.left, &track.right}, kQuality, error))
             return true;
@@ -42,21 +46,28 @@ bool MakeSound(const std::string& folder, const std::string& name)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string(argv[1]) == "--list")
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: soundgen MUSIC_RECIPE RESOURCES_DIR NAME... | soundgen MUSIC_RECIPE --list\n");
+        return 2;
+    }
+    std::map<std::string, soundgen::TrackScore> scores;
+    std::string error;
+    if (!soundgen::LoadMusicRecipe(argv[1], scores, error))
+    {
+        std::fprintf(stderr, "soundgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (std::string(argv[2]) == "--list")
     {
         for (const std::string& name : soundgen::EffectNames())
             std::printf("sounds/%s.ogg\n", name.c_str());
-        for (const std::string& name : soundgen::TrackNames())
+        for (const auto& [name, score] : scores)
             std::printf("music/%s.ogg\n", name.c_str());
         return 0;
     }
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: soundgen RESOURCES_DIR NAME... | soundgen --list\n");
-        return 2;
-    }
     bool ok = true;
-    for (int i = 2; i < argc; ++i)
-        ok = MakeSound(argv[1], argv[i]) && ok;
+    for (int i = 3; i < argc; ++i)
+        ok = MakeSound(scores, argv[2], argv[i]) && ok;
     return ok ? 0 : 1;
 }

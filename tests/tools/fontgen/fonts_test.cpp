@@ -123,7 +123,10 @@ std::u32string Utf32(const std::string& text)
     return out;
 }
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
 
 TEST(GeneratedFonts, TheListNamesEveryFontOfTheRecipeAndTheOverlayFont)
 {
@@ -160,8 +163,8 @@ TEST(GeneratedFonts, EachDescriptorHasTheLayoutTheLoaderReads)
         EXPECT_GT(second.attribute("lineHeight").as_float(), 0.0f);
         EXPECT_GT(root.child("info").attribute("size").as_int(), 0);
 
-        const int chars = static_cast<int>(std::distance(root.child("chars").children("char").begin(),
-                                                         root.child("chars").children("char").end()));
+        const int chars = static_cast<int>(
+            std::distance(root.child("chars").children("char").begin(), root.child("chars").children("char").end()));
         EXPECT_EQ(root.child("chars").attribute("count").as_int(), chars);
         EXPECT_EQ(static_cast<int>(ReadGlyphs(root).size()), chars) << "a character is listed twice";
         const int kernings = static_cast<int>(std::distance(root.child("kernings").children("kerning").begin(),
@@ -173,10 +176,10 @@ TEST(GeneratedFonts, EachDescriptorHasTheLayoutTheLoaderReads)
 
 TEST(GeneratedFonts, EveryFontCoversTheTextsOfBothLanguages)
 {
-    const std::u32string needed = Utf32(
-        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
-        "«»—–…№©®°±×÷ÀÉÈÊËÎÏÔÙÛÜÇàéèêëîïôùûüçÄÖßäöüñÑ¡¿"
-        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюяЄІЇєіїЎў");
+    const std::u32string needed =
+        Utf32(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+              "«»—–…№©®°±×÷ÀÉÈÊËÎÏÔÙÛÜÇàéèêëîïôùûüçÄÖßäöüñÑ¡¿"
+              "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюяЄІЇєіїЎў");
     for (const Font& font : ListedFonts())
     {
         SCOPED_TRACE(font.name);

@@ -85,10 +85,10 @@ std::map<std::string, BankEntry> ReadBank()
     return entries;
 }
 
-const std::vector<std::string> kEffects = {
-    "button_click", "checkbox_click", "open_window", "close_window", "trophy",  "tile_select",
-    "tile_take",    "tile_fly",       "error",       "error_nonograms", "shuffle_ready", "shuffle_use",
-    "hint_use",     "level_1",        "level_2",     "level_3"};
+const std::vector<std::string> kEffects = {"button_click", "checkbox_click",  "open_window",   "close_window",
+                                           "trophy",       "tile_select",     "tile_take",     "tile_fly",
+                                           "error",        "error_nonograms", "shuffle_ready", "shuffle_use",
+                                           "hint_use",     "level_1",         "level_2",       "level_3"};
 const std::vector<std::string> kTracks = {"title", "music_1", "music_2", "music_3"};
 
 TEST(GeneratedSounds, TheBankNamesEverySoundTheGamePlaysOnce)
