@@ -129,6 +129,23 @@ TEST(GeneratedSounds, EffectsAreDecodedWholeAndMusicIsStreamedInItsGroup)
         EXPECT_FALSE(bank[name].looped) << name;
 }
 
+TEST(GeneratedSounds, TheMusicOfTheBankIsTheMusicOfTheRecipe)
+{
+    pugi::xml_document recipe;
+    ASSERT_TRUE(recipe.load_file(qeltest::SourcePath("tools/soundgen/music.xml").c_str()));
+    std::set<std::string> composed;
+    for (pugi::xml_node track : recipe.document_element().children("track"))
+        composed.insert(track.attribute("name").value());
+    std::set<std::string> banked;
+    for (const auto& [name, entry] : ReadBank())
+        if (entry.group == "music")
+        {
+            banked.insert(name);
+            EXPECT_EQ(entry.path, "music/" + name + ".ogg");
+        }
+    EXPECT_EQ(banked, composed);
+}
+
 TEST(GeneratedSounds, EveryBankFileIsAnOggVorbisFileAt44100Hz)
 {
     for (const auto& [name, entry] : ReadBank())
