@@ -250,6 +250,13 @@ bool OggTheoraDecoder::FeedNextPage(bool decodeAudio, std::vector<float>& audio)
     return true;
 }
 
+void OggTheoraDecoder::DecodeRemainingAudio(std::vector<float>& audio)
+{
+    while (FeedNextPage(true, audio))
+    {
+    }
+}
+
 void OggTheoraDecoder::DrainAudio(std::vector<float>& audio)
 {
     ogg_packet packet;

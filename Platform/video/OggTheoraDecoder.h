@@ -32,6 +32,9 @@ class OggTheoraDecoder
     // is appended to audio, channels interleaved, when decodeAudio is set. False at the end of the stream.
     bool DecodeNextFrame(YuvPicture& picture, std::int64_t& frameNumber, bool decodeAudio, std::vector<float>& audio);
 
+    // Reads the pages after the last frame for the sound they carry.
+    void DecodeRemainingAudio(std::vector<float>& audio);
+
     int GetPictureWidth() const;
     int GetPictureHeight() const;
     int GetFpsNumerator() const;

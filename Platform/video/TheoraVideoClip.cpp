@@ -302,6 +302,16 @@ bool TheoraVideoClip::DecodeNextFrame()
         ConvertYuvToRgb(picture, m_OutputMode, frame->GetBuffer(), frame->GetStride());
         frame->SetTiming(frameNumber, FrameStartNanoseconds(frameNumber), FrameStartNanoseconds(frameNumber + 1));
         m_FrameQueue->CommitFrame(frame);
+        // The scan counted the frames: the end is known as soon as the last one is queued, not one decode later.
+        if (frameNumber + 1 >= m_Decoder.GetFrameCount())
+        {
+            if (decodeAudio)
+            {
+                m_Decoder.DecodeRemainingAudio(m_DecodedAudio);
+                KeepAudio(m_DecodedAudio);
+            }
+            m_EndOfFile = true;
+        }
         DeliverPendingAudio();
         return true;
     }
