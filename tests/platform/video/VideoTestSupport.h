@@ -36,11 +36,12 @@ inline platform::video::TheoraVideoClip* OpenClip(platform::video::TheoraVideoMa
         std::make_unique<platform::video::TheoraMemoryDataSource>(std::move(bytes), "test video"), mode, queueSize);
 }
 
-// The frame due now, once the worker has decoded it and any later due frame has replaced it; null after 5 s.
+// The frame due now, once the worker has decoded it and any later due frame has replaced it; null once the clip
+// is done, or after 5 s.
 inline platform::video::TheoraVideoFrame* WaitForDueFrame(platform::video::TheoraVideoClip& clip)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (std::chrono::steady_clock::now() < deadline && !clip.IsDone())
     {
         clip.Update(0.0f);
         platform::video::TheoraVideoFrame* frame = clip.GetNextFrame();
