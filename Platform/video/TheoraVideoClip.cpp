@@ -156,6 +156,11 @@ float TheoraVideoClip::WaitForCache(float desiredFraction, float maxWait)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(std::max(0.0f, maxWait));
     while (m_FrameQueue->GetReadyCount() < wanted && !m_EndOfFile && std::chrono::steady_clock::now() < deadline)
     {
+        if (m_Manager.GetNumWorkerThreads() == 0)
+        {
+            DecodeNextFrame();
+            continue;
+        }
         m_Manager.NotifyWork();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

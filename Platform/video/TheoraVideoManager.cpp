@@ -100,7 +100,7 @@ int TheoraVideoManager::GetNumWorkerThreads() const { return static_cast<int>(m_
 void TheoraVideoManager::SetNumWorkerThreads(int count)
 {
     StopWorkers();
-    for (int i = 0; i < std::max(1, count); ++i)
+    for (int i = 0; i < count; ++i)
         m_Workers.push_back(std::make_unique<TheoraWorkerThread>(*this));
 }
 

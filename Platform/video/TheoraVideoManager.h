@@ -23,6 +23,7 @@ class TheoraVideoManager
   public:
     using LogFunction = std::function<void(const std::string&)>;
 
+    // With no worker threads, clips decode only on the caller's thread (WaitForCache, DecodeNextFrame).
     explicit TheoraVideoManager(int workerThreadCount = 1);
     // Stops the workers, then destroys every clip left.
     ~TheoraVideoManager();

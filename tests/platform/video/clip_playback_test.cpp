@@ -227,3 +227,17 @@ TEST(VideoManager, CreatedClipsAreReportedToTheLogFunction)
     EXPECT_NE(messages[0].find("32x32"), std::string::npos) << messages[0];
 }
 } // namespace
+
+namespace
+{
+TEST(VideoManager, WithoutWorkersTheCallerDecodesWhileWaitingForTheCache)
+{
+    TheoraVideoManager manager(0);
+    EXPECT_EQ(manager.GetNumWorkerThreads(), 0);
+    TheoraVideoClip* clip = OpenClip(manager, MakeVideo(ShortTestCard(4)), TheoraOutputMode::Rgb, 2);
+    ASSERT_NE(clip, nullptr) << manager.GetLastError();
+    EXPECT_FLOAT_EQ(clip->WaitForCache(1.0f, 1.0f), 1.0f);
+    ASSERT_NE(clip->GetNextFrame(), nullptr);
+    EXPECT_EQ(clip->GetNextFrame()->GetFrameNumber(), 0);
+}
+} // namespace
