@@ -78,6 +78,8 @@ class TheoraVideoClip
     int GetNumReadyFrames() const;
 
     // The clock the clip plays by: its own unless an audio output has put itself in (null restores the own one).
+    // Play, Pause, Stop and Seek belong on the clip rather than on this timer: they lock against the worker's
+    // calls into the audio output, and a seek rewinds the decoding with the clock.
     TheoraTimer* GetTimer();
     void SetTimer(TheoraTimer* timer);
     TheoraAudioInterface* GetAudioInterface() const;
