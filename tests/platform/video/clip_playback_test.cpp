@@ -156,7 +156,7 @@ TEST(ClipSeek, RewindingToTheStartShowsFrameZeroAgain)
     {
         rewind(*clip);
         EXPECT_FLOAT_EQ(clip->GetTimePosition(), 0.0f);
-        EXPECT_FALSE(clip->IsEndOfFile());
+        EXPECT_FALSE(clip->IsDone());
         TheoraVideoFrame* frame = WaitForDueFrame(*clip);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetFrameNumber(), 0);
