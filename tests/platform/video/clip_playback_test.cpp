@@ -241,3 +241,42 @@ TEST(VideoManager, WithoutWorkersTheCallerDecodesWhileWaitingForTheCache)
     EXPECT_EQ(clip->GetNextFrame()->GetFrameNumber(), 0);
 }
 } // namespace
+
+namespace
+{
+// Stands in for an audio clock: its time is whatever the sound has played, capped at the clip's float duration.
+class PlayedSoundTimer : public platform::video::TheoraTimer
+{
+  public:
+    explicit PlayedSoundTimer(TheoraVideoClip& clip) : m_Clip(clip) {}
+    void Update(float) override { SetTime(std::min(m_PlayedSeconds, static_cast<double>(m_Clip.GetDuration()))); }
+    double m_PlayedSeconds = 0;
+
+  private:
+    TheoraVideoClip& m_Clip;
+};
+
+TEST(ClipTiming, AnOutsideTimerDecidesWhichFrameIsShownAndWhenTheClipIsDone)
+{
+    TheoraVideoManager manager;
+    TheoraVideoClip* clip = OpenClip(manager, MakeVideo(ShortTestCard(7)), TheoraOutputMode::Rgb, 8);
+    ASSERT_NE(clip, nullptr) << manager.GetLastError();
+    PlayedSoundTimer timer(*clip);
+    clip->SetTimer(&timer);
+    EXPECT_EQ(clip->GetTimer(), &timer);
+    clip->WaitForCache(1.0f, 5.0f);
+    clip->Update(10.0f);
+    ASSERT_NE(clip->GetNextFrame(), nullptr);
+    EXPECT_EQ(clip->GetNextFrame()->GetFrameNumber(), 0) << "the step is ignored; no sound has played";
+    timer.m_PlayedSeconds = 4.2 / 30.0;
+    clip->Update(0.0f);
+    ASSERT_NE(clip->GetNextFrame(), nullptr);
+    EXPECT_EQ(clip->GetNextFrame()->GetFrameNumber(), 4);
+    EXPECT_FALSE(clip->IsDone());
+    timer.m_PlayedSeconds = 5.0;
+    clip->Update(0.0f);
+    EXPECT_TRUE(clip->IsDone()) << "a clock held at the float duration still ends the clip";
+    clip->SetTimer(nullptr);
+    EXPECT_NE(clip->GetTimer(), &timer);
+}
+} // namespace
