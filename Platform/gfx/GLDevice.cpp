@@ -485,7 +485,7 @@ class GLDevice : public DeviceBase
         glColorMask((write & ColorWriteRed) != 0, (write & ColorWriteGreen) != 0, (write & ColorWriteBlue) != 0,
                     (write & ColorWriteAlpha) != 0);
 
-        // Clockwise on a y-down screen is counter-clockwise in GL's y-up frame.
+        // The picture is not mirrored between the two frames, so clockwise on screen is clockwise for GL too.
         const uint32_t cull = Render(s, RenderState::CullMode);
         if (cull == CullNone)
             glDisable(GL_CULL_FACE);
@@ -493,7 +493,7 @@ class GLDevice : public DeviceBase
         {
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CCW);
-            glCullFace(cull == CullCounterClockwise ? GL_BACK : GL_FRONT);
+            glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
         }
         m_AppliedRender = m_States.render;
         m_AppliedValid = true;
