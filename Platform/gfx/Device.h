@@ -18,6 +18,7 @@
 
 #include "gfx/Matrix.h"
 #include "gfx/Resources.h"
+#include "gfx/ShaderProgram.h"
 #include "gfx/Types.h"
 
 #include <array>
@@ -69,6 +70,13 @@ class IDevice
                                    uint32_t stride) = 0;
     virtual Result SetIndices(const IndexBufferPtr& buffer) = 0;
 
+    // Shaders of an image's own (ShaderProgram.h). Creation compiles and links them; InvalidCall with LastError
+    // when they do not build.
+    virtual Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
+                                       ShaderProgramPtr* program) = 0;
+    // Null returns to the device's own vertex colour x texture drawing.
+    virtual Result SetShaderProgram(const ShaderProgramPtr& program) = 0;
+
     // Draws primitiveCount primitives from the bound buffers: index i of the list (from startIndex) picks
     // vertex baseVertex + index. The buffers must be unlocked.
     virtual Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, uint32_t minIndex,
@@ -108,6 +116,7 @@ struct DeviceStates
     uint32_t streamOffset = 0;
     uint32_t streamStride = 0;
     IndexBufferPtr indices;
+    ShaderProgramPtr program;
 
     void SetDefaults(uint32_t backBufferWidth, uint32_t backBufferHeight);
 };
@@ -141,6 +150,9 @@ class DeviceBase : public IDevice
     Result SetStreamSource(uint32_t stream, const VertexBufferPtr& buffer, uint32_t offset,
                            uint32_t stride) override;
     Result SetIndices(const IndexBufferPtr& buffer) override;
+    Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
+                               ShaderProgramPtr* program) override;
+    Result SetShaderProgram(const ShaderProgramPtr& program) override;
     const std::string& LastError() const override { return m_LastError; }
 
     const DeviceStates& States() const { return m_States; }

@@ -53,6 +53,7 @@ void DeviceStates::SetDefaults(uint32_t backBufferWidth, uint32_t backBufferHeig
     stream.reset();
     streamOffset = streamStride = 0;
     indices.reset();
+    program.reset();
 }
 
 void DeviceBase::GetDeviceCaps(Caps* caps) const
@@ -200,6 +201,25 @@ Result DeviceBase::SetStreamSource(uint32_t stream, const VertexBufferPtr& buffe
 Result DeviceBase::SetIndices(const IndexBufferPtr& buffer)
 {
     m_States.indices = buffer;
+    return Result::Ok;
+}
+
+Result DeviceBase::CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
+                                       ShaderProgramPtr* program)
+{
+    if (program == nullptr || vertexSource.empty() || pixelSource.empty())
+        return Fail(Result::InvalidCall, "CreateShaderProgram: missing shader source");
+    std::vector<std::string> constants = FindUniforms(vertexSource, "mat4");
+    for (const std::string& name : FindUniforms(pixelSource, "mat4"))
+        constants.push_back(name);
+    *program = std::make_shared<ShaderProgram>(vertexSource, pixelSource, FindUniforms(pixelSource, "sampler"),
+                                               std::move(constants), ReleaseQueue());
+    return Result::Ok;
+}
+
+Result DeviceBase::SetShaderProgram(const ShaderProgramPtr& program)
+{
+    m_States.program = program;
     return Result::Ok;
 }
 

@@ -77,6 +77,22 @@ void main()
 }
 )";
 
+// Put before the sources of an image's own shaders (ShaderProgram.h).
+const char* const kCustomVertexPreamble = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Diffuse;
+layout(location = 2) in vec2 a_TexCoord;
+uniform vec2 u_HalfPixel;
+vec4 ToDeviceClip(vec4 position)
+{
+    position.xy += u_HalfPixel * position.w;
+    position.z = 2.0 * position.z - position.w;
+    return position;
+}
+#line 1
+)";
+const char* const kCustomPixelPreamble = "#version 330 core\nout vec4 o_Color;\n#line 1\n";
+
 std::atomic<uint64_t> g_NextDeviceId{1};
 
 // GPU objects whose resources died, possibly on another thread; the device deletes them on its own.
@@ -85,6 +101,7 @@ struct PendingReleases
     std::mutex mutex;
     std::vector<GLuint> textures;
     std::vector<GLuint> buffers;
+    std::vector<GLuint> programs;
 };
 
 GLenum ToGLBlend(uint32_t blend)
@@ -186,7 +203,7 @@ class GLDevice : public DeviceBase
 
     bool Start()
     {
-        m_Program = BuildProgram();
+        m_Program = BuildProgram(kVertexShader, kFragmentShader);
         if (m_Program == 0)
             return false;
         glGenVertexArrays(1, &m_VertexArray);
@@ -290,7 +307,10 @@ class GLDevice : public DeviceBase
         MakeCurrent();
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         ApplyRenderStates();
-        ApplyProgram();
+        if (m_States.program)
+            ApplyCustomProgram(*m_States.program);
+        else
+            ApplyProgram();
         ApplyTexture();
 
         const uint32_t indexCount = primitiveCount * IndicesPerPrimitive(type);
@@ -309,6 +329,30 @@ class GLDevice : public DeviceBase
                                  GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2),
                                  baseVertex);
         return Result::Ok;
+    }
+
+    Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
+                               ShaderProgramPtr* program) override
+    {
+        const Result made = DeviceBase::CreateShaderProgram(vertexSource, pixelSource, program);
+        if (made != Result::Ok)
+            return made;
+        MakeCurrent();
+        const GLuint name = BuildProgram(kCustomVertexPreamble + vertexSource, kCustomPixelPreamble + pixelSource);
+        if (name == 0)
+        {
+            program->reset();
+            return Result::InvalidCall; // LastError says why
+        }
+        (*program)->Gpu() = GpuObject{m_Id, name, 0, 0, 0};
+        return Result::Ok;
+    }
+
+    Result SetShaderProgram(const ShaderProgramPtr& program) override
+    {
+        if (program && program->Gpu().owner != m_Id)
+            return Fail(Result::InvalidCall, "SetShaderProgram: the program belongs to another device");
+        return DeviceBase::SetShaderProgram(program);
     }
 
     bool ReadBackBuffer(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) override
@@ -340,7 +384,12 @@ class GLDevice : public DeviceBase
             if (!alive)
                 return; // the device and its context are gone, and the object with them
             std::lock_guard<std::mutex> guard(alive->mutex);
-            (kind == GpuKindTexture ? alive->textures : alive->buffers).push_back(name);
+            if (kind == GpuKindTexture)
+                alive->textures.push_back(name);
+            else if (kind == GpuKindProgram)
+                alive->programs.push_back(name);
+            else
+                alive->buffers.push_back(name);
         };
     }
 
@@ -355,11 +404,15 @@ class GLDevice : public DeviceBase
     {
         std::vector<GLuint> textures;
         std::vector<GLuint> buffers;
+        std::vector<GLuint> programs;
         {
             std::lock_guard<std::mutex> guard(m_Pending->mutex);
             textures.swap(m_Pending->textures);
             buffers.swap(m_Pending->buffers);
+            programs.swap(m_Pending->programs);
         }
+        for (GLuint program : programs)
+            glDeleteProgram(program);
         if (!textures.empty())
             glDeleteTextures(GLsizei(textures.size()), textures.data());
         if (!buffers.empty())
@@ -384,12 +437,16 @@ class GLDevice : public DeviceBase
         return shader;
     }
 
-    GLuint BuildProgram()
+    GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource)
     {
-        const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-        const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+        const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource.c_str());
+        const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource.c_str());
         if (vertex == 0 || fragment == 0)
+        {
+            glDeleteShader(vertex);
+            glDeleteShader(fragment);
             return 0;
+        }
         const GLuint program = glCreateProgram();
         glAttachShader(program, vertex);
         glAttachShader(program, fragment);
@@ -517,6 +574,18 @@ class GLDevice : public DeviceBase
         glUniform1i(m_UniformAlphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
         glUniform1i(m_UniformAlphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
         glUniform1i(m_UniformAlphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
+    }
+
+    void ApplyCustomProgram(ShaderProgram& program)
+    {
+        const GLuint name = program.Gpu().name;
+        glUseProgram(name);
+        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(m_States.viewport.width),
+                    -1.0f / float(m_States.viewport.height));
+        for (const auto& [constant, matrix] : program.Matrices())
+            glUniformMatrix4fv(glGetUniformLocation(name, constant.c_str()), 1, GL_FALSE, &matrix.m[0][0]);
+        for (const std::string& sampler : program.Samplers())
+            glUniform1i(glGetUniformLocation(name, sampler.c_str()), 0);
     }
 
     void ApplyTexture()

@@ -354,5 +354,58 @@ TEST_F(GLDeviceFixture, DrawsThatWouldReadOutsideTheBuffersAreRefused)
     EXPECT_FALSE(m_Device->LastError().empty());
     EndFrame();
 }
+const char* const kInvertingVertexShader = R"(
+uniform mat4 worldViewProj;
+out vec2 v_TexCoord;
+void main()
+{
+    gl_Position = ToDeviceClip(worldViewProj * vec4(a_Position, 1.0));
+    v_TexCoord = a_TexCoord;
+}
+)";
+
+const char* const kInvertingPixelShader = R"(
+uniform sampler2D testTexture;
+in vec2 v_TexCoord;
+void main() { o_Color = vec4(vec3(1.0) - texture(testTexture, v_TexCoord).rgb, 1.0); }
+)";
+
+TEST_F(GLDeviceFixture, ImageShadersDrawWithTheirMatrixAndSamplerThenTheDeviceReturnsToItsOwn)
+{
+    ShaderProgramPtr program;
+    ASSERT_EQ(m_Device->CreateShaderProgram(kInvertingVertexShader, kInvertingPixelShader, &program), Result::Ok)
+        << m_Device->LastError();
+    EXPECT_EQ(program->SamplerStage("testTexture"), 0);
+    EXPECT_EQ(program->SamplerStage("worldViewProj"), -1);
+    Matrix viewProjection;
+    MatrixMultiply(&viewProjection, &m_Device->GetTransform(TransformState::View),
+                   &m_Device->GetTransform(TransformState::Projection));
+    EXPECT_TRUE(program->SetMatrix("worldViewProj", viewProjection));
+    EXPECT_FALSE(program->SetMatrix("noSuchConstant", viewProjection));
+    const TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFF102030});
+
+    BeginFrame(0xFF000000);
+    m_Device->SetShaderProgram(program);
+    m_Batch->Add(1.5f, 1.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    m_Device->SetShaderProgram(nullptr);
+    m_Batch->Add(5.5f, 1.5f, 7.5f, 3.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 1, 2), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 2, 2), 0xFFEFDFCFu);
+    EXPECT_EQ(At(pixels, 3, 3), 0xFFEFDFCFu);
+    EXPECT_EQ(At(pixels, 4, 3), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 6, 2), 0xFF102030u);
+}
+
+TEST_F(GLDeviceFixture, ShadersThatDoNotCompileAreRefusedWithTheCompilerMessage)
+{
+    ShaderProgramPtr program;
+    EXPECT_EQ(m_Device->CreateShaderProgram("void main() { gl_Position = nonsense; }", kInvertingPixelShader, &program),
+              Result::InvalidCall);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_NE(m_Device->LastError().find("shader"), std::string::npos);
+}
 } // namespace
 } // namespace gfxtest

@@ -93,6 +93,28 @@ TEST(RecordingDevice, ResetRestoresDefaultStatesAndTakesTheNewSize)
     EXPECT_EQ(device.SetViewport({0, 0, 101, 10, 0, 1}), Result::InvalidCall);
 }
 
+TEST(RecordingDevice, DrawsRecordTheShaderProgramInForce)
+{
+    RecordingDevice device(SmallBackBuffer());
+    QuadBatch batch(device);
+    ShaderProgramPtr program;
+    ASSERT_EQ(device.CreateShaderProgram("uniform mat4 worldViewProj; void main() {}",
+                                         "uniform sampler2D testTexture; void main() {}", &program),
+              Result::Ok);
+    EXPECT_EQ(program->SamplerStage("testTexture"), 0);
+    EXPECT_TRUE(program->SetMatrix("worldViewProj", Matrix{}));
+    ASSERT_EQ(device.BeginScene(), Result::Ok);
+    device.SetShaderProgram(program);
+    batch.Add(0, 0, 1, 1, 0xFFFFFFFF);
+    ASSERT_EQ(batch.Draw(), Result::Ok);
+    device.SetShaderProgram(nullptr);
+    batch.Add(0, 0, 1, 1, 0xFFFFFFFF);
+    ASSERT_EQ(batch.Draw(), Result::Ok);
+    ASSERT_EQ(device.Draws().size(), 2u);
+    EXPECT_EQ(device.Draws()[0].states.program, program);
+    EXPECT_EQ(device.Draws()[1].states.program, nullptr);
+}
+
 TEST(RecordingGraphicsSystem, RefusesTheFirstAttemptsItIsToldToThenMakesADevice)
 {
     RecordingGraphicsSystem system;
