@@ -12,9 +12,17 @@
 // - render and sampler states start at the device defaults (no blending, no alpha test, no stencil, depth test
 //   on with less-or-equal, cull counter-clockwise, point filtering, wrap addressing) after create and reset.
 //
+// A frame as the renderer draws it:
+//   device->Clear(ClearTarget | ClearZBuffer | ClearStencil, 0xFF000000, 0.0f, 0);
+//   device->BeginScene();
+//   vertices->Lock(0, 0, &data, LockDiscard); ... vertices->Unlock();   (the same for the indices)
+//   device->SetTexture(0, texture);  device->SetStreamSource(0, vertices, 0, 24);  device->SetIndices(indices);
+//   device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, vertexCount, 0, indexCount / 3);
+//   device->EndScene();  device->Present();
+//
 // Callers fire the application's render-change hook with 0 before CreateDevice or Reset and with 1 after; the
 // device itself calls nothing back. All device calls happen on the drawing thread, except that textures and
-// buffers may be created, locked and released on any thread (Resources.h).
+// buffers may be created, locked and released on any thread (Resources.h). Destroy the device before its window.
 
 #include "gfx/Matrix.h"
 #include "gfx/Resources.h"

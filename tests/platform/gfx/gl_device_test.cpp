@@ -318,6 +318,44 @@ TEST_F(GLDeviceFixture, TextureMadeAndFilledOnAnotherThreadDrawsOnThisOne)
     EXPECT_EQ(At(pixels, 2, 1), 0xFF101112u);
 }
 
+TEST_F(GLDeviceFixture, TexturesReleasedOnAnotherThreadOrAfterTheDeviceLeaveNoTrouble)
+{
+    TexturePtr first = MakeTexture(*m_Device, 1, 1, {0xFFFF0000});
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(first), Result::Ok);
+    EndFrame();
+    std::thread([moved = std::move(first)]() mutable { moved.reset(); }).join();
+    const TexturePtr second = MakeTexture(*m_Device, 1, 1, {0xFF00FF00});
+    BeginFrame(0xFF000000); // deletes the first texture's GL object on this thread
+    m_Batch->Add(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(second), Result::Ok);
+    EXPECT_EQ(At(EndFrame(), 0, 0), 0xFF00FF00u);
+    m_Device.reset();
+    // `second` and the batch's buffers outlive the device and its context.
+}
+
+TEST(GLGraphicsSystem, RefusesDevicesItCannotMake)
+{
+    OffscreenWindow window(8, 8);
+    ASSERT_NE(window.Window(), nullptr) << window.Error();
+    const auto system = CreateGLGraphicsSystem();
+    PresentParameters parameters;
+    parameters.backBufferWidth = 8;
+    parameters.backBufferHeight = 8;
+    std::unique_ptr<IDevice> device;
+    EXPECT_EQ(system->CreateDevice(0, DeviceType::Hal, 0, parameters, &device), Result::InvalidCall); // no window
+    parameters.deviceWindow = window.Window();
+    EXPECT_EQ(system->CreateDevice(0, DeviceType::Reference, 0, parameters, &device), Result::NotAvailable);
+    EXPECT_FALSE(system->LastError().empty());
+    EXPECT_EQ(device, nullptr);
+    DisplayMode mode;
+    EXPECT_EQ(system->GetAdapterDisplayMode(0, &mode), Result::Ok);
+    EXPECT_GT(mode.width, 0u);
+    ASSERT_EQ(system->CreateDevice(0, DeviceType::Hal, CreateMultithreaded, parameters, &device), Result::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), Result::Ok);
+}
+
 TEST_F(GLDeviceFixture, ResetResizesTheBackBufferAndRestoresDefaultStates)
 {
     PresentParameters parameters = m_Device->GetPresentParameters();
