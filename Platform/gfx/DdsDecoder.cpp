@@ -98,6 +98,8 @@ bool ReadHeader(const uint8_t* data, size_t size, DdsHeader* h, std::string* err
         if (!(h->pixelFlags & (kFlagAlphaPixels | kFlagAlphaOnly)))
             h->masks[3] = 0;
         h->format = UncompressedFormat(*h);
+        if (h->pixelFlags & kFlagLuminance)
+            h->format = h->masks[3] != 0 ? Format::A8L8 : Format::L8;
         if (h->pixelFlags & kFlagAlphaOnly)
             h->format = Format::Unknown;
         h->dataSize = size_t(h->width) * h->height * (h->bitCount / 8);

@@ -129,6 +129,13 @@ std::vector<DecodeCase> DecodeCases()
                          return file;
                      },
                      1, 1, {0xFF112233}, Format::R8G8B8});
+    cases.push_back({"DDS luminance with alpha",
+                     [] {
+                         Bytes file = DdsHeader(1, 1, 0x20001, 0, 16, 0x00FF, 0, 0, 0xFF00);
+                         file.insert(file.end(), {0x40, 0x80});
+                         return file;
+                     },
+                     1, 1, {0x80404040}, Format::A8L8});
     cases.push_back({"DDS DXT1 four colours",
                      [] {
                          Bytes file = DdsHeader(4, 1, 0x4, 0x31545844, 0, 0, 0, 0, 0);
