@@ -18,7 +18,7 @@ void WriteToBytes(png_structp png, png_bytep data, png_size_t length)
 void Flush(png_structp) {}
 } // namespace
 
-Bytes EncodePng(const PngSpec& spec)
+Bytes EncodePng(const PngLayout& layout)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -29,24 +29,24 @@ Bytes EncodePng(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, WriteToBytes, Flush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
+    if (!layout.palette.empty())
     {
         std::vector<png_color> colors;
-        for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-            colors.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+        for (size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+            colors.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
         png_set_PLTE(png, info, colors.data(), int(colors.size()));
     }
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (!layout.transparency.empty())
+        png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()), nullptr);
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_bytep> rows(spec.height);
-    Bytes samples = spec.samples;
-    samples.resize(rowBytes * spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y)
+    std::vector<png_bytep> rows(layout.height);
+    Bytes samples = layout.samples;
+    samples.resize(rowBytes * layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y)
         rows[y] = samples.data() + y * rowBytes;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

@@ -10,7 +10,7 @@ namespace gfxtest
 {
 using Bytes = std::vector<uint8_t>;
 
-struct PngSpec
+struct PngLayout
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -22,7 +22,7 @@ struct PngSpec
     bool interlaced = false;
 };
 
-Bytes EncodePng(const PngSpec& spec);
+Bytes EncodePng(const PngLayout& layout);
 // A JPEG of 0xRRGGBB pixels given row by row.
 Bytes EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& rgb, int quality);
 

@@ -52,10 +52,10 @@ std::vector<DecodeCase> DecodeCases()
     cases.push_back({"PNG RGBA", Rgba2x2Png, 2, 2, {0xFFFF0000, 0x8000FF00, 0x000000FF, 0x280A141E}, Format::A8R8G8B8});
     cases.push_back({"PNG interlaced RGBA",
                      [] {
-                         PngSpec spec{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
+                         PngLayout layout{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
                          for (int i = 0; i < 9; ++i)
-                             spec.samples.insert(spec.samples.end(), {uint8_t(i * 20), uint8_t(i), 7, 200});
-                         return EncodePng(spec);
+                             layout.samples.insert(layout.samples.end(), {uint8_t(i * 20), uint8_t(i), 7, 200});
+                         return EncodePng(layout);
                      },
                      3, 3,
                      {0xC8000007, 0xC8140107, 0xC8280207, 0xC83C0307, 0xC8500407, 0xC8640507, 0xC8780607,
@@ -275,10 +275,10 @@ Bytes Truncated(Bytes file, size_t keep)
 
 Bytes LargePng()
 {
-    PngSpec spec{64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, false};
+    PngLayout layout{64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, false};
     for (int i = 0; i < 64 * 64 * 4; ++i)
-        spec.samples.push_back(uint8_t((i * 7919) >> 3));
-    return EncodePng(spec);
+        layout.samples.push_back(uint8_t((i * 7919) >> 3));
+    return EncodePng(layout);
 }
 
 // A PNG whose header claims a size; the CRC is recomputed so that only the size is wrong.
