@@ -249,6 +249,13 @@ T* ToObject(lua_State* state, int index)
     return detail::ObjectAs<T>(state, index);
 }
 
+// A global table holding every registered class by its script name (those registered later as well), for
+// scripts that look classes up by name.
+inline void PublishClasses(lua_State* state, const char* globalName)
+{
+    detail::PublishClasses(state, globalName);
+}
+
 // Loads and runs script text in protected mode; chunkName prefixes the error messages ("name:3: ...").
 Result RunString(lua_State* state, std::string_view code, const std::string& chunkName = "script");
 Result RunFile(lua_State* state, const std::string& path);

@@ -15,6 +15,8 @@ struct Registry
     std::vector<std::string> errors;
     std::shared_ptr<int> token = std::make_shared<int>(0);
     int globalCandidates = LUA_NOREF;
+    // The table of every class by script name, once it is published.
+    int directory = LUA_NOREF;
 };
 
 // Addresses used as unique light-userdata keys.
@@ -301,6 +303,13 @@ ClassInfo* OpenClass(lua_State* state, std::type_index type, std::string_view sc
     registry.byType.emplace(type, std::move(info));
     registry.byName.emplace(name, created);
     CreateClassTables(state, *created);
+    if (registry.directory != LUA_NOREF)
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, registry.directory);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, created->classTable);
+        lua_setfield(state, -2, name.c_str());
+        lua_pop(state, 1);
+    }
     return created;
 }
 
@@ -458,12 +467,31 @@ void AddBinding(lua_State* state, ClassInfo* type, BindingTarget target, const c
     lua_settop(state, closure - 1);
 }
 
+// Raw, so that a script's metatable on the globals cannot raise an error outside any protected call.
 void SetGlobalFromTop(lua_State* state, const char* name)
 {
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    lua_insert(state, -2);
-    lua_setfield(state, -2, name);
-    lua_pop(state, 1);
+    lua_pushstring(state, name);
+    lua_pushvalue(state, -3);
+    lua_rawset(state, -3);
+    lua_pop(state, 2);
+}
+
+void PublishClasses(lua_State* state, const char* name)
+{
+    Registry& registry = EnsureRegistry(state);
+    if (registry.directory == LUA_NOREF)
+    {
+        lua_newtable(state);
+        for (const auto& [scriptName, info] : registry.byName)
+        {
+            lua_rawgeti(state, LUA_REGISTRYINDEX, info->classTable);
+            lua_setfield(state, -2, scriptName.c_str());
+        }
+        registry.directory = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, registry.directory);
+    SetGlobalFromTop(state, name);
 }
 
 void PushArgumentError(lua_State* state, const char* function, int position, void (*expected)(lua_State*),

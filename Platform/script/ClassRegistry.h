@@ -81,6 +81,7 @@ ObjectHeader* NewObject(lua_State* state, ClassInfo* type, std::size_t size, std
 // Adds the closure on top of the stack (popping it) as an overload of `name` in the target.
 void AddBinding(lua_State* state, ClassInfo* type, BindingTarget target, const char* name, const Signature* signature);
 void SetGlobalFromTop(lua_State* state, const char* name);
+void PublishClasses(lua_State* state, const char* name);
 
 // Error messages, pushed onto the stack for the caller to raise once its C++ values are gone.
 void PushArgumentError(lua_State* state, const char* function, int position, void (*expected)(lua_State*),

@@ -211,25 +211,26 @@ TEST(ScriptOwnership, PointersPushedFromCppAreNeverDeletedByTheCollector)
 TEST(ScriptOwnership, ScriptConstructedObjectsBelongToTheScriptUnlessNative)
 {
     const int before = Shape::destroyed;
-    Shape* made = nullptr;
+    std::vector<std::unique_ptr<Shape>> taken;
     {
         ScriptState script;
         Class<Shape>(script.L(), "Shape").Constructor<int>(Ownership::Native);
-        Function(script.L(), "Take", [&made](Shape* shape) { made = shape; });
+        Function(script.L(), "Take", [&taken](Shape* shape) { taken.emplace_back(shape); });
         script.Expect(R"(
             local circle = Circle()
             circle = nil
             Take(Shape(7))
-            Take(Shape(8))
+            local kept = Shape(8)
+            Take(kept)
+            kept = nil
         )");
         script.CollectGarbage();
         EXPECT_EQ(Shape::destroyed, before + 1) << "the script's Circle only";
     }
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetTag(), 8);
-    // The first native Shape had nobody to take it over; the test owns both now.
-    delete made;
-    EXPECT_EQ(Shape::destroyed, before + 2);
+    EXPECT_EQ(Shape::destroyed, before + 1);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0]->GetTag(), 7);
+    EXPECT_EQ(taken[1]->GetTag(), 8);
 }
 
 TEST(ScriptClasses, SameShortNameInTwoNamespacesStaysApart)
@@ -458,6 +459,40 @@ TEST(ScriptFunctions, ReferenceTakenFromTheTopOfTheStack)
     EXPECT_FALSE(chunk.IsSet());
     EXPECT_TRUE(moved.Call().ok);
     script.Expect("assert(g_Ran)");
+}
+
+TEST(ScriptFunctions, ErrorOfACallbackRunInsideABoundCallStaysInsideIt)
+{
+    ScriptState script;
+    Function(script.L(), "CallNow", [](FunctionRef function) {
+        const Result result = function.Call(std::string("argument"));
+        return result.ok ? std::string("ok") : result.message;
+    });
+    script.Expect(R"(
+        assert(CallNow(function(text) assert(text == "argument") end) == "ok")
+        local message = CallNow(function() error("inner failure") end)
+        assert(message:find("inner failure"), message)
+    )");
+}
+
+TEST(ScriptFunctions, FunctionKeptFromACoroutineOutlivesIt)
+{
+    ScriptState script;
+    CallbackHolder holder;
+    SetGlobal(script.L(), "g_Holder", &holder);
+    script.Expect(R"(
+        local worker = coroutine.create(function()
+            g_Holder:Keep(function() g_FromCoroutine = true end)
+            coroutine.yield()
+        end)
+        coroutine.resume(worker)
+        coroutine.resume(worker)
+        assert(coroutine.status(worker) == "dead")
+        worker = nil
+    )");
+    script.CollectGarbage();
+    EXPECT_TRUE(holder.kept.Call().ok);
+    script.Expect("assert(g_FromCoroutine)");
 }
 
 TEST(ScriptFunctions, ReferenceOutlivingItsStateIsInert)
