@@ -108,9 +108,12 @@ bool PushInherited(lua_State* state, const ClassInfo* type, int ClassInfo::*tabl
     return false;
 }
 
+// The metamethods check their object as well: the debug library can hand them anything.
 int IndexObject(lua_State* state)
 {
-    const auto* header = static_cast<ObjectHeader*>(lua_touserdata(state, 1));
+    const ObjectHeader* header = ToObject(state, 1);
+    if (header == nullptr)
+        return luaL_error(state, "index of a value that is not a script object");
     if (lua_type(state, 2) != LUA_TSTRING || !PushMember(state, header->type))
         lua_pushnil(state);
     return 1;
@@ -118,7 +121,9 @@ int IndexObject(lua_State* state)
 
 int AssignObjectField(lua_State* state)
 {
-    const auto* header = static_cast<ObjectHeader*>(lua_touserdata(state, 1));
+    const ObjectHeader* header = ToObject(state, 1);
+    if (header == nullptr)
+        return luaL_error(state, "assignment to a value that is not a script object");
     if (lua_type(state, 2) == LUA_TSTRING)
     {
         if (PushInherited(state, header->type, &ClassInfo::setters))
@@ -140,8 +145,8 @@ int AssignObjectField(lua_State* state)
 
 int CollectObject(lua_State* state)
 {
-    auto* header = static_cast<ObjectHeader*>(lua_touserdata(state, 1));
-    if (header->destroy != nullptr)
+    ObjectHeader* header = ToObject(state, 1);
+    if (header != nullptr && header->destroy != nullptr)
     {
         void (*destroy)(void*) = header->destroy;
         header->destroy = nullptr;
@@ -167,16 +172,17 @@ int CompareObjects(lua_State* state)
 
 int DescribeObject(lua_State* state)
 {
-    const auto* header = static_cast<ObjectHeader*>(lua_touserdata(state, 1));
+    const ObjectHeader* header = ToObject(state, 1);
+    if (header == nullptr)
+        return luaL_error(state, "not a script object");
     lua_pushfstring(state, "%s: %p", header->type->scriptName.c_str(), header->object);
     return 1;
 }
 
+// Upvalue: the class's script name.
 int RefuseConstruction(lua_State* state)
 {
-    lua_getmetatable(state, 1);
-    lua_getfield(state, -1, "__name");
-    return luaL_error(state, "class %s cannot be created by scripts", lua_tostring(state, -1));
+    return luaL_error(state, "class %s cannot be created by scripts", lua_tostring(state, lua_upvalueindex(1)));
 }
 
 // Runs the first overload whose signature suits the arguments. Upvalues: the overloads, the bound name.
@@ -250,11 +256,13 @@ void CreateClassTables(lua_State* state, ClassInfo& info)
     // reached through it as well (CBaseWidget.GetTag(widget)).
     lua_newtable(state);
     lua_newtable(state);
-    SetFunctionField(state, "__call", &RefuseConstruction);
+    lua_pushstring(state, info.scriptName.c_str());
+    lua_pushcclosure(state, &RefuseConstruction, 1);
+    lua_setfield(state, -2, "__call");
     lua_rawgeti(state, LUA_REGISTRYINDEX, info.methods);
     lua_setfield(state, -2, "__index");
-    lua_pushstring(state, info.scriptName.c_str());
-    lua_setfield(state, -2, "__name");
+    lua_pushboolean(state, 0);
+    lua_setfield(state, -2, "__metatable");
     lua_pushvalue(state, -1);
     info.classMetatable = luaL_ref(state, LUA_REGISTRYINDEX);
     lua_setmetatable(state, -2);
@@ -325,13 +333,7 @@ void AddBase(lua_State* state, ClassInfo* derived, ClassInfo* base, void* (*upca
         if (link.base == base)
             return;
     }
-    // A base that already derives from this class would make every lookup walk in circles.
-    int probe = 0;
-    if (base == derived || CastTo(base, &probe, derived) != nullptr)
-    {
-        RecordError(state, derived->scriptName + " cannot inherit " + base->scriptName + ": it derives from it");
-        return;
-    }
+    // No cycle is possible: the C++ types themselves must derive (checked where Inherits is compiled).
     derived->bases.push_back({base, upcast});
 }
 

@@ -66,6 +66,9 @@ void RegisterFixtureClasses(lua_State* state)
         .Property("corners", &Circle::corners)
         .Static("Unit", []() { return 1.0; });
 
+    Class<Ring>(state, "Ring").Inherits<Circle>();
+    Class<Badge>(state, "Badge").Inherits<Shape>();
+
     Class<sound::Player>(state, "SoundPlayer").Method("Kind", &sound::Player::Kind);
     Class<video::Player>(state, "VideoObject").Method("Kind", &video::Player::Kind);
 

@@ -74,6 +74,26 @@ class Circle : public Shape
     const int corners = 0;
 };
 
+class Ring : public Circle
+{
+  public:
+    std::string Describe() const override { return "ring"; }
+};
+
+// Shape is its second base, so a Badge* and its Shape* differ in address.
+class Named
+{
+  public:
+    virtual ~Named() = default;
+    std::string name = "badge";
+};
+
+class Badge : public Named, public Shape
+{
+  public:
+    std::string Describe() const override { return "badge " + name; }
+};
+
 // Derives from Shape but has no script registration of its own.
 class Square : public Shape
 {

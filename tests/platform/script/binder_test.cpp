@@ -66,6 +66,31 @@ TEST(ScriptInheritance, BaseMethodsWorkOnDerivedObjectsAndReachOverrides)
     EXPECT_EQ(circle.GetPosition().x, 3);
 }
 
+TEST(ScriptInheritance, MembersOfEveryRegisteredAncestorAreReachable)
+{
+    ScriptState script;
+    Ring ring;
+    Badge badge;
+    Shape holder;
+    SetGlobal(script.L(), "g_Ring", &ring);
+    SetGlobal(script.L(), "g_Badge", &badge);
+    SetGlobal(script.L(), "g_BadgeAsShape", static_cast<Shape*>(&badge));
+    SetGlobal(script.L(), "g_Holder", &holder);
+    script.Expect(R"(
+        g_Ring:SetTag(3)
+        assert(g_Ring:GetTag() == 30 and g_Ring.radius == 1 and g_Ring:Describe() == "ring")
+        g_Badge:SetTag(6)
+        assert(g_Badge:GetTag() == 6 and g_Badge:Describe() == "badge badge")
+        assert(tostring(g_BadgeAsShape):find("^Badge") and g_BadgeAsShape == g_Badge)
+        g_Holder:AddChild(g_Badge)
+        g_Holder:AddChild(g_Ring)
+    )");
+    EXPECT_EQ(badge.GetTag(), 6);
+    ASSERT_EQ(holder.children.size(), 2u);
+    EXPECT_EQ(holder.children[0], static_cast<Shape*>(&badge)) << "the pointer is adjusted to the base";
+    EXPECT_EQ(holder.children[1], static_cast<Shape*>(&ring));
+}
+
 TEST(ScriptInheritance, DerivedObjectPassesWhereBaseIsExpected)
 {
     ScriptState script;
@@ -274,18 +299,34 @@ TEST(ScriptClasses, TakenNamesAndUnknownBasesAreRefused)
 
 TEST(ScriptClasses, CastDownThroughABoundHelper)
 {
+    // Without virtual members the binder cannot see the dynamic class, so a base pointer stays a base.
+    struct Record
+    {
+        int kind = 1;
+    };
+    struct DetailedRecord : Record
+    {
+        int detail = 5;
+    };
+    struct Caster
+    {
+        DetailedRecord* ToDetailed(Record* record) const { return static_cast<DetailedRecord*>(record); }
+    };
     ScriptState script;
-    Circle circle;
-    Class<Shape>(script.L(), "Shape").Method("AsCircle", [](Shape* shape) { return static_cast<Circle*>(shape); });
-    Shape* base = &circle;
-    // Pushed as the base explicitly by hiding the derived class's registration from the dynamic lookup.
-    SetGlobal(script.L(), "g_Base", base);
+    Class<Record>(script.L(), "Record").Property("kind", &Record::kind);
+    Class<DetailedRecord>(script.L(), "DetailedRecord").Inherits<Record>().Property("detail", &DetailedRecord::detail);
+    Class<Caster>(script.L(), "Caster").Method("ToDetailed", &Caster::ToDetailed);
+    DetailedRecord record;
+    Caster caster;
+    SetGlobal(script.L(), "g_Record", static_cast<Record*>(&record));
+    SetGlobal(script.L(), "g_Cast", &caster);
     script.Expect(R"(
-        local c = g_Base:AsCircle()
-        c.radius = 4
-        assert(c == g_Base)
+        assert(g_Record.detail == nil and g_Record.kind == 1)
+        local detailed = g_Cast:ToDetailed(g_Record)
+        detailed.detail = 9
+        assert(detailed.kind == 1 and detailed == g_Record)
     )");
-    EXPECT_FLOAT_EQ(circle.radius, 4.0f);
+    EXPECT_EQ(record.detail, 9);
 }
 
 TEST(ScriptStrings, WideStringsCrossAsUtf8)
