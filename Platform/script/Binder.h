@@ -8,47 +8,64 @@
 //         .Method("SetPosition", &CBaseWidget::SetPosition)   // w:SetPosition(v); virtual members dispatch
 //         .Method("GetTag", &CBaseWidget::GetTag);
 //     Class<CButtonWidget>(L, "CButtonWidget").Inherits<CBaseWidget>();
+//     Class<CVideoWidget>(L, "CVideoObject").Factory(&CVideoWidget::ScriptCreate).Inherits<CBaseWidget>();
 //     Class<Vector>(L, "Vector").Constructor<>().Constructor<float, float>().Property("x", &Vector::x);
+//     Class<CAlphaToAction>(L, "CAlphaToAction")
+//         .Constructor<CBaseWidget*, float, float>(Ownership::Native)   // the queue it is added to deletes it
+//         .Inherits<CBaseAction>();
 //     Enum(L, "AnimationType_ForwardOnce", 0);
 //     SetGlobal(L, "g_Cast", castHelper);                     // a pointer: the script never deletes it
 //     Result result = RunString(L, "g_Cast:ToImage(w):SetTexture('a.png')");
+//     if (!result) ... result.message ...
+//
+// A script callback is a FunctionRef parameter: a factory such as
+//     static CCallbackLUAAction* ScriptCreate(platform::script::FunctionRef function);
+// makes CCallbackAction(function() ... end) keep the function; FunctionRef::Call runs it later in protected
+// mode and returns the error message, if any; destroying the FunctionRef releases it. (FunctionRef::TakeTop
+// takes the value on top of the stack instead, for code that is handed the state.)
 //
 // Classes are keyed by C++ type and by script name, each at most once: two C++ classes with the same short
-// name in different namespaces are distinct, and a second class under a taken script name is refused (see
-// RegistrationErrors). Register a base before naming it in Inherits; members may be added in any order.
+// name in different namespaces are distinct, and a second class under a taken script name, or a class under a
+// second name, is refused (see RegistrationErrors). Register a base before naming it in Inherits; members may
+// be added in any order, and Class<T>(L, name) with the same name reopens a registration.
 //
 // Objects. Every object in a script is a userdata that knows its registered class. Two kinds:
 // - not owned: pointers (T*, and T& results) are pushed as they are; collecting the userdata never deletes
-//   the object. A pointer to a polymorphic class is pushed as the registered class of its dynamic type when
-//   there is one (a CBaseWidget* that points to a CClipWidget is a CClipWidget in the script).
+//   the object, nor does closing the state. A pointer to a polymorphic class is pushed as the registered class
+//   of its dynamic type when there is one (a CBaseWidget* that points to a CClipWidget is a CClipWidget in the
+//   script); otherwise as its static class.
 // - owned: values (T results, const T& results, Constructor<...>() with the default ownership) live inside
 //   the userdata and are destroyed when the script state collects it. Value types such as a 3-float vector
 //   go this way.
 // An object passes wherever its class or one of its registered bases is expected (cast up through the
-// registered bases); a method of a base is callable on any derived object. Casts down are C++ functions bound
-// like any other (a helper taking Base* and returning Derived*).
+// registered bases, pointer offsets included); a method or property of a base is reachable on any derived
+// object. Casts down are C++ functions bound like any other (a helper taking Base* and returning Derived*).
+// Pushes of one native object are distinct userdata that compare equal with ==.
 //
 // Arguments are checked strictly before anything is converted or constructed; a mismatch is a script error
-// ("bad argument #2 to 'CBaseWidget:SetTag' (integer in range expected, got string)"), never a crash:
+// ("test:3: bad argument #2 to 'CBaseWidget:SetTag' (integer in range expected, got string)"), never a crash:
 // - bool takes a boolean; integers and enums take a number that fits the type (fractions are truncated);
 //   float and double take a number; std::string, std::string_view and const char* take a string (a view and
 //   a const char* are valid during the call only); std::wstring takes a valid UTF-8 string, converted;
 // - T*, T& and const T& take an instance of T or of a class registered as derived from it; T* also takes nil
 //   (null); T by value copies the instance;
-// - FunctionRef takes a function and keeps a reference to it: move it into a member to call it later;
-//   otherwise it is released when the call ends.
-// The argument count must match exactly. A name bound more than once is overloaded: the first overload whose
-// parameters suit the arguments runs.
+// - FunctionRef (by value or const reference) takes a function and keeps a reference to it: move it into a
+//   member to call it later; otherwise it is released when the call ends.
+// The argument count must match exactly; `object:Method(...)` passes the object as argument #1. A name bound
+// more than once is overloaded: the first overload whose parameters suit the arguments runs. (An overloaded
+// C++ member needs a static_cast to pick the one to bind.)
 // Results push back the same kinds; void pushes nothing. Numbers are Lua numbers (doubles).
 //
 // Errors never unwind C++ frames: a bound call reports its own errors only after its C++ values are gone, and
 // every entry into the script from C++ (RunString, RunFile, FunctionRef::Call) is a protected call whose error
-// comes back as a Result message. Bound C++ code must not raise Lua errors itself. (Lua can still raise an
-// out-of-memory error from inside an allocation; the standard allocator does not fail on Linux in practice.)
-// Only binary-free text chunks are loaded.
+// comes back as a Result message; globals are written raw, so no script metamethod runs unprotected. Bound C++
+// code must not raise Lua errors itself. (Lua can still raise an out-of-memory error from inside an
+// allocation; the standard allocator does not fail on Linux in practice.) Precompiled chunks are refused, as
+// they can crash the interpreter; only text is run. The debug library can defeat any of this.
 //
 // Lifetime: a native object pushed as a pointer must outlive the script's use of it; the binder cannot tell
 // when C++ deletes it. A property of class type is read as a copy: `obj.pos.x = 1` changes the copy only.
+// Everything here runs on the thread that owns the state.
 
 #include "script/ClassRegistry.h"
 #include "script/FunctionRef.h"

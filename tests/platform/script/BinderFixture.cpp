@@ -12,7 +12,8 @@ ScriptState::ScriptState() : m_State(luaL_newstate())
 
 ScriptState::~ScriptState()
 {
-    lua_close(m_State);
+    if (m_State != nullptr)
+        lua_close(m_State);
 }
 
 void ScriptState::Expect(const std::string& code)

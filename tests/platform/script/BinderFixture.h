@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scripttest
@@ -138,6 +139,8 @@ class ScriptState
     ScriptState& operator=(const ScriptState&) = delete;
 
     lua_State* L() const { return m_State; }
+    // Hands the state over to the caller, who closes it.
+    lua_State* Release() { return std::exchange(m_State, nullptr); }
     // Runs the snippet, failing the test with the script's message when it raises an error.
     void Expect(const std::string& code);
     // Runs the snippet, expecting a script error; returns its message.

@@ -41,12 +41,22 @@ TEST(ScriptGlobals, ObjectGlobalsAndGlobalFunctionsAreReachable)
     Circle circle;
     EXPECT_TRUE(SetGlobal(script.L(), "g_Circle", &circle));
     Function(script.L(), "Twice", [](int value) { return value * 2; });
+    auto counter = std::make_shared<int>(0);
+    Function(script.L(), "Greet", [prefix = std::string("hello "), counter](const std::string& name) {
+        ++*counter;
+        return prefix + name;
+    });
     script.Expect(R"(
+        assert(Greet("world") == "hello world")
         g_Circle:SetTag(4)
         assert(Twice(21) == 42)
         assert(Circle.Unit() == 1)
     )");
     EXPECT_EQ(circle.GetTag(), 40);
+    EXPECT_EQ(*counter, 1);
+    EXPECT_EQ(counter.use_count(), 2) << "the state keeps its copy of the lambda";
+    lua_close(script.Release());
+    EXPECT_EQ(counter.use_count(), 1) << "and destroys it when it closes";
 }
 
 TEST(ScriptInheritance, BaseMethodsWorkOnDerivedObjectsAndReachOverrides)
