@@ -70,6 +70,7 @@
 #include "script/ClassRegistry.h"
 #include "script/FunctionRef.h"
 #include "script/Result.h"
+#include "script/Invoke.h"
 #include "script/Stack.h"
 
 #include <lua.hpp>
