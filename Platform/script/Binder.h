@@ -63,8 +63,8 @@
 // allocation; the standard allocator does not fail on Linux in practice.) Precompiled chunks are refused, as
 // they can crash the interpreter; only text is run. The debug library can defeat any of this.
 //
-// Lifetime: a native object pushed as a pointer must outlive the script's use of it; the binder cannot tell
-// when C++ deletes it. A property of class type is read as a copy: `obj.pos.x = 1` changes the copy only.
+// Lifetime: a native object pushed as a pointer must outlive the script's use of it, or be cut off with
+// ForgetObject before it is deleted; the binder cannot tell by itself when C++ deletes it. A property of class type is read as a copy: `obj.pos.x = 1` changes the copy only.
 // Everything here runs on the thread that owns the state.
 
 #include "script/ClassRegistry.h"
@@ -258,6 +258,16 @@ void Enum(lua_State* state, const char* name, V value)
     static_assert(std::is_integral_v<V> || std::is_enum_v<V>, "an enumeration value is an integer");
     detail::PushValue<V>(state, value);
     detail::SetGlobalFromTop(state, name);
+}
+
+// Cuts the script off from a native object about to be deleted: every userdata that refers to it stays valid
+// as a Lua value, but passing it to C++ is a script error ("got destroyed CBaseWidget"). Call it before the
+// object is deleted (the most-derived object is named through its dynamic type).
+template <class T>
+void ForgetObject(lua_State* state, const T* object)
+{
+    if (object != nullptr)
+        detail::ForgetNativeObject(state, detail::NativeIdentity(object));
 }
 
 // The object at the stack index as a T (or a class derived from T); null when it is anything else.

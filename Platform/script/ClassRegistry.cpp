@@ -17,6 +17,10 @@ struct Registry
     int globalCandidates = LUA_NOREF;
     // The table of every class by script name, once it is published.
     int directory = LUA_NOREF;
+    // Native object identity -> the set of userdata referring to it. Weak values: each userdata keeps its set
+    // alive as its user value, so a set goes when its last userdata goes.
+    int nativeObjects = LUA_NOREF;
+    int weakKeys = LUA_NOREF;
 };
 
 // Addresses used as unique light-userdata keys.
@@ -37,6 +41,16 @@ Registry* FindRegistry(lua_State* state)
     return registry;
 }
 
+int NewWeakTableReference(lua_State* state, const char* mode)
+{
+    lua_newtable(state);
+    lua_createtable(state, 0, 1);
+    lua_pushstring(state, mode);
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+    return luaL_ref(state, LUA_REGISTRYINDEX);
+}
+
 Registry& EnsureRegistry(lua_State* state)
 {
     if (Registry* existing = FindRegistry(state))
@@ -49,6 +63,11 @@ Registry& EnsureRegistry(lua_State* state)
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kRegistryKey);
     lua_newtable(state);
     registry->globalCandidates = luaL_ref(state, LUA_REGISTRYINDEX);
+    registry->nativeObjects = NewWeakTableReference(state, "v");
+    lua_createtable(state, 0, 1);
+    lua_pushliteral(state, "k");
+    lua_setfield(state, -2, "__mode");
+    registry->weakKeys = luaL_ref(state, LUA_REGISTRYINDEX);
     return *registry;
 }
 
@@ -161,7 +180,7 @@ int CompareObjects(lua_State* state)
     const ObjectHeader* left = ToObject(state, 1);
     const ObjectHeader* right = ToObject(state, 2);
     bool same = false;
-    if (left != nullptr && right != nullptr)
+    if (left != nullptr && right != nullptr && left->object != nullptr && right->object != nullptr)
     {
         same = CastTo(left->type, left->object, right->type) == right->object ||
                CastTo(right->type, right->object, left->type) == left->object;
@@ -406,6 +425,50 @@ ObjectHeader* NewObject(lua_State* state, ClassInfo* type, std::size_t size, std
     return header;
 }
 
+void TrackNativeObject(lua_State* state, const void* identity)
+{
+    const Registry& registry = EnsureRegistry(state);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, registry.nativeObjects);
+    lua_rawgetp(state, -1, identity);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, registry.weakKeys);
+        lua_setmetatable(state, -2);
+        lua_pushvalue(state, -1);
+        lua_rawsetp(state, -3, identity);
+    }
+    lua_pushvalue(state, -3);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+    lua_setuservalue(state, -3);
+    lua_pop(state, 1);
+}
+
+void ForgetNativeObject(lua_State* state, const void* identity)
+{
+    const Registry* registry = FindRegistry(state);
+    if (registry == nullptr)
+        return;
+    lua_rawgeti(state, LUA_REGISTRYINDEX, registry->nativeObjects);
+    lua_rawgetp(state, -1, identity);
+    if (lua_istable(state, -1))
+    {
+        lua_pushnil(state);
+        while (lua_next(state, -2) != 0)
+        {
+            lua_pop(state, 1);
+            if (ObjectHeader* header = ToObject(state, -1); header != nullptr && header->destroy == nullptr)
+                header->object = nullptr;
+        }
+    }
+    lua_pop(state, 1);
+    lua_pushnil(state);
+    lua_rawsetp(state, -2, identity);
+    lua_pop(state, 1);
+}
+
 void AddBinding(lua_State* state, ClassInfo* type, BindingTarget target, const char* name, const Signature* signature)
 {
     const int closure = lua_gettop(state);
@@ -526,7 +589,7 @@ void PushUnregisteredTypeError(lua_State* state, const char* typeName)
 void PushValueDescription(lua_State* state, int index)
 {
     if (const ObjectHeader* header = ToObject(state, index))
-        lua_pushstring(state, header->type->scriptName.c_str());
+        lua_pushfstring(state, header->object == nullptr ? "destroyed %s" : "%s", header->type->scriptName.c_str());
     else if (lua_isnone(state, index))
         lua_pushliteral(state, "no value");
     else

@@ -39,7 +39,7 @@ struct ClassInfo
 struct ObjectHeader
 {
     ClassInfo* type;
-    void* object;
+    void* object; // null once the native object was forgotten
     void (*destroy)(void*);
 };
 
@@ -76,6 +76,11 @@ void* CastTo(const ClassInfo* from, void* object, const ClassInfo* to);
 // reaches the static one through its registered bases.
 void RefineToDynamicClass(lua_State* state, std::type_index dynamicType, const void* mostDerived, ClassInfo*& type,
                           void*& object);
+// Notes the object userdata on top of the stack as one that refers to the native object with this identity (its
+// most-derived address), so that ForgetNativeObject reaches it.
+void TrackNativeObject(lua_State* state, const void* identity);
+// Every userdata that refers to the native object stops reaching it: using one is a script error from then on.
+void ForgetNativeObject(lua_State* state, const void* identity);
 // Pushes a new object userdata of the class with room for a value of the given size; storage receives it.
 ObjectHeader* NewObject(lua_State* state, ClassInfo* type, std::size_t size, std::size_t alignment, void** storage);
 // Adds the closure on top of the stack (popping it) as an overload of `name` in the target.

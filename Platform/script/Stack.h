@@ -230,7 +230,7 @@ template <class Target>
 Target* ObjectAs(lua_State* state, int index)
 {
     const ObjectHeader* header = ToObject(state, index);
-    if (header == nullptr)
+    if (header == nullptr || header->object == nullptr)
         return nullptr;
     const ClassInfo* target = FindClass(state, typeid(Target));
     if (target == nullptr)
@@ -289,6 +289,17 @@ void DestroyValue(void* object)
     static_cast<T*>(object)->~T();
 }
 
+// The address that names a native object however it is typed: the most-derived one where the class is
+// polymorphic.
+template <class X>
+const void* NativeIdentity(X* pointer)
+{
+    if constexpr (std::is_polymorphic_v<X>)
+        return dynamic_cast<const void*>(pointer);
+    else
+        return pointer;
+}
+
 // A native object that the script state does not own: collecting the userdata leaves the object alone.
 template <class X>
 int PushPointer(lua_State* state, X* pointer)
@@ -310,6 +321,7 @@ int PushPointer(lua_State* state, X* pointer)
         RefineToDynamicClass(state, typeid(*pointer), dynamic_cast<const void*>(pointer), type, object);
     ObjectHeader* header = NewObject(state, type, 0, 1, nullptr);
     header->object = object;
+    TrackNativeObject(state, NativeIdentity(pointer));
     return 1;
 }
 

@@ -560,3 +560,61 @@ TEST(ScriptFunctions, ReferenceOutlivingItsStateIsInert)
 }
 } // namespace
 } // namespace scripttest
+
+namespace scripttest
+{
+namespace
+{
+using namespace platform::script;
+using ::testing::HasSubstr;
+
+TEST(ScriptOwnership, ForgottenNativeObjectIsAScriptErrorNotADanglingPointer)
+{
+    ScriptState script;
+    auto doomed = std::make_unique<Circle>();
+    Circle survivor;
+    SetGlobal(script.L(), "g_Doomed", doomed.get());
+    SetGlobal(script.L(), "g_AsShape", static_cast<Shape*>(doomed.get()));
+    SetGlobal(script.L(), "g_Survivor", &survivor);
+    script.Expect("g_Survivor:AddChild(g_Doomed) g_Again = g_Survivor:GetChild(0)");
+
+    ForgetObject(script.L(), static_cast<Shape*>(doomed.get()));
+    doomed.reset();
+
+    for (const char* code : {"g_Doomed:SetTag(1)", "g_AsShape:GetTag()", "g_Again:Describe()"})
+        EXPECT_THAT(script.ExpectError(code), HasSubstr("(Shape expected, got destroyed Circle)")) << code;
+    EXPECT_THAT(script.ExpectError("g_Survivor:AddChild(g_Doomed)"), HasSubstr("got destroyed Circle"));
+    script.Expect(R"(
+        assert(tostring(g_Doomed):find("^Circle"))
+        assert(g_Doomed ~= g_Again and g_Doomed == g_Doomed)
+        g_Survivor:SetTag(2)
+        assert(g_Survivor:GetTag() == 20, "other objects are untouched")
+    )");
+    ForgetObject(script.L(), &survivor);
+    EXPECT_TRUE(SetGlobal(script.L(), "g_Survivor", &survivor));
+    script.Expect("assert(g_Survivor:GetTag() == 20, 'pushing it again reaches it again')");
+}
+
+TEST(ScriptOwnership, TrackingPushedPointersKeepsNoMemoryOnceTheyAreCollected)
+{
+    ScriptState script;
+    // The tracking table keeps the room it grew to; what must not grow is the memory per object ever pushed.
+    const auto pushAllAndCollect = [&script](std::vector<Vec3>& values) {
+        lua_gc(script.L(), LUA_GCSTOP, 0);
+        for (Vec3& value : values)
+        {
+            ASSERT_TRUE(Push(script.L(), &value));
+            lua_pop(script.L(), 1);
+        }
+        lua_gc(script.L(), LUA_GCRESTART, 0);
+        script.CollectGarbage();
+    };
+    std::vector<Vec3> first(20000);
+    std::vector<Vec3> second(20000);
+    pushAllAndCollect(first);
+    const int kilobytesAfterFirst = lua_gc(script.L(), LUA_GCCOUNT, 0);
+    pushAllAndCollect(second);
+    EXPECT_LT(lua_gc(script.L(), LUA_GCCOUNT, 0), kilobytesAfterFirst + 64);
+}
+} // namespace
+} // namespace scripttest
