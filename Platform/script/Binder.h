@@ -139,7 +139,8 @@ class Class
     }
 
     // object:name(arguments...). A member function pointer of T or of a base of T (const or not; a virtual one
-    // dispatches on the object), or a callable whose first parameter is the object (T&, const T& or T*).
+    // dispatches on the object), or a callable whose first parameter is the object (T& or const T&, so that
+    // it is never null).
     template <class M>
     Class& Method(const char* name, M method)
     {
@@ -156,6 +157,9 @@ class Class
         }
         else
         {
+            using Self = typename detail::FirstOf<typename detail::CallableTraits<std::decay_t<M>>::Arguments>::Type;
+            static_assert(std::is_lvalue_reference_v<Self> && std::is_base_of_v<std::remove_cvref_t<Self>, T>,
+                          "a method callable takes the object first, as T& or const T&");
             detail::BindCallable<1>(m_State, m_Type, detail::BindingTarget::Method, name, label, std::move(method));
         }
         return *this;

@@ -173,6 +173,17 @@ struct MemberTraits<R (C::*)(A...) const noexcept> : MemberTraits<R (C::*)(A...)
 {
 };
 
+template <class List>
+struct FirstOf
+{
+    using Type = void;
+};
+template <class First, class... Rest>
+struct FirstOf<TypeList<First, Rest...>>
+{
+    using Type = First;
+};
+
 // Pushes the closure of a plain function, static member function or lambda and adds it to the target.
 template <int First, class F>
 void BindCallable(lua_State* state, ClassInfo* type, BindingTarget target, const char* name,
