@@ -339,6 +339,15 @@ bool GetClientSize(const Window* window, int& width, int& height)
 {
     if (FailNotLive(window))
         return false;
+    // SDL resizes a full-screen window only once it is shown; until then it will cover its display.
+    SDL_Rect bounds{};
+    if (window->fullscreen && !(SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) &&
+        SDL_GetDisplayBounds(DisplayOf(window), &bounds) == 0)
+    {
+        width = bounds.w;
+        height = bounds.h;
+        return true;
+    }
     SDL_GetWindowSize(window->sdlWindow, &width, &height);
     return true;
 }
