@@ -149,13 +149,13 @@ NamedMutex::NamedMutex(const std::string& name)
 
 NamedMutex::~NamedMutex()
 {
-    if (m_Listener.joinable())
+    if (m_ListenerRunning)
     {
         const char wake = 1;
         while (write(m_WakeFds[1], &wake, 1) < 0 && errno == EINTR)
         {
         }
-        m_Listener.join();
+        pthread_join(m_Listener, nullptr);
     }
     for (int& fd : m_WakeFds)
         if (fd >= 0)
@@ -201,7 +201,16 @@ void NamedMutex::Listen()
         return;
     }
     m_ListenFd = fd;
-    m_Listener = std::thread([this] { ServeListener(); });
+    const int started = pthread_create(&m_Listener, nullptr, &NamedMutex::RunListener, this);
+    if (started != 0)
+        m_Error = std::string("the listener did not start: ") + std::strerror(started);
+    m_ListenerRunning = started == 0;
+}
+
+void* NamedMutex::RunListener(void* self)
+{
+    static_cast<NamedMutex*>(self)->ServeListener();
+    return nullptr;
 }
 
 void NamedMutex::ServeListener()

@@ -7,8 +7,9 @@
 // to bring its window back, and the holder's queue then receives WM_APP_RESTOREANDRAISE. Neither descriptor is
 // inherited by programs the game starts, so a browser it opened never keeps the name.
 
+#include <pthread.h>
+
 #include <string>
-#include <thread>
 
 namespace platform::window
 {
@@ -32,6 +33,7 @@ class NamedMutex
   private:
     void Listen();
     void ServeListener();
+    static void* RunListener(void* self);
 
     std::string m_SocketPath;
     std::string m_Error;
@@ -39,7 +41,8 @@ class NamedMutex
     int m_ListenFd = -1;
     int m_WakeFds[2] = {-1, -1};
     bool m_AlreadyExisted = false;
-    std::thread m_Listener;
+    bool m_ListenerRunning = false;
+    pthread_t m_Listener{};
 };
 
 // Asks the holder of the named mutex to restore and raise its window; true when it confirmed within the time.

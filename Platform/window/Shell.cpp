@@ -4,9 +4,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
-#include <thread>
+#include <pthread.h>
 
 extern char** environ;
 
@@ -18,6 +19,15 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix)
 {
     const std::size_t length = std::strlen(prefix);
     return text.size() > length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+void* ReapChild(void* child)
+{
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(reinterpret_cast<std::intptr_t>(child)), &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return nullptr;
 }
 
 void Fail(std::string* error, std::string message)
@@ -54,13 +64,11 @@ bool ShellOpenLink(const std::string& link, std::string* error)
         Fail(error, std::string("xdg-open did not start: ") + std::strerror(result));
         return false;
     }
-    // Reaped in the background, so that an opener that outlives the call leaves no zombie behind.
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-    }).detach();
+    // Reaped in the background, so that an opener that outlives the call leaves no zombie behind. Should no
+    // thread start, the opener still runs; it is reaped when the game ends.
+    pthread_t reaper{};
+    if (pthread_create(&reaper, nullptr, &ReapChild, reinterpret_cast<void*>(static_cast<std::intptr_t>(child))) == 0)
+        pthread_detach(reaper);
     return true;
 }
 } // namespace platform::window

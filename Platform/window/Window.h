@@ -3,6 +3,26 @@
 // window. Full screen is a borderless window covering the desktop. Main thread only, except IsForeground.
 // Every operation starts the window system on first need; failures answer false or null and keep a message
 // for GetLastErrorMessage.
+//
+// Where the Win32 calls of a window service go in this layer:
+//   SetProcessDPIAware                     nothing: sizes here are pixels already
+//   GetModuleHandleW, LoadIconW            nothing; icons come from image data (SetWindowIcon*)
+//   RegisterClassExW, CreateWindowExW      RegisterWindowClass, CreateGameWindow (sizes are client sizes, so
+//   AdjustWindowRectEx, GetClientRect        no rectangle adjusting or re-measuring is needed); GetClientSize
+//   SetWindowLongW styles + SetWindowPos   SetFullscreenMode / SetWindowedMode (the latter also centres)
+//   ShowWindow(Async), UpdateWindow        ShowWindow; UpdateWindow is not needed
+//   SetFocus, SetForegroundWindow,         SetForegroundWindow
+//   SetActiveWindow, BringWindowToTop
+//   GetForegroundWindow() == hWnd          IsForeground
+//   PeekMessageW, TranslateMessage,        MessageQueue.h
+//   DispatchMessageW, DefWindowProcW
+//   GetDeviceCaps, GetSystemMetrics        Desktop.h
+//   ShowCursor, SetCursor, LoadCursorW     Cursor.h
+//   SetThreadExecutionState                Power.h
+//   CreateMutexW, FindWindowW              NamedMutex.h
+//   ShellExecuteA "open"                   Shell.h
+//   GetProcessMemoryInfo                   ProcessMemory.h
+//   timeBeginPeriod, timeGetTime, Sleep    clock/Clock.h
 
 #include "window/Messages.h"
 

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace window = platform::window;
 
 namespace
@@ -24,6 +27,15 @@ TEST_P(VirtualKeyTable, GivesTheWindowsCode)
     const KeyCase& key = GetParam();
     EXPECT_EQ(window::VirtualKeyFromSdl(key.scancode, key.keycode, key.numLock), key.expected)
         << SDL_GetScancodeName(key.scancode);
+}
+
+std::string KeyCaseName(const testing::TestParamInfo<KeyCase>& info)
+{
+    std::string name = "Key" + std::to_string(info.index) + "_";
+    for (char character : std::string(SDL_GetScancodeName(info.param.scancode)))
+        if (std::isalnum(static_cast<unsigned char>(character)))
+            name += character;
+    return name + (info.param.numLock ? "_NumLock" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, false, 221},
                     KeyCase{SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, false, 222},
                     KeyCase{SDL_SCANCODE_PAUSE, SDLK_PAUSE, false, 19},
-                    KeyCase{SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, false, 20}));
+                    KeyCase{SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, false, 20}),
+    KeyCaseName);
 
 // Windows follows the layout for letters and punctuation but keeps digits on the digit row and Latin letter
 // codes on layouts without Latin letters.
@@ -74,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{SDL_SCANCODE_Y, SDLK_z, false, 'Z'},          // QWERTZ
                     KeyCase{SDL_SCANCODE_Q, 0x439, false, 'Q'},           // Russian: й
                     KeyCase{SDL_SCANCODE_SEMICOLON, 0x436, false, 186},   // Russian: ж
-                    KeyCase{SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, false, 226}));
+                    KeyCase{SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, false, 226}),
+    KeyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Keypad, VirtualKeyTable,
@@ -90,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, true, 107},
                     KeyCase{SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, true, 109},
                     KeyCase{SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, true, 106},
-                    KeyCase{SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, true, 111}));
+                    KeyCase{SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, true, 111}),
+    KeyCaseName);
 
 TEST(VirtualKeys, KeysWindowsHasNoCodeForGiveZero)
 {

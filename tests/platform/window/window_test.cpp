@@ -192,7 +192,11 @@ TEST_P(FakeDesktop, IsAnsweredInPlaceOfTheDisplays)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FakeDesktop,
                          testing::Values(DesktopCase{1280, 720, 96.0f}, DesktopCase{1920, 1080, 144.0f},
-                                         DesktopCase{600, 400, 96.0f}));
+                                         DesktopCase{600, 400, 96.0f}),
+                         [](const testing::TestParamInfo<DesktopCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "at" + std::to_string(static_cast<int>(info.param.dpi)) + "dpi";
+                         });
 
 TEST(RealDesktop, AnswersTheDisplaysOnceTheFakeIsCleared)
 {
