@@ -42,9 +42,11 @@ std::mutex g_PostedMutex;
 std::vector<Message> g_Posted;
 std::atomic<std::uint32_t> g_ForegroundId{0};
 
+// Input for a window that is not ours (another SDL user's) is dropped.
 void Queue(Window* window, unsigned kind, std::uintptr_t wParam, std::intptr_t lParam, wchar_t typed = 0)
 {
-    State().ready.push_back(Message{window, kind, wParam, lParam, typed});
+    if (window)
+        State().ready.push_back(Message{window, kind, wParam, lParam, typed});
 }
 
 std::uintptr_t MouseKeyFlags(Uint32 buttons)

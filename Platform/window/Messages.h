@@ -10,7 +10,7 @@ class Window;
 
 // Message kinds.
 constexpr unsigned WM_NULL = 0x0000;
-constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_DESTROY = 0x0002;         // never produced: the game window lives as long as the game
 constexpr unsigned WM_SIZE = 0x0005;            // wParam SIZE_*, lParam MakeLParam(client width, height)
 constexpr unsigned WM_CLOSE = 0x0010;           // the window's close button, or the session asking us to end
 constexpr unsigned WM_QUIT = 0x0012;            // posted by PostQuitMessage; wParam the exit code; no window

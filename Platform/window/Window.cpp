@@ -95,10 +95,12 @@ bool IsHeadlessDriver()
 
 Window* ResolveWindow(std::uint32_t sdlWindowId)
 {
+    if (sdlWindowId == 0)
+        return GameWindow();
     for (const auto& live : System().windows)
         if (live->id == sdlWindowId)
             return live.get();
-    return GameWindow();
+    return nullptr;
 }
 
 Window* GameWindow()

@@ -29,7 +29,8 @@ void SetLastErrorMessage(std::string message);
 // True when the video driver has no window manager that moves the focus between windows.
 bool IsHeadlessDriver();
 
-// The live window with this SDL id, else the game window (the first live one), else null.
+// The live window with this SDL id; for id 0 (input while no window has the focus) the game window, the first
+// live one; null for a window that is not ours.
 Window* ResolveWindow(std::uint32_t sdlWindowId);
 // The first live window, or null.
 Window* GameWindow();

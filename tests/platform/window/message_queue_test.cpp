@@ -397,6 +397,34 @@ TEST_F(MessageQueue, RestoreRequestWithoutAWindowIsForTheGameWindowAndDefaultHan
     EXPECT_EQ(messages[0].wParam, 1u);
 }
 
+TEST_F(MessageQueue, InputForAWindowThatIsNotOursIsDroppedAndInputWithoutAWindowIsTheGameWindows)
+{
+    SDL_Window* foreign = SDL_CreateWindow("foreign", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(foreign, nullptr);
+    TakeAll();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(foreign);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(foreign);
+    SDL_PushEvent(&motion);
+    EXPECT_TRUE(TakeAll().empty());
+    EXPECT_FALSE(window::IsForeground(m_Window));
+
+    SDL_Event unfocused{};
+    unfocused.type = SDL_KEYDOWN;
+    unfocused.key.keysym.scancode = SDL_SCANCODE_F3;
+    unfocused.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&unfocused);
+    const auto messages = TakeAll();
+    ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_KEYDOWN}));
+    EXPECT_EQ(messages[0].window, m_Window);
+    SDL_DestroyWindow(foreign);
+}
+
 TEST_F(MessageQueue, DestroyedWindowTakesItsQueuedMessagesWithIt)
 {
     window::Window* other = window::CreateGameWindow({windowtest::TestClassName, L"Gone", 320, 200, false});

@@ -6,6 +6,7 @@
 #include "window/ProcessMemory.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -120,7 +121,17 @@ TEST_F(GameWindow, IconComesFromPixelsOrAPngAndDamagedPngsAreRefused)
     std::vector<unsigned char> corrupted = png;
     for (std::size_t index = 40; index < corrupted.size() - 12; ++index)
         corrupted[index] ^= 0x5A;
-    for (const auto* bytes : {&truncated, &notPng, &corrupted})
+    // A header with a valid checksum that claims an enormous picture must be refused before any allocation.
+    std::vector<unsigned char> enormous = png;
+    const unsigned char side[4] = {0x00, 0x01, 0x00, 0x00}; // 65536
+    std::copy(side, side + 4, enormous.begin() + 16);        // IHDR width
+    std::copy(side, side + 4, enormous.begin() + 20);        // IHDR height
+    const uLong checksum = crc32(0, enormous.data() + 12, 17);
+    for (int byte = 0; byte < 4; ++byte)
+        enormous[29 + byte] = static_cast<unsigned char>(checksum >> (24 - 8 * byte));
+    EXPECT_FALSE(window::SetWindowIconFromPng(m_Window, enormous.data(), enormous.size()));
+    EXPECT_NE(window::GetLastErrorMessage().find("size"), std::string::npos) << window::GetLastErrorMessage();
+    for (const auto* bytes : {&truncated, &notPng, &corrupted, &enormous})
     {
         EXPECT_FALSE(window::SetWindowIconFromPng(m_Window, bytes->data(), bytes->size()));
         EXPECT_FALSE(window::GetLastErrorMessage().empty());
