@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -21,7 +20,6 @@ constexpr std::intptr_t KeyRepeatCountOne = 1;
 constexpr std::intptr_t KeyAltHeld = std::intptr_t(1) << 29;
 constexpr std::intptr_t KeyWasDown = std::intptr_t(1) << 30;
 constexpr std::intptr_t KeyReleasing = std::intptr_t(1) << 31;
-constexpr unsigned WM_SYSCHAR = 0x0106;
 
 struct QueueState
 {
@@ -66,13 +64,11 @@ std::uintptr_t MouseKeyFlags(Uint32 buttons)
     return flags;
 }
 
-// Windows sends Alt combinations, Alt itself and F10 as system keys; AltGr (Ctrl+Alt there, Mode here) types.
+// Windows sends Alt combinations and Alt itself as system keys; AltGr (Ctrl+Alt there, Mode here) types.
 bool IsSystemKey(const SDL_Keysym& key)
 {
     if (key.scancode == SDL_SCANCODE_LALT || key.scancode == SDL_SCANCODE_RALT)
         return key.sym != SDLK_MODE;
-    if (key.scancode == SDL_SCANCODE_F10)
-        return true;
     return (key.mod & KMOD_ALT) && !(key.mod & (KMOD_CTRL | KMOD_MODE));
 }
 
@@ -174,10 +170,11 @@ void TranslateButton(const SDL_MouseButtonEvent& button)
 
 void TranslateWheel(const SDL_MouseWheelEvent& wheel)
 {
-    float notches = wheel.preciseY != 0.0f ? wheel.preciseY : static_cast<float>(wheel.y);
+    // Whole notches only (SDL gathers a touchpad's fractions into them): each message zooms the board a step.
+    long notches = wheel.y;
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
         notches = -notches;
-    const long delta = std::lround(notches * WHEEL_DELTA);
+    const long delta = notches * WHEEL_DELTA;
     if (delta == 0)
         return;
     const int clamped = static_cast<int>(std::clamp<long>(delta, -32768, 32767));

@@ -99,7 +99,7 @@ class WindowFixture : public testing::Test
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.windowID = WindowId();
-        event.wheel.y = static_cast<Sint32>(notches);
+        event.wheel.y = static_cast<Sint32>(notches); // the whole notches SDL has gathered
         event.wheel.preciseY = notches;
         event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
         SDL_PushEvent(&event);

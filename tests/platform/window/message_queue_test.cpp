@@ -173,7 +173,7 @@ TEST_F(MessageQueue, AltEnterIsASystemKeyWithTheKeyMenuCommandOncePerPress)
     {
         if (message.message == window::WM_SYSCOMMAND)
             commands.push_back(message);
-        else if (message.message != 0x0106) // WM_SYSCHAR
+        else if (message.message != window::WM_SYSCHAR)
             keyKinds.push_back(message.message);
     }
     EXPECT_EQ(keyKinds, (std::vector<unsigned>{window::WM_SYSKEYDOWN, window::WM_SYSKEYDOWN, window::WM_SYSKEYDOWN,
@@ -254,6 +254,7 @@ TEST_F(MessageQueue, WheelGivesSignedDeltasOf120ANotchAtThePointer)
     PushWheel(-2.0f);
     PushWheel(1.0f, true); // "natural" scrolling reports the turn reversed
     PushWheel(0.0f);       // a horizontal-only turn
+    PushWheel(0.3f);       // a touchpad's fraction of a notch: no zoom step yet
     const auto messages = TakeAll();
     ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_MOUSEMOVE, window::WM_MOUSEWHEEL,
                                                         window::WM_MOUSEWHEEL, window::WM_MOUSEWHEEL}));
