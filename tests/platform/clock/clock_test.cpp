@@ -46,13 +46,13 @@ TEST(FakeClock, StandsStillUntilAdvancedAndSleepsAdvanceItAtOnce)
     fake.Advance(16);
     EXPECT_EQ(fake.Now(), 5016u);
     const auto start = std::chrono::steady_clock::now();
-    timer::Sleep(100);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
-    EXPECT_EQ(timer::TimeGetTime(), 5116u);
+    timer::Sleep(5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // no real wait
+    EXPECT_EQ(timer::TimeGetTime(), 10016u);
     std::uint64_t seenOnOtherThread = 0;
     std::thread other([&] { seenOnOtherThread = timer::TimeGetTime(); });
     other.join();
-    EXPECT_EQ(seenOnOtherThread, 5116u);
+    EXPECT_EQ(seenOnOtherThread, 10016u);
 }
 
 TEST(FakeClock, EndingTheScopeGivesTheRealClockBack)

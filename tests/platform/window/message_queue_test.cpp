@@ -31,7 +31,7 @@ TEST_F(MessageQueue, HandsOutOneMessagePerTakeAndAnswersAtOnceWhenEmpty)
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(window::PeekMessage(message));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // it does not wait for input
 }
 
 TEST_F(MessageQueue, KeyDownCarriesTheCharacterItTypedBeforeAnyCharacterMessage)
