@@ -9,12 +9,24 @@
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
 
+#include "support/ConsoleCapture.h"
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace qeltest
 {
+// The console lines the action printed; the capture ends before any expectation reports.
+inline std::vector<std::string> ConsoleLinesOf(const std::function<void()>& action)
+{
+    ConsoleCapture console;
+    action();
+    return console.Lines();
+}
+
 class TextFixture
 {
   public:

@@ -2,7 +2,6 @@
 
 #include "CLocalization.h"
 
-#include "support/ConsoleCapture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +14,17 @@ namespace
 class Localization : public testing::Test
 {
   protected:
+    // Loads with the locale; the console lines of the load are kept in m_LoadLines.
     CLocalization& Load(const std::string& file, const std::string& locale)
     {
         m_Locale = locale;
-        m_Localization.Load(file);
+        m_LoadLines = qeltest::ConsoleLinesOf([&] { m_Localization.Load(file); });
         return m_Localization;
     }
 
     qeltest::TextFixture m_Fixture{qeltest::FixturePath("text")};
     std::string m_Locale;
+    std::vector<std::string> m_LoadLines;
     CLocalization m_Localization{m_Fixture.Resources(), [this] { return m_Locale; }};
 };
 
@@ -46,7 +47,6 @@ void ExpectTexts(CLocalization& localization, const std::vector<TextCase>& cases
 
 TEST_F(Localization, KeyedFormGivesEachLanguageItsTextAndMarksMissingTranslations)
 {
-    qeltest::ConsoleCapture console;
     ExpectTexts(Load("keyed.xml", "en"), {
                                              {"en", "greeting", L"Hello"},
                                              {"en", "only_english", L"Only English"},
@@ -62,12 +62,11 @@ TEST_F(Localization, KeyedFormGivesEachLanguageItsTextAndMarksMissingTranslation
                                              {"ru", "last", L"Последний"},
                                              {"ru", "", L"default_text"},
                                          });
-    EXPECT_EQ(console.Text(), "");
+    EXPECT_TRUE(m_LoadLines.empty());
 }
 
 TEST_F(Localization, WorkbookKeepsEveryTextInItsOwnColumnAcrossSkippedCellsAndRows)
 {
-    qeltest::ConsoleCapture console;
     // Left-out cells (ss:Index), short rows, section titles, rows without a key and a row index that skips
     // empty rows shift no later text.
     ExpectTexts(Load("workbook.xml", "en"), {
@@ -94,7 +93,7 @@ TEST_F(Localization, WorkbookKeepsEveryTextInItsOwnColumnAcrossSkippedCellsAndRo
                                                 {"de", "alias", L"Hallo"},
                                                 {"de", "last", L"Letzter"},
                                             });
-    EXPECT_EQ(console.Text(), "");
+    EXPECT_TRUE(m_LoadLines.empty());
     // The rows without a key took no row: the language vectors hold exactly the keyed rows.
     EXPECT_EQ(m_Localization.GetKeys(), (std::vector<std::string>{"alias", "empty_russian", "greeting", "last",
                                                                   "no_english", "short_row"}));
@@ -117,22 +116,22 @@ TEST_F(Localization, ReferencesAreFollowedOnceAndMissingTargetsGiveTheDefaultTex
 TEST_F(Localization, LoopingReferencesEndReportedOnceAndKeepTheirOwnText)
 {
     Load("keyed.xml", "en");
-    qeltest::ConsoleCapture console;
-    EXPECT_EQ(m_Localization.GetText("loop_a"), L"#loop_b");
-    EXPECT_EQ(m_Localization.GetText("loop_b"), L"#loop_a");
-    EXPECT_EQ(m_Localization.GetText("loop_a"), L"#loop_b");
-    EXPECT_EQ(m_Localization.GetText("self"), L"#self");
-    EXPECT_EQ(m_Localization.GetText("into_loop"), L"#loop_a");
-    EXPECT_EQ(console.Lines(), (std::vector<std::string>{
+    std::vector<std::wstring> texts;
+    const std::vector<std::string> lines = qeltest::ConsoleLinesOf([&] {
+        for (const char* key : {"loop_a", "loop_b", "loop_a", "self", "into_loop"})
+            texts.push_back(m_Localization.GetText(key));
+    });
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"#loop_b", L"#loop_a", L"#loop_b", L"#self", L"#loop_a"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
                                    "ERROR: Text reference loop - loop_a -> loop_b -> loop_a",
                                    "ERROR: Text reference loop - self -> self",
                                    "ERROR: Text reference loop - into_loop -> loop_a",
                                }));
     // A new load starts afresh.
-    console.Clear();
     Load("keyed.xml", "en");
+    EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Localization.GetText("loop_b"); }),
+              std::vector<std::string>{"ERROR: Text reference loop - loop_b -> loop_a -> loop_b"});
     EXPECT_EQ(m_Localization.GetText("loop_b"), L"#loop_a");
-    EXPECT_EQ(console.Lines(), std::vector<std::string>{"ERROR: Text reference loop - loop_b -> loop_a -> loop_b"});
 }
 
 TEST_F(Localization, LocaleFallsBackToEnglishWithoutItsLanguageFolder)
@@ -166,9 +165,8 @@ TEST_F(Localization, ReloadReplacesEveryTableAndMissingFilesLeaveOnlyDefaultText
 {
     Load("keyed.xml", "en");
     EXPECT_EQ(m_Localization.GetText("greeting"), L"Hello");
-    qeltest::ConsoleCapture console;
     Load("no_such_strings.xml", "en");
-    EXPECT_EQ(console.Lines(), std::vector<std::string>{"ERROR: No such file - no_such_strings.xml"});
+    EXPECT_EQ(m_LoadLines, std::vector<std::string>{"ERROR: No such file - no_such_strings.xml"});
     EXPECT_EQ(m_Localization.GetText("greeting"), L"default_text");
     EXPECT_TRUE(m_Localization.GetKeys().empty());
     Load("workbook.xml", "en");
