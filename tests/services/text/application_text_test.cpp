@@ -50,7 +50,8 @@ TEST_F(ApplicationText, FontStepReadsTheFontsListThroughTheApplicationsCache)
 {
     // Before Init the resources folder is not known yet, so data paths are read from the working folder.
     qeltest::TextFixture folder(".");
-    folder.Write("xml/fonts.xml", "<fonts><font name='text' descPath='fonts/a.xml' texturePath='fonts/a.png'/></fonts>");
+    folder.Write("xml/fonts.xml",
+                 "<fonts><font name='text' descPath='fonts/a.xml' texturePath='fonts/a.png'/></fonts>");
     folder.Write("fonts/a.xml", "<font><info size='20'/><common lineHeight='22' scaleW='8' scaleH='8'/>"
                                 "<chars count='1'><char id='65' xadvance='7'/></chars></font>");
     EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Application.LoadFonts(); }), std::vector<std::string>{});

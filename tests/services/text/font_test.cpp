@@ -60,22 +60,53 @@ TEST_F(Fonts, DescriptorTablesAndMetrics)
         int32_t halfSize;
         std::string consoleLine = "";
     } cases[] = {
-        {"chars out of code order are sorted", "size='20'",
+        {"chars out of code order are sorted",
+         "size='20'",
          "count='3'><char id='67' xadvance='3'/><char id='65' xadvance='1'/><char id='66' xadvance='2'/>",
-         {65, 66, 67}, {1, 2, 3}, 8, 10},
-        {"a space glyph sets the space width", "size='25'",
-         "count='2'><char id='65' xadvance='9'/><char id='32' xadvance='5'/>", {32, 65}, {5, 9}, 5, 12},
+         {65, 66, 67},
+         {1, 2, 3},
+         8,
+         10},
+        {"a space glyph sets the space width",
+         "size='25'",
+         "count='2'><char id='65' xadvance='9'/><char id='32' xadvance='5'/>",
+         {32, 65},
+         {5, 9},
+         5,
+         12},
         {"without a space glyph it is 8", "size='7'", "count='1'><char id='65' xadvance='9'/>", {65}, {9}, 8, 3},
-        {"hexadecimal numbers", "size='0x20'",
-         "count='0x2'><char id='0x42' xadvance='0x10'/><char id='0x20' xadvance='0xA'/>", {32, 66}, {10, 16}, 10, 16},
+        {"hexadecimal numbers",
+         "size='0x20'",
+         "count='0x2'><char id='0x42' xadvance='0x10'/><char id='0x20' xadvance='0xA'/>",
+         {32, 66},
+         {10, 16},
+         10,
+         16},
         {"codes are cut to 16 bits", "size='20'", "count='1'><char id='0x10041' xadvance='4'/>", {65}, {4}, 8, 10},
-        {"a negative count", "size='20'", "count='-5'><char id='66' xadvance='2'/><char id='65' xadvance='1'/>",
-         {65, 66}, {1, 2}, 8, 10, "ERROR: Font descriptor declares -5 chars but has 2 - fonts/one.xml"},
-        {"a huge count", "size='20'", "count='2000000000'><char id='65' xadvance='1'/>", {65}, {1}, 8, 10,
+        {"a negative count",
+         "size='20'",
+         "count='-5'><char id='66' xadvance='2'/><char id='65' xadvance='1'/>",
+         {65, 66},
+         {1, 2},
+         8,
+         10,
+         "ERROR: Font descriptor declares -5 chars but has 2 - fonts/one.xml"},
+        {"a huge count",
+         "size='20'",
+         "count='2000000000'><char id='65' xadvance='1'/>",
+         {65},
+         {1},
+         8,
+         10,
          "ERROR: Font descriptor declares 2000000000 chars but has 1 - fonts/one.xml"},
-        {"more chars than counted", "size='20'",
+        {"more chars than counted",
+         "size='20'",
          "count='1'><char id='65' xadvance='1'/><char id='66' xadvance='2'/><char id='67' xadvance='3'/>",
-         {65, 66, 67}, {1, 2, 3}, 8, 10, "ERROR: Font descriptor declares 1 chars but has 3 - fonts/one.xml"},
+         {65, 66, 67},
+         {1, 2, 3},
+         8,
+         10,
+         "ERROR: Font descriptor declares 1 chars but has 3 - fonts/one.xml"},
         {"no chars at all", "size='21'", "count='0'>", {}, {}, 8, 10},
     };
     for (const Case& c : cases)
@@ -97,8 +128,7 @@ TEST_F(Fonts, DescriptorTablesAndMetrics)
         EXPECT_EQ(font.GetHalfSize(), c.halfSize);
         EXPECT_EQ(font.GetLineHeight(), 23);
         EXPECT_EQ(font.GetTexturePath(), "fonts/one.png");
-        EXPECT_EQ(lines, c.consoleLine.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{c.consoleLine});
+        EXPECT_EQ(lines, c.consoleLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.consoleLine});
         m_Fixture.Resources().ReleaseUnused();
     }
 }
@@ -126,8 +156,7 @@ TEST_F(Fonts, GlyphRectanglesBecomeTextureCoordinatesOfThePage)
 
 TEST_F(Fonts, KerningPairsAreFiledUnderTheFirstCharacterInFileOrder)
 {
-    const CFont& font = LoadOne(Descriptor("size='20'", "lineHeight='22' scaleW='64' scaleH='64'",
-                                           "count='0'>",
+    const CFont& font = LoadOne(Descriptor("size='20'", "lineHeight='22' scaleW='64' scaleH='64'", "count='0'>",
                                            "<kerning first='65' second='86' amount='-2'/>"
                                            "<kerning first='65' second='0x54' amount='-1'/>"
                                            "<kerning first='76' second='84' amount='-3'/>"));
@@ -145,16 +174,17 @@ TEST_F(Fonts, KerningPairsAreFiledUnderTheFirstCharacterInFileOrder)
 
 TEST_F(Fonts, LaterFontOfTheSameNameReplacesTheEarlierAndMissingDescriptorsGiveEmptyFonts)
 {
-    m_Fixture.Write("fonts/a.xml", Descriptor("size='10'", "lineHeight='11' scaleW='8' scaleH='8'",
-                                              "count='1'><char id='65'/>"));
-    m_Fixture.Write("fonts/b.xml", Descriptor("size='30'", "lineHeight='33' scaleW='8' scaleH='8'",
-                                              "count='1'><char id='66'/>"));
+    m_Fixture.Write("fonts/a.xml",
+                    Descriptor("size='10'", "lineHeight='11' scaleW='8' scaleH='8'", "count='1'><char id='65'/>"));
+    m_Fixture.Write("fonts/b.xml",
+                    Descriptor("size='30'", "lineHeight='33' scaleW='8' scaleH='8'", "count='1'><char id='66'/>"));
     m_Fixture.Write("xml/fonts.xml", "<fonts>"
                                      "<font name='text' descPath='fonts/a.xml' texturePath='fonts/a.png'/>"
                                      "<font name='text' descPath='fonts/b.xml' texturePath='fonts/b.png'/>"
                                      "<font name='gone' descPath='fonts/gone.xml' texturePath='fonts/gone.png'/>"
                                      "</fonts>");
-    EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Fonts.LoadFonts("xml/fonts.xml"); }), std::vector<std::string>{"ERROR: No such file - fonts/gone.xml"});
+    EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Fonts.LoadFonts("xml/fonts.xml"); }),
+              std::vector<std::string>{"ERROR: No such file - fonts/gone.xml"});
     ASSERT_EQ(m_Fonts.GetFonts().size(), 2u);
     const CFont* text = m_Fonts.GetFont("text");
     ASSERT_NE(text, nullptr);

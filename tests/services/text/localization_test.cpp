@@ -95,8 +95,8 @@ TEST_F(Localization, WorkbookKeepsEveryTextInItsOwnColumnAcrossSkippedCellsAndRo
                                             });
     EXPECT_TRUE(m_LoadLines.empty());
     // The rows without a key took no row: the language vectors hold exactly the keyed rows.
-    EXPECT_EQ(m_Localization.GetKeys(), (std::vector<std::string>{"alias", "empty_russian", "greeting", "last",
-                                                                  "no_english", "short_row"}));
+    EXPECT_EQ(m_Localization.GetKeys(),
+              (std::vector<std::string>{"alias", "empty_russian", "greeting", "last", "no_english", "short_row"}));
     EXPECT_EQ(m_Localization.GetLanguages(), (std::vector<std::string>{"de", "en", "ru"}));
 }
 
@@ -123,10 +123,10 @@ TEST_F(Localization, LoopingReferencesEndReportedOnceAndKeepTheirOwnText)
     });
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"#loop_b", L"#loop_a", L"#loop_b", L"#self", L"#loop_a"}));
     EXPECT_EQ(lines, (std::vector<std::string>{
-                                   "ERROR: Text reference loop - loop_a -> loop_b -> loop_a",
-                                   "ERROR: Text reference loop - self -> self",
-                                   "ERROR: Text reference loop - into_loop -> loop_a",
-                               }));
+                         "ERROR: Text reference loop - loop_a -> loop_b -> loop_a",
+                         "ERROR: Text reference loop - self -> self",
+                         "ERROR: Text reference loop - into_loop -> loop_a",
+                     }));
     // A new load starts afresh.
     Load("keyed.xml", "en");
     EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Localization.GetText("loop_b"); }),

@@ -95,8 +95,7 @@ TEST_F(ShippedText, StringsFileHoldsTheEngineTextsInEveryLanguage)
     {
         SCOPED_TRACE(std::string(c.locale) + " " + c.key);
         m_Locale = c.locale;
-        EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Localization.Load("xml/strings.xml"); }),
-                  std::vector<std::string>{});
+        EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Localization.Load("xml/strings.xml"); }), std::vector<std::string>{});
         EXPECT_EQ(m_Localization.GetLocale(), c.locale);
         EXPECT_EQ(m_Localization.GetText(c.key), c.text);
         EXPECT_NE(m_Localization.GetText("common_window_title"), L"default_text");

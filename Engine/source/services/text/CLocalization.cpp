@@ -104,19 +104,18 @@ void CLocalization::Load(const std::string& path)
         return;
     }
     const pugi::xml_node root = file->GetDocument().document_element();
-    if (std::strcmp(root.attribute("version").as_string(), KeyedFormVersion) == 0)
-    {
-        if (!root.child("strings"))
-            m_Resources.GetLog().Error("Strings file without strings - " + path);
+    const bool keyed = std::strcmp(root.attribute("version").as_string(), KeyedFormVersion) == 0;
+    const bool hasRows = keyed ? bool(root.child("strings")) : bool(root.child("Worksheet").child("Table"));
+    // A missing or broken file was reported by the cache and leaves an empty document.
+    if (root && !hasRows)
+        m_Resources.GetLog().Error(
+            (keyed ? "Strings file without strings - " : "Strings file without a worksheet table - ") + path);
+    if (keyed)
         LoadKeyed(root);
-    }
     else
-    {
-        // A missing file was reported by the cache; a document of another kind is reported here.
-        if (root && !root.child("Worksheet").child("Table"))
-            m_Resources.GetLog().Error("Strings file without a worksheet table - " + path);
         LoadWorkbook(root);
-    }
+    if (hasRows && m_Languages.empty())
+        m_Resources.GetLog().Error("Strings file without languages - " + path);
     file->Release();
 }
 
