@@ -52,6 +52,10 @@ TEST_F(ShippedText, EveryListedFontLoadsWithItsPageAndNoConsoleLine)
         EXPECT_GT(font->GetCharsCount(), 95);
         EXPECT_GT(font->GetLineHeight(), font->GetHalfSize());
         EXPECT_GT(font->GetHalfSize(), 0);
+        std::size_t pairs = 0;
+        for (const auto& [first, seconds] : font->GetKerningTable())
+            pairs += seconds.size();
+        EXPECT_EQ(static_cast<int32_t>(pairs), font->GetKerningsCount());
         ASSERT_NE(font->FindGlyph(32), nullptr);
         EXPECT_EQ(font->GetSpaceWidth(), font->FindGlyph(32)->xadvance);
         for (const CFontGlyph& glyph : font->GetGlyphs())
