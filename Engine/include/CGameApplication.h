@@ -4,7 +4,9 @@
 
 #include "CConfig.h"
 #include "CFileSystem.h"
+#include "CFontManager.h"
 #include "CInputManager.h"
+#include "CLocalization.h"
 #include "CLog.h"
 #include "CPlayersManager.h"
 #include "CRenderState.h"
@@ -30,9 +32,12 @@ class CGameApplication
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
     // The first start-up stage: the sine table, the system information, the edition and its resources map
-    // (from the disk), the pack file, the configuration store and, when `use_log` is set, the log file
-    // "log.html". Each step reports its own failures; answers true.
+    // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
+    // and the texts of the localisation path. Each step reports its own failures; answers true.
     bool Init();
+
+    // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
+    void LoadFonts();
 
     // The engine load's profile steps: the save folder from the configuration strings `company_name`,
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
@@ -41,13 +46,15 @@ class CGameApplication
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
-    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
     CInputManager& GetInputManager() { return m_InputManager; }
     CRenderState& GetRenderState() { return m_RenderState; }
     IFileSystem& GetFileSystem() { return *m_FileSystem; }
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
+    CFontManager& GetFontManager() { return m_FontManager; }
+    CLocalization& GetLocalization() { return m_Localization; }
+    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -102,6 +109,8 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CFontManager m_FontManager;
+    CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;

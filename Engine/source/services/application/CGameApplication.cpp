@@ -6,8 +6,11 @@ QEL::CGameApplication* g_GameApplication = nullptr;
 
 namespace QEL
 {
+// The font table and the localisation keep a reference to the cache, built later, and use it only when they
+// load; the cast only keeps the compiler from taking the binding for a read.
 CGameApplication::CGameApplication()
-    : m_LogicalSize(m_WindowedSize),
+    : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
+      m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }),
       m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
@@ -26,8 +29,11 @@ bool CGameApplication::Init()
     m_Config.GetBool("use_log", &useLog);
     if (useLog)
         m_Log.Open("log.html");
+    m_Localization.Load(m_LocalizationPath);
     return true;
 }
+
+void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
 
 void CGameApplication::LoadPlayers()
 {
