@@ -38,7 +38,7 @@ void CMahjongPlayer::Reset()
     SetFullscreen(true);
     SetCustomCursor(true);
     m_CurrentSet = 1;
-    SetName(m_Services.getText ? GetText("common_default_player_name") : L"Player");
+    SetName(GetText("common_default_player_name"));
     const TrophyDefinitions definitions = LoadTrophyDefinitions(m_Services.application.GetResourceManager());
     for (int mode : kModes)
     {
@@ -263,7 +263,7 @@ const CMahjongPlayer::TrophyMap& CMahjongPlayer::GetTrophies(GameMode mode) cons
 
 std::wstring CMahjongPlayer::GetText(const std::string& key) const
 {
-    return m_Services.getText ? m_Services.getText(key) : std::wstring(kMissingText);
+    return m_Services.application.GetLocalization().GetText(key);
 }
 
 void CMahjongPlayer::SaveCurrentProfile() { m_Services.application.GetPlayersManager().SaveCurrent(); }

@@ -1,6 +1,6 @@
 #pragma once
-// What a game profile asks of the program around it: the application (configuration, resource cache,
-// profile manager), the localised texts and the trophy notice window. The start-up fills it in.
+// What a game profile asks of the program around it: the application (configuration, resource cache, texts,
+// profile manager) and the trophy notice window. The start-up fills it in.
 
 #include <functional>
 #include <string>
@@ -13,8 +13,6 @@ class CGameApplication;
 struct GameProfileServices
 {
     QEL::CGameApplication& application;
-    // The text of a key in the current language; "default_text" when missing. Unset: every text is missing.
-    std::function<std::wstring(const std::string& key)> getText;
     // True while the trophy notice window is shown. Unset: never shown.
     std::function<bool()> isTrophyNoticeShown;
     // Fills the trophy notice window with the trophy and shows it above every scene.

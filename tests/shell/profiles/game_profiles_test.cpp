@@ -37,17 +37,24 @@ class GameRun
   public:
     explicit GameRun(const std::string& gameType = "mahjong", const std::string& extraConfig = "")
     {
+        const std::map<std::string, std::string> texts{{"common_default_player_name", "Гость"},
+                                                       {"trophy_1_description", "Earn 5 stars."},
+                                                       {"trophy_2_description", "Earn 10 stars."},
+                                                       {"trophy_4_description", "Finish pack 1."},
+                                                       {"trophy_10_description", "Make 3 moves."},
+                                                       {"trophy_29_description", "Earn the others."}};
         qeltest::WriteRaw("xml/config/trophies.xml", kDefinitions);
         application.GetConfig() = qeltest::MakeConfig(
             "<element id='game_type' type='string' value='" + gameType +
             "'/><element id='levels_count' type='int' value='40'/>"
             "<element id='levels_in_pack' type='int' value='20'/>" +
             extraConfig);
+        std::string strings = "<strings_file version='QEV'><languages><language name='en'/></languages><strings>";
+        for (const auto& [key, text] : texts)
+            strings += "<s key='" + key + "' en='" + text + "'/>";
+        qeltest::WriteRaw("xml/strings.xml", strings + "</strings></strings_file>");
+        application.GetLocalization().Load("xml/strings.xml");
         GameProfileServices services{application,
-                                     [this](const std::string& key) {
-                                         const auto found = texts.find(key);
-                                         return found == texts.end() ? std::wstring(L"default_text") : found->second;
-                                     },
                                      [this] { return noticeShown; },
                                      [this](const std::string& id) {
                                          shownNotices.push_back(id);
@@ -72,12 +79,6 @@ class GameRun
     }
 
     CGameApplication application;
-    std::map<std::string, std::wstring> texts{{"common_default_player_name", L"Guest"},
-                                              {"trophy_1_description", L"Earn 5 stars."},
-                                              {"trophy_2_description", L"Earn 10 stars."},
-                                              {"trophy_4_description", L"Finish pack 1."},
-                                              {"trophy_10_description", L"Make 3 moves."},
-                                              {"trophy_29_description", L"Earn the others."}};
     bool noticeShown = false;
     std::vector<std::string> shownNotices;
     int profileWrites = 0;
@@ -208,12 +209,12 @@ TEST(GameProfiles, ProgressMadeOnTheDefaultProfileBecomesSlotZerosProfile)
         run.current().SetCurrentMode(GameMode_Normal);
         run.current().SetLevelStars(1, 3);
         EXPECT_EQ(run.players().GetCurrentIndex(), 0);
-        EXPECT_EQ(run.current().GetName(), L"Guest");
+        EXPECT_EQ(run.current().GetName(), L"Гость");
         EXPECT_TRUE(run.players().GetDefaultPlayer()->GetName().empty());
     }
     GameRun next;
     EXPECT_EQ(next.players().GetCurrentIndex(), 0);
-    EXPECT_EQ(next.current().GetName(), L"Guest");
+    EXPECT_EQ(next.current().GetName(), L"Гость");
     EXPECT_EQ(next.current().GetCurrentMode(), GameMode_Normal);
     EXPECT_EQ(next.current().GetLevelStars(1), 3);
     EXPECT_EQ(ProgressOf(next.current(), "trophy_1"), (Progress{3, false}));
