@@ -397,7 +397,7 @@ TEST(ShippedTrophies, EveryDefinedTrophyHasItsTextsInBothLanguages)
     EXPECT_EQ(needs["trophy_29"], 18);
 
     pugi::xml_document strings;
-    ASSERT_TRUE(strings.load_file(qeltest::BuiltResourcesPath("xml/strings_trophies.part.xml").c_str()));
+    ASSERT_TRUE(strings.load_file(qeltest::BuiltResourcesPath("xml/strings.xml").c_str()));
     EXPECT_STREQ(strings.document_element().attribute("version").value(), "QEV");
     std::map<std::string, pugi::xml_node> rows;
     for (const pugi::xml_node row : strings.document_element().child("strings").children("s"))
