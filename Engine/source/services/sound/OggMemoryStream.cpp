@@ -65,6 +65,10 @@ ov_callbacks OggMemoryCallbacks()
 PcmDecodeResult DecodePcm(OggVorbis_File& decoder, char* destination, size_t capacity, bool loop)
 {
     PcmDecodeResult result;
+    // vorbisfile never splits a sample frame: a request smaller than one frame would read as the end.
+    const vorbis_info* info = ov_info(&decoder, -1);
+    const size_t frameBytes = info && info->channels > 0 ? static_cast<size_t>(info->channels) * 2 : 2;
+    capacity -= capacity % frameBytes;
     // A looped stream that gives nothing between its start and its end would otherwise seek for ever.
     size_t bytesSinceStart = 0;
     bool restarted = false;
