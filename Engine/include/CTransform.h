@@ -22,6 +22,7 @@ class CTransform
     const CTransform* parent = nullptr;
 
     void Assign(const CTransform& other) { *this = other; }
+    bool operator==(const CTransform& other) const = default;
 
     // This transform in world terms: a copy, combined with each ancestor's world transform up the chain.
     CTransform GetWorldTransform() const;

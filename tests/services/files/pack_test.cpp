@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -77,6 +79,7 @@ TEST(GamePack, FoundOneFolderAboveTheResourcesElseInTheCurrentDirectory)
     EXPECT_EQ(ToText(files.Open().ReadFile("where.txt", "rb")), "current directory");
 
     std::filesystem::remove("game.pack");
+    std::filesystem::create_directory("game.pack"); // a folder of that name is no pack
     qeltest::ConsoleCapture console;
     QEL::CFileSystem& fileSystem = files.Open();
     EXPECT_FALSE(fileSystem.GetPack().IsOpen());
@@ -94,6 +97,23 @@ TEST(GamePack, ReadAfterThePackShrankFailsInsteadOfReturningUnreadBytes)
     EXPECT_TRUE(read.failed);
     EXPECT_EQ(read.data, nullptr);
     EXPECT_EQ(read.size, 0);
+}
+
+TEST(GamePack, ReadsOnTwoThreadsAtOnceEachGetTheirOwnEntry)
+{
+    FilesFixture files;
+    files.Pack({{"sounds/a.ogg", std::string(70000, 'a')}, {"sounds/b.ogg", std::string(3000, 'b')}});
+    QEL::CFileSystem& fileSystem = files.Open();
+    std::atomic<int> wrong{0};
+    const auto readMany = [&](const std::string& path, const std::string& expected) {
+        for (int i = 0; i < 2000; ++i)
+            if (ToText(fileSystem.ReadFile(path, "rb")) != expected)
+                ++wrong;
+    };
+    std::thread loader(readMany, "sounds/a.ogg", std::string(70000, 'a'));
+    readMany("sounds/b.ogg", std::string(3000, 'b'));
+    loader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 struct DamagedPack

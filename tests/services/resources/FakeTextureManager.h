@@ -29,11 +29,13 @@ class FakeTextureManager : public QEL::ITextureManager
             return int32_t(bytes[at]) << 24 | int32_t(bytes[at + 1]) << 16 | int32_t(bytes[at + 2]) << 8 |
                    int32_t(bytes[at + 3]);
         };
+        const int32_t width = bigEndian(16);
+        const int32_t height = bigEndian(20);
         auto* texture = new QEL::CTexture;
-        texture->width = float(bigEndian(16));
-        texture->height = float(bigEndian(20));
+        texture->width = float(width);
+        texture->height = float(height);
         resource.FreeData();
-        resource.SetTexture(texture, bigEndian(16), bigEndian(20));
+        resource.SetTexture(texture, width, height);
         return true;
     }
 

@@ -174,8 +174,9 @@ bool CFileSystem::IsFileExists(const std::string& path)
 
 bool CFileSystem::CopyFile(const std::string& sourcePath, const std::string& destinationPath)
 {
-    std::ifstream in(ResourcesDirectory() + m_ResourcesMap.GetRealPath(sourcePath), std::ios::binary);
-    if (!in || !IsRegularFile(ResourcesDirectory() + m_ResourcesMap.GetRealPath(sourcePath)))
+    const std::string source = ResourcesDirectory() + m_ResourcesMap.GetRealPath(sourcePath);
+    std::ifstream in(source, std::ios::binary);
+    if (!in || !IsRegularFile(source))
         return false;
     std::ofstream out(destinationPath, std::ios::binary);
     if (!out)

@@ -1,5 +1,6 @@
 #include "CGamePack.h"
 
+#include "ConsoleOutput.h"
 #include "PackFormat.h"
 
 #include <pugixml.hpp>
@@ -21,11 +22,20 @@ int32_t ReadInt32(const unsigned char* bytes)
     return static_cast<int32_t>(value);
 }
 
-void PrintConsoleLine(const std::string& line)
+// The pack reports on the console only, in normal white text, since it is opened before the log.
+void PrintConsoleLine(const std::string& line) { ConsoleLog(line); }
+
+// A folder of that name is no pack (on Linux it would open for reading).
+std::FILE* OpenRegularFile(const std::string& path)
 {
-    std::fputs(line.c_str(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat status {};
+    if (file && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)))
+    {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
 }
 
 std::string WithForwardSlashes(std::string name)
@@ -51,9 +61,9 @@ void CGamePack::Open(const std::string& path, const std::string& fallbackPath)
     m_Entries.clear();
     m_Listing.clear();
 
-    m_File = std::fopen(path.c_str(), "rb");
+    m_File = OpenRegularFile(path);
     if (!m_File)
-        m_File = std::fopen(fallbackPath.c_str(), "rb");
+        m_File = OpenRegularFile(fallbackPath);
     if (!m_File)
         return;
     m_Open = true;
@@ -74,7 +84,7 @@ void CGamePack::Refuse(const char* message)
 bool CGamePack::ReadTables()
 {
     struct stat status {};
-    if (fstat(fileno(m_File), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(fileno(m_File), &status) != 0)
     {
         Refuse("This is dont QEL Game Pack!");
         return false;

@@ -44,7 +44,9 @@ void CSystemInfo::Init()
     m_Locale.clear();
     m_ResourcesPath.clear();
     const std::string executable = platform::window::GetModuleFileName();
-    const std::string folder = std::filesystem::path(executable).parent_path().string();
+    // Without a readable executable path, look beside the working directory rather than at the root.
+    const std::filesystem::path parent = std::filesystem::path(executable).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     m_ResourcesPath = Utf8ToWide(FindResourcesPath(folder, platform::window::IsDebuggerPresent()));
     m_WindowSize = m_ScreenSizeQuery();
 }
