@@ -1,13 +1,18 @@
 #include "services/sound/SoundTestSupport.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestPaths.h"
 
+#include "CFileSystem.h"
 #include "CGameApplication.h"
+#include "CResourcesMap.h"
 
 #include <AL/alc.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 namespace
 {
@@ -421,5 +426,41 @@ TEST(SoundManagerApplication, TheApplicationOwnsTheSoundManagerAndShutsItDownFir
     // Destroying the application with sounds that hold resources of its cache must be clean.
     application.reset();
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(ShippedSoundBank, EverySoundOfTheGamesBankLoadsReadyWithoutAComplaint)
+{
+    QEL::CResourcesMap map;
+    const std::wstring resources = std::filesystem::path(qeltest::BuiltResourcesPath()).wstring();
+    QEL::CFileSystem files(map, [resources] { return resources; });
+    QEL::CLog log;
+    QEL::CResourceManager cache(files, log);
+    QEL::CSoundManager manager(&cache);
+    qeltest::ConsoleCapture console;
+    manager.Init();
+    manager.LoadFromXML("xml/sounds.xml");
+    EXPECT_EQ(console.Lines(), std::vector<std::string>{"Sound Buffers count: 16"});
+
+    pugi::xml_document bank;
+    ASSERT_TRUE(bank.load_file((qeltest::BuiltResourcesPath() + "xml/sounds.xml").c_str()));
+    int count = 0;
+    for (pugi::xml_node entry : bank.document_element().children("sound"))
+    {
+        const std::string name = entry.attribute("name").as_string();
+        QEL::CSound* sound = manager.FindSound(name);
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_TRUE(sound->IsReady()) << name;
+        EXPECT_TRUE(sound->GetGroup() == "music" || sound->GetGroup() == "sounds") << name;
+        EXPECT_EQ(sound->IsStreamed(), sound->GetGroup() == "music") << name;
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+    manager.Play("title");
+    manager.Play("button_click");
+    EXPECT_TRUE(manager.IsPlaying("title"));
+    EXPECT_TRUE(manager.IsPlaying("button_click"));
 }
 } // namespace
