@@ -410,6 +410,46 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
     EXPECT_FALSE(Sound("empty_static").IsReady());
 }
 
+TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafely)
+{
+    for (int i = 0; i < 12; ++i)
+        StaticSound("s" + std::to_string(i), 0.3);
+    StreamedSound("theme", 0.5, true, "group=\"music\"");
+    std::atomic<bool> foreground{true};
+    std::atomic<int> flips{0};
+    Manager().SetForegroundCheck([&] {
+        ++flips;
+        return foreground.load();
+    });
+    Bank(bank);
+    Manager().Init();
+    // The loader thread reads the bank and sets the volumes while the main loop plays and refills, and the
+    // window keeps going to the background and back.
+    std::thread loader([&] {
+        Manager().LoadFromXML("xml/sounds.xml");
+        Manager().SetGroupVolume(0.5f, "music");
+        Manager().SetGroupVolume(0.7f, "sounds");
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass)
+    {
+        Manager().Update();
+        Manager().Play("s" + std::to_string(pass % 12));
+        Manager().Play("theme");
+        if (pass % 50 == 0)
+            foreground = !foreground;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loader.join();
+    foreground = true;
+    EXPECT_GT(flips.load(), 5);
+    EXPECT_TRUE(WaitUntil([&] { return Manager().IsRunning(); }, 0.5));
+    ASSERT_NE(Manager().FindSound("theme"), nullptr);
+    EXPECT_FLOAT_EQ(Sound("theme").GetGroupVolume(), 0.5f);
+    Manager().Play("theme");
+    EXPECT_TRUE(Manager().IsPlaying("theme"));
+}
+
 TEST(SoundManagerApplication, TheApplicationOwnsTheSoundManagerAndShutsItDownFirst)
 {
     // Before its start-up the application finds data files from the working directory.
