@@ -125,7 +125,6 @@ void CSound::Play()
             return;
         m_Source = record->source;
         alSourcef(m_Source, AL_PITCH, 1.0f);
-        ApplyGain();
         if (m_Streamed)
             StartStream();
         else
