@@ -12,6 +12,7 @@
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
+#include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "Vector.h"
 
@@ -24,7 +25,8 @@ class CGameApplication
 {
   public:
     CGameApplication();
-    virtual ~CGameApplication() = default;
+    // Sound goes first: its sounds hold resources of the cache, and its focus watcher must end before them.
+    virtual ~CGameApplication();
     CGameApplication(const CGameApplication&) = delete;
     CGameApplication& operator=(const CGameApplication&) = delete;
 
@@ -54,6 +56,7 @@ class CGameApplication
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
     CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
@@ -112,6 +115,7 @@ class CGameApplication
     CFontManager m_FontManager;
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
+    CSoundManager m_SoundManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;
