@@ -45,6 +45,9 @@ class CGameApplication
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
     // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
     void LoadPlayers();
+    // A profile's cursor choice and volumes take effect (the volumes once a sound bank is loaded); the profile
+    // manager calls it for the current profile when it has loaded them all.
+    void ApplyPlayerSettings(const CBasePlayer& player);
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }

@@ -1,6 +1,9 @@
 #include "CGameApplication.h"
 
+#include "EngineUtils.h"
 #include "MathUtils.h"
+
+#include "window/Cursor.h"
 
 QEL::CGameApplication* g_GameApplication = nullptr;
 
@@ -16,6 +19,7 @@ CGameApplication::CGameApplication()
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
 {
+    m_PlayersManager.SetSettingsApplier([this](CBasePlayer& player) { ApplyPlayerSettings(player); });
 }
 
 CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
@@ -37,6 +41,18 @@ bool CGameApplication::Init()
 }
 
 void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
+
+void CGameApplication::ApplyPlayerSettings(const CBasePlayer& player)
+{
+    if (player.IsCustomCursor())
+        platform::window::SetNoCursor();
+    else
+        ShowSystemCursor();
+    // Profile volumes run from 0 to 100, group volumes from 0 to 1.
+    m_SoundManager.SetGroupVolume(player.GetSoundVolume() / 100.0f, "ambience");
+    m_SoundManager.SetGroupVolume(player.GetSoundVolume() / 100.0f, "sounds");
+    m_SoundManager.SetGroupVolume(player.GetMusicVolume() / 100.0f, "music");
+}
 
 void CGameApplication::LoadPlayers()
 {
