@@ -253,8 +253,7 @@ void CRender::BeginScene()
         return;
     m_Device->Clear(gfx::ClearTarget | gfx::ClearZBuffer | gfx::ClearStencil, 0xFF000000u, 0.0f, 0);
     m_Device->BeginScene();
-    // The clip of the last frame switched the alpha test off; without it transparent texels of the
-    // destination-colour blend modes would brighten the screen.
+    // Whatever switched the alpha test off in the last frame, every frame starts with it on.
     SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
     m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BatchQuads = m_BaseVertex = 0;
     m_FrameBatches = m_FrameTriangles = 0;
@@ -528,7 +527,8 @@ void CRender::EndStencilClip()
     Flush(true);
     ForgetTexture();
     SetRenderState(gfx::RenderState::StencilEnable, 0);
-    SetRenderState(gfx::RenderState::AlphaTestEnable, 0);
+    // The alpha test stays on: without it the transparent texels of the destination-colour blend modes drawn
+    // after a clip (a list view's, within the frame) would brighten what lies below them.
 }
 
 bool CRender::PrepareVideoTexture(CTexture& holder, int width, int height, gfx::LockedRect* locked)
