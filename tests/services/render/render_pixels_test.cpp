@@ -190,7 +190,7 @@ TEST_F(RenderPixels, TexturesShowUprightInTheirOwnColours)
     EXPECT_TRUE(Near(At(pixels, width, 6, 58), {200, 100, 50}, 1));
 }
 
-TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleInLaterFrames)
+TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleAfterClipsAndInLaterFrames)
 {
     for (int mode : {1, 2})
     {
