@@ -255,7 +255,7 @@ void CRender::BeginScene()
     m_Device->BeginScene();
     // Whatever switched the alpha test off in the last frame, every frame starts with it on.
     SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
-    m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BatchQuads = m_BaseVertex = 0;
+    m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
     m_FrameBatches = m_FrameTriangles = 0;
     UnlockBuffers();
     LockBuffers();
@@ -294,7 +294,6 @@ void CRender::DrawMesh(CTexture* texture, CMesh* mesh)
     m_BatchVertices += vertexCount;
     m_BatchIndices += indexCount;
     m_BatchTriangles += indexCount / 3;
-    m_BatchQuads += vertexCount / 4;
     m_BaseVertex += vertexCount;
     m_FrameTriangles += indexCount / 3;
 }
@@ -323,7 +322,7 @@ void CRender::Flush(bool relock)
             m_Device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, uint32_t(m_BatchVertices), 0,
                                            uint32_t(m_BatchTriangles));
         }
-        m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BatchQuads = m_BaseVertex = 0;
+        m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
         if (relock)
             LockBuffers();
     }
