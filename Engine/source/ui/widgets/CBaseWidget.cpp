@@ -142,9 +142,11 @@ void CBaseWidget::MoveToParent(CBaseWidget* newParent, bool keepWorld)
         Vector offset = oldWorld.position - parentWorld.position;
         if (parentWorld.rotation != 0.0f)
         {
-            const float s = TableSin(-parentWorld.rotation);
-            const float c = TableCos(-parentWorld.rotation);
-            offset = Vector(offset.x * c - offset.y * s, offset.x * s + offset.y * c, offset.z);
+            // The inverse of the table rotation the parent applies, not a table rotation by minus the angle.
+            const float s = TableSin(parentWorld.rotation);
+            const float c = TableCos(parentWorld.rotation);
+            const float norm = c * c + s * s;
+            offset = Vector((offset.x * c + offset.y * s) / norm, (offset.y * c - offset.x * s) / norm, offset.z);
         }
         if (parentWorld.scale.x != 0.0f)
         {
