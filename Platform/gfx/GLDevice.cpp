@@ -1,0 +1,777 @@
+#include "gfx/GLDevice.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace platform::gfx
+{
+namespace
+{
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Diffuse;
+layout(location = 2) in vec2 a_TexCoord;
+uniform mat4 u_Transform;
+uniform vec2 u_HalfPixel;
+out vec4 v_Diffuse;
+out vec2 v_TexCoord;
+void main()
+{
+    vec4 position = u_Transform * vec4(a_Position, 1.0);
+    // Pixel centres at integers: shift by half a pixel; depth 0..1 onto GL's -1..1.
+    position.xy += u_HalfPixel * position.w;
+    position.z = 2.0 * position.z - position.w;
+    gl_Position = position;
+    v_Diffuse = a_Diffuse;
+    v_TexCoord = a_TexCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 v_Diffuse;
+in vec2 v_TexCoord;
+uniform sampler2D u_Texture;
+uniform bool u_HasTexture;
+uniform ivec3 u_ColorStage; // operation, first argument, second argument
+uniform ivec3 u_AlphaStage;
+uniform bool u_AlphaTest;
+uniform int u_AlphaFunc;
+uniform int u_AlphaRef;
+out vec4 o_Color;
+
+vec4 Argument(int which, vec4 texel) { return which == 1 ? texel : v_Diffuse; }
+
+vec4 Combine(ivec3 stage, vec4 texel)
+{
+    if (stage.x == 1) return Argument(stage.y, texel);
+    if (stage.x == 2) return Argument(stage.z, texel);
+    if (stage.x == 3) return Argument(stage.y, texel) * Argument(stage.z, texel);
+    return v_Diffuse;
+}
+
+bool Passes(int func, int value, int reference)
+{
+    if (func == 1) return false;
+    if (func == 2) return value < reference;
+    if (func == 3) return value == reference;
+    if (func == 4) return value <= reference;
+    if (func == 5) return value > reference;
+    if (func == 6) return value != reference;
+    if (func == 7) return value >= reference;
+    return true;
+}
+
+void main()
+{
+    vec4 texel = u_HasTexture ? texture(u_Texture, v_TexCoord) : vec4(1.0);
+    vec4 color = vec4(Combine(u_ColorStage, texel).rgb, Combine(u_AlphaStage, texel).a);
+    if (u_AlphaTest && !Passes(u_AlphaFunc, int(color.a * 255.0 + 0.5), u_AlphaRef))
+        discard;
+    o_Color = color;
+}
+)";
+
+// Put before the sources of an image's own shaders (ShaderProgram.h).
+const char* const kCustomVertexPreamble = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Diffuse;
+layout(location = 2) in vec2 a_TexCoord;
+uniform vec2 u_HalfPixel;
+vec4 ToDeviceClip(vec4 position)
+{
+    position.xy += u_HalfPixel * position.w;
+    position.z = 2.0 * position.z - position.w;
+    return position;
+}
+#line 1
+)";
+const char* const kCustomPixelPreamble = "#version 330 core\nout vec4 o_Color;\n#line 1\n";
+
+std::atomic<uint64_t> g_NextDeviceId{1};
+
+// GPU objects whose resources died, possibly on another thread; the device deletes them on its own.
+struct PendingReleases
+{
+    std::mutex mutex;
+    std::vector<GLuint> textures;
+    std::vector<GLuint> buffers;
+    std::vector<GLuint> programs;
+};
+
+GLenum ToGLBlend(uint32_t blend)
+{
+    switch (blend)
+    {
+    case BlendZero: return GL_ZERO;
+    case BlendOne: return GL_ONE;
+    case BlendSrcColor: return GL_SRC_COLOR;
+    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha: return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendDestAlpha: return GL_DST_ALPHA;
+    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor: return GL_DST_COLOR;
+    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case BlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum ToGLBlendOp(uint32_t op)
+{
+    switch (op)
+    {
+    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
+    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOpMin: return GL_MIN;
+    case BlendOpMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum ToGLCompare(uint32_t compare)
+{
+    switch (compare)
+    {
+    case CmpNever: return GL_NEVER;
+    case CmpLess: return GL_LESS;
+    case CmpEqual: return GL_EQUAL;
+    case CmpLessEqual: return GL_LEQUAL;
+    case CmpGreater: return GL_GREATER;
+    case CmpNotEqual: return GL_NOTEQUAL;
+    case CmpGreaterEqual: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum ToGLStencilOp(uint32_t op)
+{
+    switch (op)
+    {
+    case StencilOpZero: return GL_ZERO;
+    case StencilOpReplace: return GL_REPLACE;
+    case StencilOpIncrSat: return GL_INCR;
+    case StencilOpDecrSat: return GL_DECR;
+    case StencilOpInvert: return GL_INVERT;
+    case StencilOpIncr: return GL_INCR_WRAP;
+    case StencilOpDecr: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLint ToGLAddress(uint32_t address)
+{
+    switch (address)
+    {
+    case AddressMirror: return GL_MIRRORED_REPEAT;
+    case AddressClamp: return GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint ToGLFilter(uint32_t filter) { return filter == FilterPoint || filter == FilterNone ? GL_NEAREST : GL_LINEAR; }
+
+uint32_t Render(const DeviceStates& states, RenderState state) { return states.render[static_cast<size_t>(state)]; }
+
+class GLDevice : public DeviceBase
+{
+  public:
+    GLDevice(SDL_GLContext context, const PresentParameters& parameters)
+        : m_Context(context), m_Id(g_NextDeviceId++), m_Pending(std::make_shared<PendingReleases>())
+    {
+        m_Parameters = parameters;
+        m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
+    }
+
+    ~GLDevice() override
+    {
+        MakeCurrent();
+        DeletePendingReleases();
+        glDeleteProgram(m_Program);
+        glDeleteVertexArrays(1, &m_VertexArray);
+        glDeleteSamplers(1, &m_Sampler);
+        DeleteBackBuffer();
+        SDL_GL_MakeCurrent(m_Parameters.deviceWindow, nullptr);
+        SDL_GL_DeleteContext(m_Context);
+    }
+
+    bool Start()
+    {
+        m_Program = BuildProgram(kVertexShader, kFragmentShader);
+        if (m_Program == 0)
+            return false;
+        glGenVertexArrays(1, &m_VertexArray);
+        glGenSamplers(1, &m_Sampler);
+        LookUpUniforms();
+        return CreateBackBuffer();
+    }
+
+    Result Reset(const PresentParameters& parameters) override
+    {
+        if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
+            parameters.backBufferWidth > kMaxTextureSize || parameters.backBufferHeight > kMaxTextureSize)
+            return Fail(Result::InvalidCall, "Reset: back buffer size out of range");
+        MakeCurrent();
+        SDL_Window* window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : m_Parameters.deviceWindow;
+        m_Parameters = parameters;
+        m_Parameters.deviceWindow = window;
+        m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
+        DeleteBackBuffer();
+        return CreateBackBuffer() ? Result::Ok : Result::Fail;
+    }
+
+    Result Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override
+    {
+        MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        const Viewport& viewport = m_States.viewport;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
+                  GLsizei(viewport.width), GLsizei(viewport.height));
+        GLbitfield mask = 0;
+        if (flags & ClearTarget)
+        {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                         float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (flags & ClearZBuffer)
+        {
+            glDepthMask(GL_TRUE);
+            glClearDepth(std::clamp(z, 0.0f, 1.0f));
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (flags & ClearStencil)
+        {
+            glStencilMask(0xFF);
+            glClearStencil(GLint(stencil & 0xFF));
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
+        glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+        m_AppliedValid = false; // the masks changed behind the state cache
+        return Result::Ok;
+    }
+
+    Result BeginScene() override
+    {
+        if (m_InScene)
+            return Fail(Result::InvalidCall, "BeginScene: already in a scene");
+        m_InScene = true;
+        MakeCurrent();
+        DeletePendingReleases();
+        return Result::Ok;
+    }
+
+    Result EndScene() override
+    {
+        if (!m_InScene)
+            return Fail(Result::InvalidCall, "EndScene: no scene");
+        m_InScene = false;
+        return Result::Ok;
+    }
+
+    Result Present() override
+    {
+        MakeCurrent();
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &drawableWidth, &drawableHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const bool sameSize = GLsizei(m_Parameters.backBufferWidth) == drawableWidth &&
+                              GLsizei(m_Parameters.backBufferHeight) == drawableHeight;
+        glBlitFramebuffer(0, 0, GLint(m_Parameters.backBufferWidth), GLint(m_Parameters.backBufferHeight), 0, 0,
+                          drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(m_Parameters.deviceWindow);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        DeletePendingReleases();
+        return Result::Ok;
+    }
+
+    Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, uint32_t, uint32_t, uint32_t startIndex,
+                                uint32_t primitiveCount) override
+    {
+        if (!m_InScene)
+            return Fail(Result::InvalidCall, "DrawIndexedPrimitive: outside BeginScene and EndScene");
+        const Result valid = ValidateDraw(type, baseVertex, startIndex, primitiveCount);
+        if (valid != Result::Ok || primitiveCount == 0)
+            return valid;
+        MakeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        ApplyRenderStates();
+        if (m_States.program)
+            ApplyCustomProgram(*m_States.program);
+        else
+            ApplyProgram();
+        ApplyTexture();
+
+        const uint32_t indexCount = primitiveCount * IndicesPerPrimitive(type);
+        const auto* indices = reinterpret_cast<const uint16_t*>(m_States.indices->Data()) + startIndex;
+        const auto [lowest, highest] = std::minmax_element(indices, indices + indexCount);
+        const uint32_t stride = m_States.streamStride != 0 ? m_States.streamStride : FvfStride(m_States.fvf);
+        const uint32_t vertexBegin = m_States.streamOffset + uint32_t(baseVertex + *lowest) * stride;
+        const uint32_t vertexEnd = m_States.streamOffset + uint32_t(baseVertex + *highest) * stride +
+                                   FvfStride(m_States.fvf);
+
+        glBindVertexArray(m_VertexArray);
+        Upload(*m_States.stream, GL_ARRAY_BUFFER, vertexBegin, vertexEnd);
+        Upload(*m_States.indices, GL_ELEMENT_ARRAY_BUFFER, startIndex * 2, (startIndex + indexCount) * 2);
+        BindVertexFormat(stride);
+        glDrawElementsBaseVertex(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, GLsizei(indexCount),
+                                 GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2),
+                                 baseVertex);
+        return Result::Ok;
+    }
+
+    Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
+                               ShaderProgramPtr* program) override
+    {
+        const Result made = DeviceBase::CreateShaderProgram(vertexSource, pixelSource, program);
+        if (made != Result::Ok)
+            return made;
+        MakeCurrent();
+        const GLuint name = BuildProgram(kCustomVertexPreamble + vertexSource, kCustomPixelPreamble + pixelSource);
+        if (name == 0)
+        {
+            program->reset();
+            return Result::InvalidCall; // LastError says why
+        }
+        (*program)->Gpu() = GpuObject{m_Id, name, 0, 0, 0};
+        return Result::Ok;
+    }
+
+    Result SetShaderProgram(const ShaderProgramPtr& program) override
+    {
+        if (program && program->Gpu().owner != m_Id)
+            return Fail(Result::InvalidCall, "SetShaderProgram: the program belongs to another device");
+        return DeviceBase::SetShaderProgram(program);
+    }
+
+    bool ReadBackBuffer(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) override
+    {
+        if (pixels == nullptr || width == nullptr || height == nullptr)
+            return false;
+        MakeCurrent();
+        const uint32_t w = m_Parameters.backBufferWidth;
+        const uint32_t h = m_Parameters.backBufferHeight;
+        std::vector<uint32_t> bottomUp(size_t(w) * h);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+        pixels->resize(bottomUp.size());
+        for (uint32_t row = 0; row < h; ++row)
+            std::copy_n(bottomUp.begin() + ptrdiff_t(h - 1 - row) * w, w, pixels->begin() + ptrdiff_t(row) * w);
+        *width = w;
+        *height = h;
+        return glGetError() == GL_NO_ERROR;
+    }
+
+  protected:
+    GpuReleaseQueue ReleaseQueue() override
+    {
+        std::weak_ptr<PendingReleases> pending = m_Pending;
+        return [pending](uint32_t kind, uint32_t name) {
+            auto alive = pending.lock();
+            if (!alive)
+                return; // the device and its context are gone, and the object with them
+            std::lock_guard<std::mutex> guard(alive->mutex);
+            if (kind == GpuKindTexture)
+                alive->textures.push_back(name);
+            else if (kind == GpuKindProgram)
+                alive->programs.push_back(name);
+            else
+                alive->buffers.push_back(name);
+        };
+    }
+
+  private:
+    void MakeCurrent()
+    {
+        if (SDL_GL_GetCurrentContext() != m_Context)
+            SDL_GL_MakeCurrent(m_Parameters.deviceWindow, m_Context);
+    }
+
+    void DeletePendingReleases()
+    {
+        std::vector<GLuint> textures;
+        std::vector<GLuint> buffers;
+        std::vector<GLuint> programs;
+        {
+            std::lock_guard<std::mutex> guard(m_Pending->mutex);
+            textures.swap(m_Pending->textures);
+            buffers.swap(m_Pending->buffers);
+            programs.swap(m_Pending->programs);
+        }
+        for (GLuint program : programs)
+            glDeleteProgram(program);
+        if (!textures.empty())
+            glDeleteTextures(GLsizei(textures.size()), textures.data());
+        if (!buffers.empty())
+            glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
+    }
+
+    GLuint CompileShader(GLenum kind, const char* source)
+    {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint compiled = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (!compiled)
+        {
+            char log[1024] = {};
+            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+            m_LastError = std::string("shader compilation failed: ") + log;
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource)
+    {
+        const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource.c_str());
+        const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource.c_str());
+        if (vertex == 0 || fragment == 0)
+        {
+            glDeleteShader(vertex);
+            glDeleteShader(fragment);
+            return 0;
+        }
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            m_LastError = "shader program did not link";
+            glDeleteProgram(program);
+            return 0;
+        }
+        return program;
+    }
+
+    void LookUpUniforms()
+    {
+        m_UniformTransform = glGetUniformLocation(m_Program, "u_Transform");
+        m_UniformHalfPixel = glGetUniformLocation(m_Program, "u_HalfPixel");
+        m_UniformHasTexture = glGetUniformLocation(m_Program, "u_HasTexture");
+        m_UniformColorStage = glGetUniformLocation(m_Program, "u_ColorStage");
+        m_UniformAlphaStage = glGetUniformLocation(m_Program, "u_AlphaStage");
+        m_UniformAlphaTest = glGetUniformLocation(m_Program, "u_AlphaTest");
+        m_UniformAlphaFunc = glGetUniformLocation(m_Program, "u_AlphaFunc");
+        m_UniformAlphaRef = glGetUniformLocation(m_Program, "u_AlphaRef");
+        glUseProgram(m_Program);
+        glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
+    }
+
+    bool CreateBackBuffer()
+    {
+        const GLsizei w = GLsizei(m_Parameters.backBufferWidth);
+        const GLsizei h = GLsizei(m_Parameters.backBufferHeight);
+        // A back buffer without alpha reads destination alpha as 1, as the X8R8G8B8 format does.
+        const GLenum colorFormat = m_Parameters.backBufferFormat == Format::A8R8G8B8 ? GL_RGBA8 : GL_RGB8;
+        glGenRenderbuffers(1, &m_ColorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, w, h);
+        glGenRenderbuffers(1, &m_DepthStencilBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencilBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &m_Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilBuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            m_LastError = "the back buffer could not be made";
+            return false;
+        }
+        m_AppliedValid = false;
+        return true;
+    }
+
+    void DeleteBackBuffer()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(1, &m_ColorBuffer);
+        glDeleteRenderbuffers(1, &m_DepthStencilBuffer);
+        m_Framebuffer = m_ColorBuffer = m_DepthStencilBuffer = 0;
+    }
+
+    void ApplyRenderStates()
+    {
+        const Viewport& viewport = m_States.viewport;
+        glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
+                   GLsizei(viewport.width), GLsizei(viewport.height));
+        glDepthRange(viewport.minZ, viewport.maxZ);
+        if (m_AppliedValid && m_AppliedRender == m_States.render)
+            return;
+        const DeviceStates& s = m_States;
+        const bool depthTest = Render(s, RenderState::ZEnable) != 0;
+        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        glDepthFunc(ToGLCompare(Render(s, RenderState::ZFunc)));
+        glDepthMask(Render(s, RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
+
+        Render(s, RenderState::AlphaBlendEnable) != 0 ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        glBlendFunc(ToGLBlend(Render(s, RenderState::SrcBlend)), ToGLBlend(Render(s, RenderState::DestBlend)));
+        glBlendEquation(ToGLBlendOp(Render(s, RenderState::BlendOp)));
+
+        Render(s, RenderState::StencilEnable) != 0 ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+        glStencilFunc(ToGLCompare(Render(s, RenderState::StencilFunc)), GLint(Render(s, RenderState::StencilRef) & 0xFF),
+                      Render(s, RenderState::StencilMask) & 0xFF);
+        glStencilMask(Render(s, RenderState::StencilWriteMask) & 0xFF);
+        glStencilOp(ToGLStencilOp(Render(s, RenderState::StencilFail)),
+                    ToGLStencilOp(Render(s, RenderState::StencilZFail)),
+                    ToGLStencilOp(Render(s, RenderState::StencilPass)));
+
+        const uint32_t write = Render(s, RenderState::ColorWriteEnable);
+        glColorMask((write & ColorWriteRed) != 0, (write & ColorWriteGreen) != 0, (write & ColorWriteBlue) != 0,
+                    (write & ColorWriteAlpha) != 0);
+
+        // The picture is not mirrored between the two frames, so clockwise on screen is clockwise for GL too.
+        const uint32_t cull = Render(s, RenderState::CullMode);
+        if (cull == CullNone)
+            glDisable(GL_CULL_FACE);
+        else
+        {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
+        }
+        m_AppliedRender = m_States.render;
+        m_AppliedValid = true;
+    }
+
+    void ApplyProgram()
+    {
+        const DeviceStates& s = m_States;
+        glUseProgram(m_Program);
+        Matrix transform;
+        MatrixMultiply(&transform, &s.world, &s.view);
+        MatrixMultiply(&transform, &transform, &s.projection);
+        glUniformMatrix4fv(m_UniformTransform, 1, GL_FALSE, &transform.m[0][0]);
+        glUniform2f(m_UniformHalfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
+        glUniform1i(m_UniformHasTexture, s.texture ? 1 : 0);
+        const auto& stage = s.stage0;
+        glUniform3i(m_UniformColorStage, GLint(stage[size_t(TextureStageState::ColorOp)]),
+                    GLint(stage[size_t(TextureStageState::ColorArg1)]), GLint(stage[size_t(TextureStageState::ColorArg2)]));
+        glUniform3i(m_UniformAlphaStage, GLint(stage[size_t(TextureStageState::AlphaOp)]),
+                    GLint(stage[size_t(TextureStageState::AlphaArg1)]), GLint(stage[size_t(TextureStageState::AlphaArg2)]));
+        glUniform1i(m_UniformAlphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
+        glUniform1i(m_UniformAlphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
+        glUniform1i(m_UniformAlphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
+    }
+
+    void ApplyCustomProgram(ShaderProgram& program)
+    {
+        const GLuint name = program.Gpu().name;
+        glUseProgram(name);
+        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(m_States.viewport.width),
+                    -1.0f / float(m_States.viewport.height));
+        for (const auto& [constant, matrix] : program.Matrices())
+            glUniformMatrix4fv(glGetUniformLocation(name, constant.c_str()), 1, GL_FALSE, &matrix.m[0][0]);
+        for (const std::string& sampler : program.Samplers())
+            glUniform1i(glGetUniformLocation(name, sampler.c_str()), 0);
+    }
+
+    void ApplyTexture()
+    {
+        glActiveTexture(GL_TEXTURE0);
+        Texture* texture = m_States.texture.get();
+        if (texture == nullptr)
+        {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return;
+        }
+        GpuObject& gpu = texture->Gpu();
+        if (gpu.owner != m_Id)
+            gpu = GpuObject{m_Id, 0, 0, 0, 0};
+        if (gpu.name == 0)
+            glGenTextures(1, &gpu.name);
+        glBindTexture(GL_TEXTURE_2D, gpu.name);
+        if (gpu.uploadedRevision != texture->Revision())
+        {
+            texture->WithPixels([&](const uint8_t* pixels, int pitch) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+                if (gpu.width == texture->Width() && gpu.height == texture->Height())
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(gpu.width), GLsizei(gpu.height), GL_BGRA,
+                                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+                else
+                {
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->Width()), GLsizei(texture->Height()), 0,
+                                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+                }
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                gpu.uploadedRevision = texture->Revision();
+            });
+            gpu.width = texture->Width();
+            gpu.height = texture->Height();
+        }
+        const auto& sampler = m_States.sampler[0];
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, ToGLAddress(sampler[size_t(SamplerState::AddressV)]));
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, ToGLFilter(sampler[size_t(SamplerState::MinFilter)]));
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, ToGLFilter(sampler[size_t(SamplerState::MagFilter)]));
+        glBindSampler(0, m_Sampler);
+    }
+
+    // Uploads what the draw reads of a buffer, once per change of its contents.
+    void Upload(Buffer& buffer, GLenum target, uint32_t begin, uint32_t end)
+    {
+        GpuObject& gpu = buffer.Gpu();
+        if (gpu.owner != m_Id)
+            gpu = GpuObject{m_Id, 0, 0, 0, 0};
+        if (gpu.name == 0)
+            glGenBuffers(1, &gpu.name);
+        glBindBuffer(target, gpu.name);
+        if (gpu.uploadedRevision != buffer.Revision())
+        {
+            // A new generation of contents: orphan the old storage so that the driver need not wait for it.
+            glBufferData(target, GLsizeiptr(buffer.Length()), nullptr, GL_STREAM_DRAW);
+            gpu.uploadedRevision = buffer.Revision();
+            buffer.uploadedBegin = buffer.uploadedEnd = 0;
+        }
+        if (begin >= buffer.uploadedBegin && end <= buffer.uploadedEnd)
+            return;
+        glBufferSubData(target, GLintptr(begin), GLsizeiptr(end - begin), buffer.Data() + begin);
+        if (buffer.uploadedEnd >= begin && end >= buffer.uploadedBegin && buffer.uploadedEnd > buffer.uploadedBegin)
+        {
+            buffer.uploadedBegin = std::min(buffer.uploadedBegin, begin);
+            buffer.uploadedEnd = std::max(buffer.uploadedEnd, end);
+        }
+        else
+        {
+            buffer.uploadedBegin = begin;
+            buffer.uploadedEnd = end;
+        }
+    }
+
+    void BindVertexFormat(uint32_t stride)
+    {
+        const uint32_t fvf = m_States.fvf;
+        uintptr_t offset = m_States.streamOffset;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
+        offset += 12;
+        if (fvf & FvfDiffuse)
+        {
+            glEnableVertexAttribArray(1);
+            // GL_BGRA reads the bytes of a little-endian 0xAARRGGBB as blue, green, red, alpha.
+            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride),
+                                  reinterpret_cast<const void*>(offset));
+            offset += 4;
+        }
+        else
+        {
+            glDisableVertexAttribArray(1);
+            glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        if (fvf & FvfTex1)
+        {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
+        }
+        else
+        {
+            glDisableVertexAttribArray(2);
+            glVertexAttrib2f(2, 0.0f, 0.0f);
+        }
+    }
+
+    SDL_GLContext m_Context;
+    uint64_t m_Id;
+    std::shared_ptr<PendingReleases> m_Pending;
+    GLuint m_Program = 0;
+    GLuint m_VertexArray = 0;
+    GLuint m_Sampler = 0;
+    GLuint m_Framebuffer = 0;
+    GLuint m_ColorBuffer = 0;
+    GLuint m_DepthStencilBuffer = 0;
+    GLint m_UniformTransform = -1;
+    GLint m_UniformHalfPixel = -1;
+    GLint m_UniformHasTexture = -1;
+    GLint m_UniformColorStage = -1;
+    GLint m_UniformAlphaStage = -1;
+    GLint m_UniformAlphaTest = -1;
+    GLint m_UniformAlphaFunc = -1;
+    GLint m_UniformAlphaRef = -1;
+    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
+    bool m_AppliedValid = false;
+};
+
+class GLGraphicsSystem : public IGraphicsSystem
+{
+  public:
+    Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override
+    {
+        SDL_DisplayMode current;
+        if (mode == nullptr || SDL_GetCurrentDisplayMode(int(adapter), &current) != 0)
+        {
+            m_LastError = SDL_GetError();
+            return Result::InvalidCall;
+        }
+        *mode = DisplayMode{uint32_t(current.w), uint32_t(current.h), uint32_t(current.refresh_rate), Format::X8R8G8B8};
+        return Result::Ok;
+    }
+
+    Result CreateDevice(uint32_t adapter, DeviceType type, uint32_t, const PresentParameters& parameters,
+                        std::unique_ptr<IDevice>* device) override
+    {
+        if (device == nullptr || adapter != 0 || parameters.deviceWindow == nullptr)
+            return Failed(Result::InvalidCall, "CreateDevice: no device window");
+        if (type != DeviceType::Hal)
+            return Failed(Result::NotAvailable, "CreateDevice: only the hardware device exists");
+        if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0)
+            return Failed(Result::InvalidCall, "CreateDevice: empty back buffer");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GLContext context = SDL_GL_CreateContext(parameters.deviceWindow);
+        if (context == nullptr)
+            return Failed(Result::NotAvailable, std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+        SDL_GL_MakeCurrent(parameters.deviceWindow, context);
+        if (epoxy_gl_version() < 33)
+        {
+            SDL_GL_DeleteContext(context);
+            return Failed(Result::NotAvailable, "OpenGL 3.3 is not available");
+        }
+        SDL_GL_SetSwapInterval(0);
+        auto made = std::make_unique<GLDevice>(context, parameters);
+        if (!made->Start())
+            return Failed(Result::Fail, made->LastError());
+        *device = std::move(made);
+        return Result::Ok;
+    }
+
+    const std::string& LastError() const override { return m_LastError; }
+
+  private:
+    Result Failed(Result result, const std::string& message)
+    {
+        m_LastError = message;
+        return result;
+    }
+
+    std::string m_LastError;
+};
+} // namespace
+
+std::unique_ptr<IGraphicsSystem> CreateGLGraphicsSystem() { return std::make_unique<GLGraphicsSystem>(); }
+} // namespace platform::gfx

@@ -1,0 +1,36 @@
+#include "video/TheoraWorkerThread.h"
+
+#include "video/TheoraVideoClip.h"
+#include "video/TheoraVideoManager.h"
+
+namespace platform::video
+{
+TheoraWorkerThread::TheoraWorkerThread(TheoraVideoManager& manager) : m_Manager(manager), m_Thread([this] { Run(); })
+{
+}
+
+TheoraWorkerThread::~TheoraWorkerThread() { Stop(); }
+
+void TheoraWorkerThread::Stop()
+{
+    m_Running = false;
+    m_Manager.NotifyWork();
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void TheoraWorkerThread::Run()
+{
+    while (m_Running)
+    {
+        TheoraVideoClip* clip = m_Manager.RequestWork();
+        if (clip == nullptr)
+        {
+            m_Manager.WaitForWork();
+            continue;
+        }
+        clip->DecodeNextFrame();
+        m_Manager.ReleaseWork(clip);
+    }
+}
+} // namespace platform::video

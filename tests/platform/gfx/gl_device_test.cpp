@@ -1,0 +1,449 @@
+// Pixels read back from real frames of the OpenGL device, headless.
+#include "GfxTestHelpers.h"
+
+#include <cmath>
+#include <thread>
+
+namespace gfxtest
+{
+namespace
+{
+using Pixels = std::vector<uint32_t>;
+
+uint32_t Channel(uint32_t color, int shift) { return (color >> shift) & 0xFF; }
+
+// Every channel of `actual` within one step of `expected` (blending rounds differently between drivers).
+::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected)
+{
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int(Channel(actual, shift)) - int(Channel(expected, shift))) > 1)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(GLDeviceFixture, QuadWithHalfPixelEdgesCoversExactlyThePixelsBetweenThem)
+{
+    BeginFrame(0xFF000000);
+    m_Batch->Add(1.5f, 2.5f, 5.5f, 4.5f, 0xFFFF0000); // pixels x 2..5, y 3..4
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    const Pixels pixels = EndFrame();
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            const bool inside = x >= 2 && x <= 5 && y >= 3 && y <= 4;
+            EXPECT_EQ(At(pixels, x, y), inside ? 0xFFFF0000u : 0xFF000000u) << x << ", " << y;
+        }
+}
+
+// The renderer's own mapping: view scales y by -1, the projection is a centred orthographic one, and quads are
+// shifted by +0.5; a texture drawn 1:1 then lands texel for texel, even with linear filtering.
+TEST_F(GLDeviceFixture, DesignUnitsWithTheHalfUnitShiftLandTexelForTexelOnPixels)
+{
+    Matrix identity, view, projection;
+    MatrixIdentity(&identity);
+    MatrixScaling(&view, 1.0f, -1.0f, 1.0f);
+    MatrixOrthoLH(&projection, float(kWidth), float(kHeight), 0.0f, 1.0f);
+    m_Device->SetTransform(TransformState::World, identity);
+    m_Device->SetTransform(TransformState::View, view);
+    m_Device->SetTransform(TransformState::Projection, projection);
+    std::vector<uint32_t> texels(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = ColorArgb(255, i * 16, 255 - i * 16, (i % 4) * 60);
+    const TexturePtr texture = MakeTexture(*m_Device, 4, 4, texels);
+
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-2.0f + 0.5f, -2.0f + 0.5f, 2.0f + 0.5f, 2.0f + 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    // Design (-2, -2) is pixel (w/2 - 2, h/2 - 2); the +0.5 moves the quad's edge onto the pixel's far edge.
+    const uint32_t left = kWidth / 2 - 1;
+    const uint32_t top = kHeight / 2 - 1;
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(At(pixels, left + x, top + y), texels[y * 4 + x]) << x << ", " << y;
+    EXPECT_EQ(At(pixels, left - 1, top), 0xFF000000u);
+    EXPECT_EQ(At(pixels, left + 4, top + 3), 0xFF000000u);
+    EXPECT_EQ(At(pixels, left, top + 4), 0xFF000000u);
+}
+
+TEST_F(GLDeviceFixture, TextureMemoryIsBlueGreenRedAlphaAndRowZeroIsTheTop)
+{
+    const std::vector<uint32_t> texels = {0xFFFF0000, 0xFF00FF00, // top: red, green
+                                          0xFF0000FF, 0xFFFFFF00}; // bottom: blue, yellow
+    TexturePtr texture = MakeTexture(*m_Device, 2, 2, texels);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, LockReadOnly), Result::Ok);
+    const auto* bytes = static_cast<const uint8_t*>(locked.bits);
+    EXPECT_EQ(bytes[0], 0x00); // blue
+    EXPECT_EQ(bytes[1], 0x00); // green
+    EXPECT_EQ(bytes[2], 0xFF); // red
+    EXPECT_EQ(bytes[3], 0xFF); // alpha
+    texture->UnlockRect(0);
+
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF); // 2 x 2 texels over 4 x 4 pixels
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 3, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 0, 3), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 3, 3), 0xFFFFFF00u);
+}
+
+TEST_F(GLDeviceFixture, VertexColourModulatesTheTextureAndNoTextureIsOpaqueWhite)
+{
+    const TexturePtr grey = MakeTexture(*m_Device, 1, 1, {0xFF808080});
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF336699);
+    ASSERT_EQ(m_Batch->Draw(nullptr), Result::Ok);
+    m_Batch->Add(3.5f, -0.5f, 7.5f, 3.5f, 0xFFFF00FF);
+    ASSERT_EQ(m_Batch->Draw(grey), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 1, 1), 0xFF336699u);
+    EXPECT_TRUE(NearColor(At(pixels, 5, 1), 0xFF800080));
+}
+
+struct BlendCase
+{
+    const char* name;
+    uint32_t source;
+    uint32_t destination;
+    uint32_t expected; // of 0x80FF8040 over 0xFF4080C0
+};
+
+// Expected values: source colour (255, 128, 64) with alpha 128/255 over the background (64, 128, 192).
+const BlendCase kBlendCases[] = {
+    {"normal", BlendSrcAlpha, BlendInvSrcAlpha, ColorArgb(255, 160, 128, 128)},
+    {"additive", BlendSrcAlpha, BlendOne, ColorArgb(255, 192, 192, 224)},
+    {"inverse destination colour plus one", BlendInvDestColor, BlendOne, ColorArgb(255, 255, 192, 208)},
+    {"destination colour plus one", BlendDestColor, BlendOne, ColorArgb(255, 128, 192, 240)},
+    {"opaque replace", BlendOne, BlendZero, ColorArgb(255, 255, 128, 64)},
+};
+
+TEST_F(GLDeviceFixture, BlendFactorsCombineSourceWithTheBackground)
+{
+    for (const BlendCase& blend : kBlendCases)
+    {
+        SCOPED_TRACE(blend.name);
+        m_Device->SetRenderState(RenderState::SrcBlend, blend.source);
+        m_Device->SetRenderState(RenderState::DestBlend, blend.destination);
+        BeginFrame(0xFF4080C0);
+        m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0x80FF8040);
+        ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+        const Pixels pixels = EndFrame();
+        EXPECT_TRUE(NearColor(At(pixels, 1, 1), blend.expected));
+        EXPECT_EQ(At(pixels, 6, 6), 0xFF4080C0u);
+    }
+}
+
+TEST_F(GLDeviceFixture, BlendingOffWritesTheSourceAsItIs)
+{
+    m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    BeginFrame(0xFF4080C0);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0x10FF8040);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    EXPECT_EQ(At(EndFrame(), 1, 1), 0xFFFF8040u); // the back buffer has no alpha
+}
+
+// The visible-area mask of a frame: a "never" pass writes 2 where the mask covers without touching colour; then a
+// "less" test with reference 1 lets later draws through only there.
+TEST_F(GLDeviceFixture, StencilMaskLimitsLaterDrawsToTheMaskedArea)
+{
+    BeginFrame(0xFF000000);
+    m_Device->SetRenderState(RenderState::StencilEnable, 1);
+    m_Device->Clear(ClearStencil, 0, 0.0f, 0);
+    m_Device->SetRenderState(RenderState::StencilRef, 2);
+    m_Device->SetRenderState(RenderState::StencilFunc, CmpNever);
+    m_Device->SetRenderState(RenderState::StencilPass, StencilOpKeep);
+    m_Device->SetRenderState(RenderState::StencilFail, StencilOpReplace);
+    m_Batch->Add(3.5f, 3.5f, 9.5f, 7.5f, 0xFFFFFFFF); // mask: pixels 4..9 x 4..7
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    m_Device->SetRenderState(RenderState::StencilRef, 1);
+    m_Device->SetRenderState(RenderState::StencilFunc, CmpLess);
+    m_Batch->Add(-0.5f, -0.5f, float(kWidth) - 0.5f, float(kHeight) - 0.5f, 0xFF00FF00);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    m_Device->SetRenderState(RenderState::StencilEnable, 0);
+    m_Batch->Add(19.5f, 19.5f, 21.5f, 21.5f, 0xFF0000FF); // with the test off, drawn anywhere
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    const Pixels pixels = EndFrame();
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 12; ++x)
+        {
+            const bool inside = x >= 4 && x <= 9 && y >= 4 && y <= 7;
+            EXPECT_EQ(At(pixels, x, y), inside ? 0xFF00FF00u : 0xFF000000u) << x << ", " << y;
+        }
+    EXPECT_EQ(At(pixels, 20, 20), 0xFF0000FFu);
+}
+
+TEST_F(GLDeviceFixture, AlphaTestDiscardsTexelsThatFailTheReference)
+{
+    m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    m_Device->SetRenderState(RenderState::AlphaTestEnable, 1);
+    m_Device->SetRenderState(RenderState::AlphaFunc, CmpGreater);
+    m_Device->SetRenderState(RenderState::AlphaRef, 0x40);
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    const TexturePtr texture = MakeTexture(*m_Device, 3, 1, {0x00FF0000, 0x40FF0000, 0x41FF0000});
+    BeginFrame(0xFF0000FF);
+    m_Batch->Add(-0.5f, -0.5f, 2.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 1, 0), 0xFF0000FFu); // equal to the reference is not greater
+    EXPECT_EQ(At(pixels, 2, 0), 0xFFFF0000u);
+}
+
+TEST_F(GLDeviceFixture, ColourWriteMaskKeepsTheChannelsItLeavesOut)
+{
+    m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    m_Device->SetRenderState(RenderState::ColorWriteEnable, ColorWriteRed);
+    BeginFrame(0xFF203040);
+    m_Batch->Add(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    EXPECT_EQ(At(EndFrame(), 0, 0), 0xFFFF3040u);
+}
+
+TEST_F(GLDeviceFixture, DefaultCullingDropsCounterClockwiseTrianglesOnly)
+{
+    m_Device->SetRenderState(RenderState::CullMode, CullCounterClockwise);
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF); // clockwise on the y-down screen
+    m_Batch->Add(9.5f, -0.5f, 5.5f, 3.5f, 0xFFFFFFFF);  // mirrored: counter-clockwise
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(At(pixels, 7, 1), 0xFF000000u);
+}
+
+TEST_F(GLDeviceFixture, WrapAddressingRepeatsAndClampStretchesTheEdge)
+{
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    const TexturePtr texture = MakeTexture(*m_Device, 2, 1, {0xFFFF0000, 0xFF00FF00});
+    BeginFrame(0xFF000000);
+    m_Device->SetSamplerState(0, SamplerState::AddressU, AddressWrap);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF, 0, 0, 2, 1);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    m_Device->SetSamplerState(0, SamplerState::AddressU, AddressClamp);
+    m_Batch->Add(-0.5f, 0.5f, 3.5f, 1.5f, 0xFFFFFFFF, 0, 0, 2, 1);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 2, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 3, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 0, 1), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 3, 1), 0xFF00FF00u);
+}
+
+TEST_F(GLDeviceFixture, LineListDrawsTheRowItRunsAlong)
+{
+    const Vertex line[2] = {{2.0f, 5.0f, 0, 0xFFFFFFFF, 0, 0}, {8.0f, 5.0f, 0, 0xFFFFFFFF, 0, 0}};
+    void* data = nullptr;
+    ASSERT_EQ(m_Batch->Vertices()->Lock(0, 0, &data, LockDiscard), Result::Ok);
+    std::memcpy(data, line, sizeof line);
+    m_Batch->Vertices()->Unlock();
+    ASSERT_EQ(m_Batch->Indices()->Lock(0, 0, &data, LockDiscard), Result::Ok);
+    const uint16_t indices[2] = {0, 1};
+    std::memcpy(data, indices, sizeof indices);
+    m_Batch->Indices()->Unlock();
+    BeginFrame(0xFF000000);
+    m_Device->SetFVF(kVertexFvf);
+    m_Device->SetStreamSource(0, m_Batch->Vertices(), 0, sizeof(Vertex));
+    m_Device->SetIndices(m_Batch->Indices());
+    m_Device->SetTexture(0, nullptr);
+    ASSERT_EQ(m_Device->DrawIndexedPrimitive(PrimitiveType::LineList, 0, 0, 2, 0, 1), Result::Ok);
+    const Pixels pixels = EndFrame();
+    for (uint32_t x = 0; x < 12; ++x)
+    {
+        EXPECT_EQ(At(pixels, x, 5), x >= 2 && x < 8 ? 0xFFFFFFFFu : 0xFF000000u) << x;
+        EXPECT_EQ(At(pixels, x, 4), 0xFF000000u) << x;
+        EXPECT_EQ(At(pixels, x, 6), 0xFF000000u) << x;
+    }
+}
+
+TEST_F(GLDeviceFixture, ClearAndDrawStayInsideTheViewport)
+{
+    BeginFrame(0xFF000000);
+    ASSERT_EQ(m_Device->SetViewport({8, 4, 16, 8, 0.0f, 1.0f}), Result::Ok);
+    SetPixelProjection(*m_Device, 16, 8);
+    m_Device->Clear(ClearTarget, 0xFF0000FF, 0.0f, 0);
+    m_Batch->Add(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFF0000); // the viewport's own top-left pixels
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 7, 4), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 8, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 9, 5), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 10, 4), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 23, 11), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 24, 11), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 23, 12), 0xFF000000u);
+}
+
+TEST_F(GLDeviceFixture, ChangedTextureIsUploadedAgainAtItsNextUse)
+{
+    const TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFFFF0000});
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
+    *static_cast<uint32_t*>(locked.bits) = 0xFF00FF00;
+    texture->UnlockRect(0);
+    m_Batch->Add(0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 1, 0), 0xFF00FF00u);
+}
+
+TEST_F(GLDeviceFixture, TextureMadeAndFilledOnAnotherThreadDrawsOnThisOne)
+{
+    TexturePtr texture;
+    std::thread loader([&] {
+        texture = MakeTexture(*m_Device, 3, 2, {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C, 0xFF0D0E0F, 0xFF101112});
+    });
+    loader.join();
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 2.5f, 1.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 2, 0), 0xFF070809u);
+    EXPECT_EQ(At(pixels, 0, 1), 0xFF0A0B0Cu); // the row after the 16-byte padded pitch
+    EXPECT_EQ(At(pixels, 2, 1), 0xFF101112u);
+}
+
+TEST_F(GLDeviceFixture, TexturesReleasedOnAnotherThreadOrAfterTheDeviceLeaveNoTrouble)
+{
+    TexturePtr first = MakeTexture(*m_Device, 1, 1, {0xFFFF0000});
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(first), Result::Ok);
+    EndFrame();
+    std::thread([moved = std::move(first)]() mutable { moved.reset(); }).join();
+    const TexturePtr second = MakeTexture(*m_Device, 1, 1, {0xFF00FF00});
+    BeginFrame(0xFF000000); // deletes the first texture's GL object on this thread
+    m_Batch->Add(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(second), Result::Ok);
+    EXPECT_EQ(At(EndFrame(), 0, 0), 0xFF00FF00u);
+    m_Device.reset();
+    // `second` and the batch's buffers outlive the device and its context.
+}
+
+TEST(GLGraphicsSystem, RefusesDevicesItCannotMake)
+{
+    OffscreenWindow window(8, 8);
+    ASSERT_NE(window.Window(), nullptr) << window.Error();
+    const auto system = CreateGLGraphicsSystem();
+    PresentParameters parameters;
+    parameters.backBufferWidth = 8;
+    parameters.backBufferHeight = 8;
+    std::unique_ptr<IDevice> device;
+    EXPECT_EQ(system->CreateDevice(0, DeviceType::Hal, 0, parameters, &device), Result::InvalidCall); // no window
+    parameters.deviceWindow = window.Window();
+    EXPECT_EQ(system->CreateDevice(0, DeviceType::Reference, 0, parameters, &device), Result::NotAvailable);
+    EXPECT_FALSE(system->LastError().empty());
+    EXPECT_EQ(device, nullptr);
+    DisplayMode mode;
+    EXPECT_EQ(system->GetAdapterDisplayMode(0, &mode), Result::Ok);
+    EXPECT_GT(mode.width, 0u);
+    ASSERT_EQ(system->CreateDevice(0, DeviceType::Hal, CreateMultithreaded, parameters, &device), Result::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), Result::Ok);
+}
+
+TEST_F(GLDeviceFixture, ResetResizesTheBackBufferAndRestoresDefaultStates)
+{
+    PresentParameters parameters = m_Device->GetPresentParameters();
+    parameters.backBufferWidth = 20;
+    parameters.backBufferHeight = 10;
+    ASSERT_EQ(m_Device->Reset(parameters), Result::Ok);
+    EXPECT_EQ(m_Device->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+    EXPECT_EQ(m_Device->GetRenderState(RenderState::CullMode), uint32_t(CullCounterClockwise));
+    EXPECT_EQ(m_Device->GetViewport().width, 20u);
+    ASSERT_EQ(m_Device->Clear(ClearTarget, 0xFF112233, 0.0f, 0), Result::Ok);
+    ASSERT_EQ(m_Device->Present(), Result::Ok);
+    Pixels pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(m_Device->ReadBackBuffer(&pixels, &width, &height));
+    EXPECT_EQ(width, 20u);
+    EXPECT_EQ(height, 10u);
+    EXPECT_EQ(pixels.back(), 0xFF112233u);
+}
+
+TEST_F(GLDeviceFixture, DrawsThatWouldReadOutsideTheBuffersAreRefused)
+{
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    // The buffers hold 256 quads; 300 quads of indices reach past their end.
+    EXPECT_EQ(m_Device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 600), Result::InvalidCall);
+    // A base vertex past the vertices.
+    EXPECT_EQ(m_Device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 1024, 0, 4, 0, 2), Result::InvalidCall);
+    void* data = nullptr;
+    m_Batch->Vertices()->Lock(0, 0, &data, LockDiscard);
+    EXPECT_EQ(m_Device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::InvalidCall);
+    m_Batch->Vertices()->Unlock();
+    EXPECT_FALSE(m_Device->LastError().empty());
+    EndFrame();
+}
+const char* const kInvertingVertexShader = R"(
+uniform mat4 worldViewProj;
+out vec2 v_TexCoord;
+void main()
+{
+    gl_Position = ToDeviceClip(worldViewProj * vec4(a_Position, 1.0));
+    v_TexCoord = a_TexCoord;
+}
+)";
+
+const char* const kInvertingPixelShader = R"(
+uniform sampler2D testTexture;
+in vec2 v_TexCoord;
+void main() { o_Color = vec4(vec3(1.0) - texture(testTexture, v_TexCoord).rgb, 1.0); }
+)";
+
+TEST_F(GLDeviceFixture, ImageShadersDrawWithTheirMatrixAndSamplerThenTheDeviceReturnsToItsOwn)
+{
+    ShaderProgramPtr program;
+    ASSERT_EQ(m_Device->CreateShaderProgram(kInvertingVertexShader, kInvertingPixelShader, &program), Result::Ok)
+        << m_Device->LastError();
+    EXPECT_EQ(program->SamplerStage("testTexture"), 0);
+    EXPECT_EQ(program->SamplerStage("worldViewProj"), -1);
+    Matrix viewProjection;
+    MatrixMultiply(&viewProjection, &m_Device->GetTransform(TransformState::View),
+                   &m_Device->GetTransform(TransformState::Projection));
+    EXPECT_TRUE(program->SetMatrix("worldViewProj", viewProjection));
+    EXPECT_FALSE(program->SetMatrix("noSuchConstant", viewProjection));
+    const TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFF102030});
+
+    BeginFrame(0xFF000000);
+    m_Device->SetShaderProgram(program);
+    m_Batch->Add(1.5f, 1.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    m_Device->SetShaderProgram(nullptr);
+    m_Batch->Add(5.5f, 1.5f, 7.5f, 3.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 1, 2), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 2, 2), 0xFFEFDFCFu);
+    EXPECT_EQ(At(pixels, 3, 3), 0xFFEFDFCFu);
+    EXPECT_EQ(At(pixels, 4, 3), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 6, 2), 0xFF102030u);
+}
+
+TEST_F(GLDeviceFixture, ShadersThatDoNotCompileAreRefusedWithTheCompilerMessage)
+{
+    ShaderProgramPtr program;
+    EXPECT_EQ(m_Device->CreateShaderProgram("void main() { gl_Position = nonsense; }", kInvertingPixelShader, &program),
+              Result::InvalidCall);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_NE(m_Device->LastError().find("shader"), std::string::npos);
+}
+} // namespace
+} // namespace gfxtest
