@@ -4,12 +4,15 @@
 
 #include "CConfig.h"
 #include "CFileSystem.h"
+#include "CFontManager.h"
 #include "CInputManager.h"
+#include "CLocalization.h"
 #include "CLog.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
+#include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "CTextureAtlases.h"
 #include "ITextureManager.h"
@@ -24,7 +27,8 @@ class CGameApplication
 {
   public:
     CGameApplication();
-    virtual ~CGameApplication() = default;
+    // Sound goes first: its sounds hold resources of the cache, and its focus watcher must end before them.
+    virtual ~CGameApplication();
     CGameApplication(const CGameApplication&) = delete;
     CGameApplication& operator=(const CGameApplication&) = delete;
 
@@ -32,9 +36,12 @@ class CGameApplication
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
     // The first start-up stage: the sine table, the system information, the edition and its resources map
-    // (from the disk), the pack file, the configuration store and, when `use_log` is set, the log file
-    // "log.html". Each step reports its own failures; answers true.
+    // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
+    // and the texts of the localisation path. Each step reports its own failures; answers true.
     bool Init();
+
+    // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
+    void LoadFonts();
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
@@ -47,6 +54,9 @@ class CGameApplication
     ITextureManager& GetTextureManager() { return *m_TextureManager; }
     CRender& GetRender() { return m_Render; }
     CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
+    CFontManager& GetFontManager() { return m_FontManager; }
+    CLocalization& GetLocalization() { return m_Localization; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
 
     // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
     // atlas descriptor of the atlas folder in listing order.
@@ -106,6 +116,9 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CFontManager m_FontManager;
+    CLocalization m_Localization;
+    CSoundManager m_SoundManager;
     std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CRender m_Render;
