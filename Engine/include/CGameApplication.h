@@ -4,13 +4,18 @@
 
 #include "CConfig.h"
 #include "CFileSystem.h"
+#include "CFontManager.h"
 #include "CInputManager.h"
+#include "CLocalization.h"
 #include "CLog.h"
+#include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
 #include "CSoundManager.h"
 #include "CSystemInfo.h"
+#include "CTextureAtlases.h"
+#include "ITextureManager.h"
 #include "Vector.h"
 
 #include <memory>
@@ -31,9 +36,12 @@ class CGameApplication
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
     // The first start-up stage: the sine table, the system information, the edition and its resources map
-    // (from the disk), the pack file, the configuration store and, when `use_log` is set, the log file
-    // "log.html". Each step reports its own failures; answers true.
+    // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
+    // and the texts of the localisation path. Each step reports its own failures; answers true.
     bool Init();
+
+    // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
+    void LoadFonts();
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
@@ -43,7 +51,17 @@ class CGameApplication
     IFileSystem& GetFileSystem() { return *m_FileSystem; }
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
+    ITextureManager& GetTextureManager() { return *m_TextureManager; }
+    CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
+    CFontManager& GetFontManager() { return m_FontManager; }
+    CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }
+
+    // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
+    // atlas descriptor of the atlas folder in listing order.
+    void LoadFallbackTexture();
+    void LoadTextureAtlases();
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -98,11 +116,16 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CFontManager m_FontManager;
+    CLocalization m_Localization;
     CSoundManager m_SoundManager;
+    std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
+    CRender m_Render;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;
     CRenderState m_RenderState;
+    CTextureAtlases m_TextureAtlases;
     CResourcesMap m_ResourcesMap;
     CResourceManager m_ResourceManager;
     int m_DebugIndex = -1;

@@ -91,6 +91,8 @@ class WidgetTest : public testing::Test
         QEL::veltrum::ui::CBaseWidget* box = QEL::veltrum::ui::CBaseWidget::Create();
         box->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
         box->SetSizeF(width, height, 0.0f);
+        // Anchored at the parent's own pivot, so the position is measured from the parent's origin.
+        box->SetAnchor(parent->GetHotSpot());
         box->SetPositionF(x, y, 0.0f);
         box->SetCatchTouch(true);
         parent->AddChild(box);
