@@ -18,8 +18,12 @@ class CBaseAction
     // A plain action that does nothing and ends at once (the script constructor).
     static CBaseAction* ScriptCreate();
 
+    // Told of each action about to be deleted (the script interface cuts scripts off from it).
+    using DeletionListener = void (*)(CBaseAction*);
+    static void SetDeletionListener(DeletionListener listener);
+
     CBaseAction() = default;
-    virtual ~CBaseAction() = default;
+    virtual ~CBaseAction();
     CBaseAction(const CBaseAction&) = delete;
     CBaseAction& operator=(const CBaseAction&) = delete;
 

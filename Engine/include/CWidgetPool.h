@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <unordered_set>
 
@@ -25,6 +26,9 @@ class CWidgetPool
     // then asks the scene manager to release the resources nothing uses any more.
     void Flush();
 
+    // Told of each widget just before the pool deletes it (the script interface cuts scripts off from it).
+    void SetDeletionListener(std::function<void(CBaseWidget*)> listener);
+
     bool IsLive(const CBaseWidget* widget) const;
     bool IsQueued(const CBaseWidget* widget) const;
     size_t GetLiveCount() const;
@@ -34,6 +38,7 @@ class CWidgetPool
     mutable std::mutex m_Mutex;
     std::unordered_set<const CBaseWidget*> m_Live;
     std::deque<CBaseWidget*> m_DeletionQueue;
+    std::function<void(CBaseWidget*)> m_DeletionListener;
 };
 } // namespace QEL::veltrum::ui
 

@@ -4,6 +4,19 @@
 
 namespace QEL::veltrum::helpers
 {
+namespace
+{
+CBaseAction::DeletionListener actionDeletionListener = nullptr;
+}
+
+void CBaseAction::SetDeletionListener(DeletionListener listener) { actionDeletionListener = listener; }
+
+CBaseAction::~CBaseAction()
+{
+    if (actionDeletionListener)
+        actionDeletionListener(this);
+}
+
 CBaseAction* CBaseAction::ScriptCreate() { return new CBaseAction(); }
 
 void CBaseAction::Start()

@@ -33,12 +33,20 @@ void CWidgetPool::QueueForDeletion(CBaseWidget* widget)
         m_DeletionQueue.push_back(widget);
 }
 
+void CWidgetPool::SetDeletionListener(std::function<void(CBaseWidget*)> listener)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_DeletionListener = std::move(listener);
+}
+
 void CWidgetPool::Flush()
 {
+    std::function<void(CBaseWidget*)> listener;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_DeletionQueue.empty())
             return;
+        listener = m_DeletionListener;
     }
     for (;;)
     {
@@ -52,7 +60,11 @@ void CWidgetPool::Flush()
         }
         // Deleted outside the lock: the destructor destroys its children, which queues them here.
         if (!widget->IsPersistent())
+        {
+            if (listener)
+                listener(widget);
             delete widget;
+        }
     }
     QEL::veltrum::managers::CScenesManager::GetInstance().RequestResourceCollect();
 }

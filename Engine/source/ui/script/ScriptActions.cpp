@@ -1,0 +1,103 @@
+#include "ScriptRegistrations.h"
+
+#include "CActionQueue.h"
+#include "CAlphaToAction.h"
+#include "CBaseAction.h"
+#include "CCallbackLUAAction.h"
+#include "CHideAction.h"
+#include "CMoveByAction.h"
+#include "CMoveToAction.h"
+#include "CMoveToBezierAction.h"
+#include "CScaleByAction.h"
+#include "CScaleToAction.h"
+#include "CShowAction.h"
+#include "CSleepAction.h"
+#include "Easing.h"
+
+#include "script/Binder.h"
+
+namespace QEL::veltrum::script
+{
+using namespace helpers;
+using platform::script::Class;
+using platform::script::Enum;
+using ui::CBaseWidget;
+
+namespace
+{
+// Script-made actions run linear, and hold the queue for their whole duration unless a queue time is given.
+constexpr int kScriptEasing = EasingType_Linear;
+constexpr float kWholeDuration = -1.0f;
+} // namespace
+
+void RegisterActionClasses(lua_State* state)
+{
+    // Actions belong to the engine: the queue a script hands one to deletes it.
+    Class<CBaseAction>(state, "CBaseAction").Factory(&CBaseAction::ScriptCreate);
+
+    Enum(state, "RepeatType_Unlimited", ui::RepeatType_Unlimited);
+    Enum(state, "AnimationType_ForwardOnce", 0);
+    Enum(state, "AnimationType_BackwardOnce", 1);
+    Enum(state, "AnimationType_ForwardLoop", 2);
+    Enum(state, "AnimationType_BackwardLoop", 3);
+    Enum(state, "AnimationType_PingPong", 4);
+
+    Class<ui::CActionQueue>(state, "CActionQueue")
+        .Factory(&ui::CActionQueue::Create)
+        .Inherits<CBaseWidget>()
+        .Method("AddAction", &ui::CActionQueue::AddAction)
+        .Method("Stop", &ui::CActionQueue::Stop)
+        .Method("SkipAction", &ui::CActionQueue::SkipAction)
+        .Method("Pause", &ui::CActionQueue::Pause)
+        .Method("SetRepeatType", &ui::CActionQueue::SetRepeatType);
+
+    Class<CAlphaToAction>(state, "CAlphaToAction")
+        .Factory([](CBaseWidget* target, float duration, float alpha) {
+            return new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+    Class<CMoveToAction>(state, "CMoveToAction")
+        .Factory([](CBaseWidget* target, float duration, Vector to) {
+            return new CMoveToAction(duration, target, to, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+    Class<CMoveByAction>(state, "CMoveByAction")
+        .Factory([](CBaseWidget* target, float duration, Vector by, float queueTime) {
+            return new CMoveByAction(duration, target, by, kScriptEasing, queueTime);
+        })
+        .Inherits<CBaseAction>();
+    Class<CMoveToBezierAction>(state, "CMoveToBezierAction")
+        .Factory([](CBaseWidget* target, float duration, Vector end, Vector control) {
+            return new CMoveToBezierAction(duration, target, end, control, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+    Class<CSleepAction>(state, "CSleepAction").Factory(&CSleepAction::Create).Inherits<CBaseAction>();
+    Class<CHideAction>(state, "CHideAction")
+        .Factory([](CBaseWidget* target, float duration, float queueTime) {
+            return new CHideAction(duration, target, kScriptEasing, queueTime);
+        })
+        .Inherits<CBaseAction>();
+    Class<CShowAction>(state, "CShowAction")
+        .Factory([](CBaseWidget* target, float duration, float queueTime) {
+            return new CShowAction(duration, target, kScriptEasing, queueTime);
+        })
+        .Inherits<CBaseAction>();
+    Class<CScaleToAction>(state, "CScaleToAction")
+        .Factory([](CBaseWidget* target, float duration, Vector scale) {
+            return new CScaleToAction(duration, target, scale, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+    Class<CScaleByAction>(state, "CScaleByAction")
+        .Factory([](CBaseWidget* target, float duration, Vector by) {
+            return new CScaleByAction(duration, target, by, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+
+    // The C++ CCallbackAction (a std::function action) stays invisible to scripts.
+    Class<CCallbackLUAAction>(state, "CCallbackAction")
+        .Factory(&CCallbackLUAAction::ScriptCreate)
+        .Method("IsEnded", &CCallbackLUAAction::IsEnded)
+        .Method("Start", &CCallbackLUAAction::Start)
+        .Inherits<CBaseAction>();
+}
+} // namespace QEL::veltrum::script
