@@ -11,6 +11,7 @@
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
+#include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "Vector.h"
 
@@ -23,7 +24,8 @@ class CGameApplication
 {
   public:
     CGameApplication();
-    virtual ~CGameApplication() = default;
+    // Sound goes first: its sounds hold resources of the cache, and its focus watcher must end before them.
+    virtual ~CGameApplication();
     CGameApplication(const CGameApplication&) = delete;
     CGameApplication& operator=(const CGameApplication&) = delete;
 
@@ -48,6 +50,7 @@ class CGameApplication
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -104,6 +107,7 @@ class CGameApplication
     CLog m_Log;
     CFontManager m_FontManager;
     CLocalization m_Localization;
+    CSoundManager m_SoundManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;

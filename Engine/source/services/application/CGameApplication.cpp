@@ -11,10 +11,13 @@ namespace QEL
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
       m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }),
+      m_SoundManager(&m_ResourceManager),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
 {
 }
+
+CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
 
 bool CGameApplication::Init()
 {
