@@ -87,7 +87,8 @@ void CEmmiterWidget::InitParticles(int count, const std::string& texturePath)
         {
             if (resource)
                 resource->Release();
-            ConsoleError("Particle texture is not an image, the fallback is drawn - " + texturePath);
+            ConsoleError(texturePath.empty() ? std::string("Emitter without a texture, the fallback is drawn")
+                                             : "Particle texture is not an image, the fallback is drawn - " + texturePath);
             m_TextureResource = resources->GetFallbackTextureResource();
             m_TextureResource->AddRef();
         }
