@@ -2,6 +2,7 @@
 
 #include "CBaseWidget.h"
 #include "CEmmiterWidget.h"
+#include "CImageWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -20,6 +21,7 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"image", &CImageWidget::Create},
     {"particle", &particles::CEmmiterWidget::Create},
 };
 } // namespace
