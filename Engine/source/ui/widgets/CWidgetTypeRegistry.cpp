@@ -1,8 +1,10 @@
 #include "CWidgetTypeRegistry.h"
 
 #include "CBaseWidget.h"
+#include "CClipWidget.h"
 #include "CEmmiterWidget.h"
 #include "CImageWidget.h"
+#include "CSpriteAnimationWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -21,8 +23,10 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"clip", &CClipWidget::Create},
     {"image", &CImageWidget::Create},
     {"particle", &particles::CEmmiterWidget::Create},
+    {"sprite_animation", &CSpriteAnimationWidget::Create},
 };
 } // namespace
 
