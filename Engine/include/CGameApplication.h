@@ -8,6 +8,7 @@
 #include "CInputManager.h"
 #include "CLocalization.h"
 #include "CLog.h"
+#include "CPlayersManager.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
@@ -43,6 +44,14 @@ class CGameApplication
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
 
+    // The engine load's profile steps: the save folder from the configuration strings `company_name`,
+    // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
+    // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
+    void LoadPlayers();
+    // A profile's cursor choice and volumes take effect (the volumes once a sound bank is loaded); the profile
+    // manager calls it for the current profile when it has loaded them all.
+    void ApplyPlayerSettings(const CBasePlayer& player);
+
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
@@ -52,11 +61,12 @@ class CGameApplication
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
     ITextureManager& GetTextureManager() { return *m_TextureManager; }
-    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }
+    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
     // atlas descriptor of the atlas folder in listing order.
@@ -118,6 +128,7 @@ class CGameApplication
     CLog m_Log;
     CFontManager m_FontManager;
     CLocalization m_Localization;
+    CPlayersManager m_PlayersManager;
     CSoundManager m_SoundManager;
     std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;

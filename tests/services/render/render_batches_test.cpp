@@ -425,23 +425,29 @@ TEST(RenderStates, StencilMaskWritesTheAreaAndTheClipDrawsOnlyInsideIt)
     EXPECT_EQ(test.Recorder().Clears()[1].stencil, 0u);
 }
 
-TEST(RenderStates, TheAlphaTestIsBackOnInEveryFrameAfterAClip)
+TEST(RenderStates, TheAlphaTestStaysOnAfterClipsAndEveryFrameStartsWithIt)
 {
     RenderTestApplication test(Backend::Recording);
     QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
     for (int frame = 0; frame < 3; ++frame)
+    {
         test.DrawFrame([&quad](QEL::CRender& render) {
             render.SetBlendMode(2);
             render.DrawMesh(nullptr, &quad);
+            // A list view ends its own clip within the frame.
+            render.EndStencilClip();
+            render.DrawMesh(nullptr, &quad);
             render.SetBlendMode(3);
         });
-    const auto& draws = test.Recorder().Draws();
-    ASSERT_EQ(draws.size(), 6u);
-    for (size_t i = 1; i < draws.size(); i += 2)
-    {
-        EXPECT_EQ(StateOf(draws[i], RenderState::AlphaTestEnable), 1u) << "frame " << i / 2;
-        EXPECT_EQ(StateOf(draws[i], RenderState::DestBlend), BlendOne);
+        // Whatever else switched it off, the next frame starts with it on.
+        test.Render().GetDevice()->SetRenderState(RenderState::AlphaTestEnable, 0);
     }
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 9u);
+    for (size_t i = 0; i < draws.size(); ++i)
+        EXPECT_EQ(StateOf(draws[i], RenderState::AlphaTestEnable), 1u) << "draw " << i;
+    EXPECT_EQ(StateOf(draws[2], RenderState::StencilEnable), 0u);
+    EXPECT_EQ(StateOf(draws[2], RenderState::DestBlend), BlendOne);
 }
 
 TEST(RenderStates, TextureAddressingChangesFlushOnceAndOnlyOnChange)

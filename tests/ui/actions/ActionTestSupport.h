@@ -8,6 +8,7 @@
 #include "CActionQueue.h"
 #include "CBaseAction.h"
 #include "CCallbackAction.h"
+#include "CScenesManager.h"
 #include "support/TestPaths.h"
 
 #include <filesystem>
@@ -31,7 +32,9 @@ class CountedAction : public QEL::veltrum::helpers::CBaseAction
 class ActionTest : public WidgetTest
 {
   protected:
-    ActionTest() : root(MakeRoot()) {}
+    // The scene manager, made by the first flush that deletes something, brings widgets of its own; it is made
+    // first so that counts of live widgets see only what a test makes.
+    ActionTest() : root(MakeRoot()) { QEL::veltrum::managers::CScenesManager::GetInstance(); }
 
     // A new queue under the root.
     QEL::veltrum::ui::CActionQueue* MakeQueue()

@@ -253,13 +253,19 @@ TEST_F(ActionQueue, RepeatTypesRefillTheListInOrderOrReversed)
         CActionQueue* queue = MakeQueue();
         queue->SetRepeatType(test.type, test.count);
         queue->AddActions({Note("a"), Note("b")});
+        // An ended queue is deleted at the end of its frame; only its destroy hook tells of it then.
+        bool deleted = false;
+        queue->SetDestroyCallback([&deleted] { deleted = true; });
         for (int i = 0; i < test.frames; ++i)
             Frame(kFrame);
         EXPECT_EQ(journal, test.expected);
         const bool repeatsForEver = test.type == RepeatType_Unlimited || test.type == RepeatType_UnlimitedReversed;
-        EXPECT_EQ(queue->IsEnded(), !repeatsForEver);
+        EXPECT_EQ(deleted, !repeatsForEver);
         if (repeatsForEver)
+        {
+            queue->SetDestroyCallback(nullptr);
             queue->Destroy();
+        }
     }
 }
 
@@ -269,10 +275,12 @@ TEST_F(ActionQueue, RepeatedTweensTakeAFreshStartValue)
     CActionQueue* queue = MakeQueue();
     queue->SetRepeatType(RepeatType_Count, 1);
     queue->AddAction(new CMoveByAction(0.125f, target, Vector(4.0f, 0.0f), EasingType_Linear, -1.0f));
+    bool deleted = false;
+    queue->SetDestroyCallback([&deleted] { deleted = true; });
     for (int i = 0; i < 10; ++i)
         Frame(kFrame);
     EXPECT_FLOAT_EQ(target->GetPosition().x, 8.0f);
-    EXPECT_TRUE(queue->IsEnded());
+    EXPECT_TRUE(deleted);
 }
 
 TEST_F(ActionQueue, EndedQueueLeavesTheTreeThroughThePool)

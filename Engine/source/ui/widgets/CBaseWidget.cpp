@@ -158,8 +158,7 @@ void CBaseWidget::MoveToParent(CBaseWidget* newParent, bool keepWorld)
             m_LayoutTransform.position.y = offset.y / parentWorld.scale.y;
             m_LayoutTransform.scale.y = oldWorld.scale.y / parentWorld.scale.y;
         }
-        m_LayoutTransform.rotation = oldWorld.rotation - parentWorld.rotation;
-        m_Rotation = m_LayoutTransform.rotation * 180.0f / 3.1415927f;
+        StoreRotation((oldWorld.rotation - parentWorld.rotation) * 180.0f / 3.1415927f);
     }
     OnPositionChanged();
     OnRotationChanged();

@@ -24,7 +24,11 @@ namespace
 {
 constexpr float kAnimationSeconds = 0.2f;
 
-bool IsTrueText(const char* text) { return text && (*text == '1' || *text == 't' || *text == 'T' || *text == 'y' || *text == 'Y'); }
+// The screen files' flag form: true when the text starts with 1, t, T, y or Y.
+bool IsTrueText(const char* text)
+{
+    return text && (*text == '1' || *text == 't' || *text == 'T' || *text == 'y' || *text == 'Y');
+}
 
 // The part of the design area that the window shows, in design units.
 Vector VisibleArea()
