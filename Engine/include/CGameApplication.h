@@ -12,6 +12,7 @@
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
+#include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "CTextureAtlases.h"
 #include "ITextureManager.h"
@@ -26,7 +27,8 @@ class CGameApplication
 {
   public:
     CGameApplication();
-    virtual ~CGameApplication() = default;
+    // Sound goes first: its sounds hold resources of the cache, and its focus watcher must end before them.
+    virtual ~CGameApplication();
     CGameApplication(const CGameApplication&) = delete;
     CGameApplication& operator=(const CGameApplication&) = delete;
 
@@ -50,10 +52,11 @@ class CGameApplication
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
     ITextureManager& GetTextureManager() { return *m_TextureManager; }
-    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
 
     // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
     // atlas descriptor of the atlas folder in listing order.
@@ -115,6 +118,7 @@ class CGameApplication
     CLog m_Log;
     CFontManager m_FontManager;
     CLocalization m_Localization;
+    CSoundManager m_SoundManager;
     std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CRender m_Render;

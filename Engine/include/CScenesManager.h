@@ -39,7 +39,7 @@ class CScenesManager
     static CScenesManager& GetInstance();
 
     CScenesManager();
-    ~CScenesManager();
+    virtual ~CScenesManager();
     CScenesManager(const CScenesManager&) = delete;
     CScenesManager& operator=(const CScenesManager&) = delete;
 

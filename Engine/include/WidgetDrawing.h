@@ -1,7 +1,7 @@
 #pragma once
 // What the widget toolkit asks of the renderer and the font set, in one place: the debug line, the frame's
-// draw-call and triangle counts, and the font names. Until the application holds a renderer and fonts these
-// answer "nothing drawn" and "no fonts", so the tree runs headless.
+// draw-call and triangle counts (the application's renderer), and the font names. Without an application they
+// draw nothing and count nothing; until the application holds a font set they answer "no fonts".
 
 #include "Color.h"
 

@@ -70,7 +70,9 @@ TEST_P(OverlappingSiblingsTest, TheLaterSiblingGetsTheClickFirstAndItsResultDeci
     EXPECT_EQ(topLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});
     EXPECT_EQ(bottomLog.kinds.size(), GetParam().bottomGetsTheClick ? 1u : 0u);
     if (GetParam().topAnswer == ReturnCodes_Handled)
+    {
         EXPECT_EQ(result, ReturnCodes_Handled);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverlappingSiblingsTest,

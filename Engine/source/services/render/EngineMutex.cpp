@@ -1,3 +1,3 @@
 #include "EngineMutex.h"
 
-std::mutex* g_EngineMutex = nullptr;
+std::mutex g_EngineMutex;

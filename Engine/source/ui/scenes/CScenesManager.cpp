@@ -148,7 +148,7 @@ void CScenesManager::SetScene(CBaseWidget* scene)
 
 void CScenesManager::RequestResourceCollect()
 {
-    auto lock = LockEngineMutex();
+    std::lock_guard<std::mutex> lock(g_EngineMutex);
     m_Requests.push_back(nullptr);
 }
 
@@ -211,7 +211,7 @@ void CScenesManager::EndFrame()
         RunReload();
         m_ReloadRequested = false;
     }
-    auto lock = LockEngineMutex();
+    std::lock_guard<std::mutex> lock(g_EngineMutex);
     while (!m_Requests.empty())
     {
         const void* request = m_Requests.front();
