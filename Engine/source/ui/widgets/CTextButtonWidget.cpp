@@ -14,8 +14,11 @@ namespace QEL::veltrum::ui
 {
 namespace
 {
-// The sound manager is not part of the application yet; until it is, a click is silent.
-void PlayClickSound(const std::string& /*sound*/) {}
+void PlayClickSound(const std::string& sound)
+{
+    if (g_GameApplication)
+        g_GameApplication->GetSoundManager().Play(sound);
+}
 
 Color ColorAttribute(const pugi::xml_node& element, const char* name)
 {
