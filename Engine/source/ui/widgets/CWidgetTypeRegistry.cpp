@@ -5,6 +5,8 @@
 #include "CEmmiterWidget.h"
 #include "CImageWidget.h"
 #include "CSpriteAnimationWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -27,6 +29,8 @@ const BuiltInType kBuiltInTypes[] = {
     {"image", &CImageWidget::Create},
     {"particle", &particles::CEmmiterWidget::Create},
     {"sprite_animation", &CSpriteAnimationWidget::Create},
+    {"text_button", &CTextButtonWidget::Create},
+    {"text", &CTextWidget::Create},
 };
 } // namespace
 
