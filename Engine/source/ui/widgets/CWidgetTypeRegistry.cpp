@@ -1,6 +1,12 @@
 #include "CWidgetTypeRegistry.h"
 
 #include "CBaseWidget.h"
+#include "CClipWidget.h"
+#include "CEmmiterWidget.h"
+#include "CImageWidget.h"
+#include "CSpriteAnimationWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -19,6 +25,12 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"clip", &CClipWidget::Create},
+    {"image", &CImageWidget::Create},
+    {"particle", &particles::CEmmiterWidget::Create},
+    {"sprite_animation", &CSpriteAnimationWidget::Create},
+    {"text_button", &CTextButtonWidget::Create},
+    {"text", &CTextWidget::Create},
 };
 } // namespace
 
