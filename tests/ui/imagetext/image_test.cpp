@@ -110,6 +110,15 @@ TEST_F(ImageTest, AMissingTextureShowsTheFallback)
     EXPECT_EQ(image->GetTexture(), application.GetTextureManager().GetFallbackTexture());
     CImageWidget* unknownKind = MakeImage("images/none.tga");
     EXPECT_EQ(unknownKind->GetTextureResource(), application.GetResourceManager().GetFallbackTextureResource());
+    // An atlas frame that falls back shows the whole fallback texture, not the frame's window of it.
+    LoadAtlas(kTrimmedFrame);
+    CImageWidget* frame = MakeImage("images/frame.png");
+    frame->SetTexture("images/none.tga");
+    EXPECT_FALSE(frame->IsAtlas());
+    EXPECT_EQ(frame->GetU2(), 1.0f);
+    EXPECT_EQ(frame->GetV2(), 1.0f);
+    EXPECT_EQ(frame->GetQuadOffset().x, 0.0f);
+    EXPECT_EQ(frame->GetSize().x, 32.0f);
 }
 
 TEST_F(ImageTest, SettingANullResourceStopsDrawingTheOldOne)

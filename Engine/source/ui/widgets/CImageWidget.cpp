@@ -194,6 +194,9 @@ void CImageWidget::SetTextureResource(CTextureResource* resource)
         return;
     m_TextureResource = resource;
     m_TexturePath = resource->GetName();
+    // An atlas frame's window means nothing on another texture.
+    if (m_Atlas)
+        SetTextureRect(0.0f, 0.0f, 1.0f, 1.0f);
     m_Atlas = false;
     m_QuadOffset = Vector();
     SetSizeF(float(resource->GetWidth()), float(resource->GetHeight()), 0.0f);
