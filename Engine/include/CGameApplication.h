@@ -18,6 +18,11 @@
 #include <memory>
 #include <string>
 
+namespace platform::video
+{
+class TheoraVideoManager;
+}
+
 namespace QEL
 {
 class CGameApplication
@@ -39,6 +44,9 @@ class CGameApplication
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
+    // The engine load's video step (after the sound): the video manager, with its messages discarded and the
+    // OpenAL sound output of the sound manager for every clip with a sound track.
+    void LoadVideoManager();
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
@@ -51,6 +59,8 @@ class CGameApplication
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }
+    // Null until the engine load has made it.
+    platform::video::TheoraVideoManager* GetVideoManager() { return m_VideoManager.get(); }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -107,6 +117,7 @@ class CGameApplication
     CLog m_Log;
     CFontManager m_FontManager;
     CLocalization m_Localization;
+    std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
     CSoundManager m_SoundManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;

@@ -2,6 +2,8 @@
 
 #include "MathUtils.h"
 
+#include "video/TheoraVideoManager.h"
+
 QEL::CGameApplication* g_GameApplication = nullptr;
 
 namespace QEL
@@ -17,7 +19,12 @@ CGameApplication::CGameApplication()
 {
 }
 
-CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
+CGameApplication::~CGameApplication()
+{
+    // Video clips play through the sound device, which goes next.
+    m_VideoManager.reset();
+    m_SoundManager.Shutdown();
+}
 
 bool CGameApplication::Init()
 {
