@@ -57,6 +57,7 @@ class OpenAL_AudioInterface : public platform::video::TheoraAudioInterface, publ
     };
 
     void QueueStagedSamples();
+    void ReviveStoppedSource();
     // Takes every buffer the source has finished off the queue; answers how many.
     int CollectProcessedBuffers();
     void DropQueuedBuffers();

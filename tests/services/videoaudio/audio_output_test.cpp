@@ -151,11 +151,16 @@ TEST(AudioOutputFactory, TheClockNeverPassesTheClipDuration)
 TEST_F(AudioOutputTest, AHeldOutputQueuesItsSoundButWaitsForPlay)
 {
     OpenAL_AudioInterface& output = Make(2, 22050);
+    // A video stopped while it played: a stopped source would count what is queued next as played.
+    Insert(output, ToneBlock(2205, 2, 22050));
+    ASSERT_EQ(SourceState(output.GetSource()), AL_PLAYING);
     output.Pause();
+    output.Seek(0.0);
     Insert(output, ToneBlock(2205 * 2, 2, 22050));
     EXPECT_EQ(output.GetQueuedBufferCount(), 2);
     EXPECT_NE(SourceState(output.GetSource()), AL_PLAYING);
     output.Update(0.5f);
+    EXPECT_EQ(output.GetFramesPlayed(), 0);
     EXPECT_DOUBLE_EQ(output.GetTime(), 0.0) << "a held video's clock stands";
     output.Play();
     EXPECT_EQ(SourceState(output.GetSource()), AL_PLAYING);

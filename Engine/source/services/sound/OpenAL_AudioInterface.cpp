@@ -91,6 +91,7 @@ void OpenAL_AudioInterface::QueueStagedSamples()
         m_StagedCount = 0;
         return;
     }
+    ReviveStoppedSource();
     const ALenum format = m_NumChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     alBufferData(buffer, format, m_Staging.get(), static_cast<ALsizei>(m_StagedCount * sizeof(int16_t)),
                  m_Frequency);
@@ -102,6 +103,19 @@ void OpenAL_AudioInterface::QueueStagedSamples()
     // A held video's sound waits for Play.
     if (!IsPaused() && !IsSourcePlaying())
         alSourcePlay(m_Source);
+}
+
+// A stopped source counts every buffer on it as played, even one queued after it stopped: it is emptied and
+// rewound first, so that new sound waits on it as not yet played.
+void OpenAL_AudioInterface::ReviveStoppedSource()
+{
+    ALint state = 0;
+    alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED)
+        return;
+    CollectProcessedBuffers();
+    m_QueuePosition = 0.0f;
+    alSourceRewind(m_Source);
 }
 
 int OpenAL_AudioInterface::CollectProcessedBuffers()
@@ -129,6 +143,7 @@ void OpenAL_AudioInterface::DropQueuedBuffers()
         alDeleteBuffers(1, &record.buffer);
     }
     m_QueuedBuffers.clear();
+    alSourceRewind(m_Source);
 }
 
 bool OpenAL_AudioInterface::IsSourcePlaying() const
