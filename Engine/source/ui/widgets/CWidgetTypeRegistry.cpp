@@ -2,6 +2,7 @@
 
 #include "CBaseWidget.h"
 #include "CImageWidget.h"
+#include "CVideoWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -21,6 +22,7 @@ struct BuiltInType
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
     {"image", &CImageWidget::Create},
+    {"video", &CVideoWidget::Create},
 };
 } // namespace
 
