@@ -22,6 +22,11 @@
 #include <memory>
 #include <string>
 
+namespace platform::video
+{
+class TheoraVideoManager;
+}
+
 namespace QEL
 {
 class CGameApplication
@@ -43,6 +48,9 @@ class CGameApplication
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
+    // The engine load's video step (after the sound): the video manager, with its messages discarded and the
+    // OpenAL sound output of the sound manager for every clip with a sound track.
+    void LoadVideoManager();
 
     // The engine load's profile steps: the save folder from the configuration strings `company_name`,
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
@@ -67,6 +75,8 @@ class CGameApplication
     CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }
     CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
+    // Null until the engine load has made it.
+    platform::video::TheoraVideoManager* GetVideoManager() { return m_VideoManager.get(); }
 
     // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
     // atlas descriptor of the atlas folder in listing order.
@@ -129,6 +139,7 @@ class CGameApplication
     CFontManager m_FontManager;
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
+    std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
     CSoundManager m_SoundManager;
     std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;

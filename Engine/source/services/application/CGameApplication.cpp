@@ -5,6 +5,7 @@
 #include "MathUtils.h"
 
 #include "window/Cursor.h"
+#include "video/TheoraVideoManager.h"
 
 QEL::CGameApplication* g_GameApplication = nullptr;
 
@@ -23,7 +24,12 @@ CGameApplication::CGameApplication()
     m_PlayersManager.SetSettingsApplier([this](CBasePlayer& player) { ApplyPlayerSettings(player); });
 }
 
-CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
+CGameApplication::~CGameApplication()
+{
+    // Video clips play through the sound device, which goes next.
+    m_VideoManager.reset();
+    m_SoundManager.Shutdown();
+}
 
 bool CGameApplication::Init()
 {

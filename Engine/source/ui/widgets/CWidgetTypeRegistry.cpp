@@ -7,6 +7,7 @@
 #include "CSpriteAnimationWidget.h"
 #include "CTextButtonWidget.h"
 #include "CTextWidget.h"
+#include "CVideoWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -31,6 +32,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"sprite_animation", &CSpriteAnimationWidget::Create},
     {"text_button", &CTextButtonWidget::Create},
     {"text", &CTextWidget::Create},
+    {"video", &CVideoWidget::Create},
 };
 } // namespace
 
