@@ -4,12 +4,21 @@
 // scene switch). The program itself runs no script; content and the script callback actions use the state.
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct lua_State;
 
 namespace QEL::veltrum::helpers
 {
+class CBaseAction;
 class CCastHelper;
+} // namespace QEL::veltrum::helpers
+
+namespace QEL::veltrum::ui
+{
+class CBaseWidget;
 }
 
 namespace QEL::veltrum::managers
@@ -38,13 +47,22 @@ class CScriptManager
     void RegisterActions();
     void RegisterSound();
 
+    // A script action handed to a widget as its end or frame callback, which widgets do not own: the host keeps
+    // it and deletes it when the pool deletes the widget. Refused, with a console line, for an action that a
+    // queue or another widget already owns.
+    bool KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CBaseAction* action);
+    bool IsKeptAction(const helpers::CBaseAction* action) const { return m_KeptActions.count(action) > 0; }
+
   private:
+    void OnWidgetDeleted(ui::CBaseWidget* widget);
     void RegisterCastHelper();
     void InstallLifetimeHooks();
     void RemoveLifetimeHooks();
 
     lua_State* m_State = nullptr;
     std::unique_ptr<helpers::CCastHelper> m_CastHelper;
+    std::unordered_map<const ui::CBaseWidget*, std::vector<std::unique_ptr<helpers::CBaseAction>>> m_WidgetActions;
+    std::unordered_set<const helpers::CBaseAction*> m_KeptActions;
 };
 } // namespace QEL::veltrum::managers
 

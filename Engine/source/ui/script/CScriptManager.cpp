@@ -5,6 +5,7 @@
 #include "CCastHelper.h"
 #include "CScenesManager.h"
 #include "CWidgetPool.h"
+#include "ConsoleOutput.h"
 #include "ScriptRegistrations.h"
 
 #include "script/Binder.h"
@@ -48,6 +49,8 @@ CScriptManager::CScriptManager()
 CScriptManager::~CScriptManager()
 {
     RemoveLifetimeHooks();
+    m_KeptActions.clear();
+    m_WidgetActions.clear();
     if (g_ScriptManager == this)
         g_ScriptManager = nullptr;
     if (m_State)
@@ -92,7 +95,12 @@ void CScriptManager::RegisterWidgets()
     if (!state)
         return;
     script::RegisterBaseWidget(state);
+    script::RegisterImageWidget(state);
+    script::RegisterSpriteAnimationWidget(state);
+    script::RegisterVideoWidget(state);
     script::RegisterWindowWidget(state);
+    script::RegisterEmitterWidget(state);
+    script::RegisterClipWidget(state);
 }
 
 void CScriptManager::RegisterActions()
@@ -116,14 +124,38 @@ void CScriptManager::RegisterCastHelper()
 
 void CScriptManager::InstallLifetimeHooks()
 {
-    lua_State* state = m_State;
-    ui::CWidgetPool::GetInstance().SetDeletionListener(
-        [state](ui::CBaseWidget* widget) { platform::script::ForgetObject(state, widget); });
+    ui::CWidgetPool::GetInstance().SetDeletionListener([this](ui::CBaseWidget* widget) { OnWidgetDeleted(widget); });
     helpers::CBaseAction::SetDeletionListener(&ForgetDeletedAction);
 
+    lua_State* state = m_State;
     CScenesManager& scenes = CScenesManager::GetInstance();
     scenes.SetSceneChangeListener([state](ui::CBaseWidget* scene) { SetSceneGlobal(state, scene); });
     SetSceneGlobal(state, scenes.GetCurrentScene());
+}
+
+void CScriptManager::OnWidgetDeleted(ui::CBaseWidget* widget)
+{
+    platform::script::ForgetObject(m_State, widget);
+    auto kept = m_WidgetActions.find(widget);
+    if (kept == m_WidgetActions.end())
+        return;
+    for (const std::unique_ptr<helpers::CBaseAction>& action : kept->second)
+        m_KeptActions.erase(action.get());
+    m_WidgetActions.erase(kept);
+}
+
+bool CScriptManager::KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CBaseAction* action)
+{
+    if (action == nullptr)
+        return true;
+    if (action->GetOwner() != nullptr || IsKeptAction(action))
+    {
+        ConsoleError("The action already belongs to a queue or a widget");
+        return false;
+    }
+    m_KeptActions.insert(action);
+    m_WidgetActions[widget].emplace_back(action);
+    return true;
 }
 
 void CScriptManager::RemoveLifetimeHooks()

@@ -1,17 +1,22 @@
 #include "ScriptRegistrations.h"
 
+#include "AnimationType.h"
 #include "CActionQueue.h"
 #include "CAlphaToAction.h"
 #include "CBaseAction.h"
 #include "CCallbackLUAAction.h"
+#include "CEmmiterWidget.h"
 #include "CHideAction.h"
 #include "CMoveByAction.h"
 #include "CMoveToAction.h"
 #include "CMoveToBezierAction.h"
+#include "CMoveToParticleAction.h"
+#include "CScriptManager.h"
 #include "CScaleByAction.h"
 #include "CScaleToAction.h"
 #include "CShowAction.h"
 #include "CSleepAction.h"
+#include "ConsoleOutput.h"
 #include "Easing.h"
 
 #include "script/Binder.h"
@@ -36,16 +41,24 @@ void RegisterActionClasses(lua_State* state)
     Class<CBaseAction>(state, "CBaseAction").Factory(&CBaseAction::ScriptCreate);
 
     Enum(state, "RepeatType_Unlimited", ui::RepeatType_Unlimited);
-    Enum(state, "AnimationType_ForwardOnce", 0);
-    Enum(state, "AnimationType_BackwardOnce", 1);
-    Enum(state, "AnimationType_ForwardLoop", 2);
-    Enum(state, "AnimationType_BackwardLoop", 3);
-    Enum(state, "AnimationType_PingPong", 4);
+    Enum(state, "AnimationType_ForwardOnce", ui::AnimationType_ForwardOnce);
+    Enum(state, "AnimationType_BackwardOnce", ui::AnimationType_BackwardOnce);
+    Enum(state, "AnimationType_ForwardLoop", ui::AnimationType_ForwardLoop);
+    Enum(state, "AnimationType_BackwardLoop", ui::AnimationType_BackwardLoop);
+    Enum(state, "AnimationType_PingPong", ui::AnimationType_PingPong);
 
     Class<ui::CActionQueue>(state, "CActionQueue")
         .Factory(&ui::CActionQueue::Create)
         .Inherits<CBaseWidget>()
-        .Method("AddAction", &ui::CActionQueue::AddAction)
+        .Method("AddAction",
+                [](ui::CActionQueue& queue, CBaseAction* action) {
+                    if (action && g_ScriptManager && g_ScriptManager->IsKeptAction(action))
+                    {
+                        ConsoleError("The action already belongs to a widget");
+                        return;
+                    }
+                    queue.AddAction(action);
+                })
         .Method("Stop", &ui::CActionQueue::Stop)
         .Method("SkipAction", &ui::CActionQueue::SkipAction)
         .Method("Pause", &ui::CActionQueue::Pause)
@@ -54,6 +67,11 @@ void RegisterActionClasses(lua_State* state)
     Class<CAlphaToAction>(state, "CAlphaToAction")
         .Factory([](CBaseWidget* target, float duration, float alpha) {
             return new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration);
+        })
+        .Inherits<CBaseAction>();
+    Class<CMoveToParticleAction>(state, "CMoveToParticleAction")
+        .Factory([](particles::CEmmiterWidget* target, float duration, Vector to) {
+            return new CMoveToParticleAction(duration, target, to, kWholeDuration);
         })
         .Inherits<CBaseAction>();
     Class<CMoveToAction>(state, "CMoveToAction")

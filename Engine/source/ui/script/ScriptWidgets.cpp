@@ -1,6 +1,7 @@
 #include "ScriptRegistrations.h"
 
 #include "CBaseWidget.h"
+#include "CImageWidget.h"
 #include "CWindowWidget.h"
 #include "ConsoleOutput.h"
 
@@ -88,5 +89,17 @@ void RegisterWindowWidget(lua_State* state)
         .Inherits<CBaseWidget>()
         .Method("Show", &ui::CWindowWidget::Show)
         .Method("Hide", &ui::CWindowWidget::Hide);
+}
+} // namespace QEL::veltrum::script
+
+namespace QEL::veltrum::script
+{
+void RegisterImageWidget(lua_State* state)
+{
+    using SetTexturePath = void (ui::CImageWidget::*)(const std::string&);
+    platform::script::Class<ui::CImageWidget>(state, "CImageWidget")
+        .Factory(&ui::CImageWidget::Create)
+        .Inherits<ui::CBaseWidget>()
+        .Method("SetTexture", static_cast<SetTexturePath>(&ui::CImageWidget::SetTexture));
 }
 } // namespace QEL::veltrum::script
