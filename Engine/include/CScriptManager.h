@@ -53,6 +53,12 @@ class CScriptManager
     bool KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CBaseAction* action);
     bool IsKeptAction(const helpers::CBaseAction* action) const { return m_KeptActions.count(action) > 0; }
 
+    // An action a script made: it is the script's until a queue or a widget takes it, so the host deletes
+    // those still unclaimed when it closes. Answers the action.
+    helpers::CBaseAction* TrackScriptAction(helpers::CBaseAction* action);
+    // Cuts scripts off from an action being deleted.
+    void OnActionDeleted(helpers::CBaseAction* action);
+
   private:
     void OnWidgetDeleted(ui::CBaseWidget* widget);
     void RegisterCastHelper();
@@ -63,6 +69,7 @@ class CScriptManager
     std::unique_ptr<helpers::CCastHelper> m_CastHelper;
     std::unordered_map<const ui::CBaseWidget*, std::vector<std::unique_ptr<helpers::CBaseAction>>> m_WidgetActions;
     std::unordered_set<const helpers::CBaseAction*> m_KeptActions;
+    std::unordered_set<helpers::CBaseAction*> m_ScriptActions;
 };
 } // namespace QEL::veltrum::managers
 

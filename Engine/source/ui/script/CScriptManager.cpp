@@ -23,8 +23,8 @@ lua_State* HostState() { return g_ScriptManager ? g_ScriptManager->GetState() : 
 // Native objects that the engine deletes are cut off first, so a script that still holds one gets an error.
 void ForgetDeletedAction(helpers::CBaseAction* action)
 {
-    if (lua_State* state = HostState())
-        platform::script::ForgetObject(state, action);
+    if (g_ScriptManager)
+        g_ScriptManager->OnActionDeleted(action);
 }
 
 void SetSceneGlobal(lua_State* state, ui::CBaseWidget* scene)
@@ -48,9 +48,19 @@ CScriptManager::CScriptManager()
 
 CScriptManager::~CScriptManager()
 {
-    RemoveLifetimeHooks();
     m_KeptActions.clear();
     m_WidgetActions.clear();
+    // Made by scripts and never handed to a queue or a widget: nobody else will delete them.
+    std::vector<helpers::CBaseAction*> unclaimed;
+    for (helpers::CBaseAction* action : m_ScriptActions)
+    {
+        if (action->GetOwner() == nullptr)
+            unclaimed.push_back(action);
+    }
+    for (helpers::CBaseAction* action : unclaimed)
+        delete action;
+    m_ScriptActions.clear();
+    RemoveLifetimeHooks();
     if (g_ScriptManager == this)
         g_ScriptManager = nullptr;
     if (m_State)
@@ -142,6 +152,20 @@ void CScriptManager::OnWidgetDeleted(ui::CBaseWidget* widget)
     for (const std::unique_ptr<helpers::CBaseAction>& action : kept->second)
         m_KeptActions.erase(action.get());
     m_WidgetActions.erase(kept);
+}
+
+helpers::CBaseAction* CScriptManager::TrackScriptAction(helpers::CBaseAction* action)
+{
+    if (action)
+        m_ScriptActions.insert(action);
+    return action;
+}
+
+void CScriptManager::OnActionDeleted(helpers::CBaseAction* action)
+{
+    m_ScriptActions.erase(action);
+    if (m_State)
+        platform::script::ForgetObject(m_State, action);
 }
 
 bool CScriptManager::KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CBaseAction* action)

@@ -33,12 +33,20 @@ namespace
 // Script-made actions run linear, and hold the queue for their whole duration unless a queue time is given.
 constexpr int kScriptEasing = EasingType_Linear;
 constexpr float kWholeDuration = -1.0f;
+
+// Script-made actions stay the host's until a queue or a widget takes them.
+template <class Action> Action* Track(Action* action)
+{
+    if (g_ScriptManager)
+        g_ScriptManager->TrackScriptAction(action);
+    return action;
+}
 } // namespace
 
 void RegisterActionClasses(lua_State* state)
 {
-    // Actions belong to the engine: the queue a script hands one to deletes it.
-    Class<CBaseAction>(state, "CBaseAction").Factory(&CBaseAction::ScriptCreate);
+    // Actions are pushed as plain pointers: the queue a script hands one to deletes it.
+    Class<CBaseAction>(state, "CBaseAction").Factory([] { return Track(CBaseAction::ScriptCreate()); });
 
     Enum(state, "RepeatType_Unlimited", ui::RepeatType_Unlimited);
     Enum(state, "AnimationType_ForwardOnce", ui::AnimationType_ForwardOnce);
@@ -66,54 +74,58 @@ void RegisterActionClasses(lua_State* state)
 
     Class<CAlphaToAction>(state, "CAlphaToAction")
         .Factory([](CBaseWidget* target, float duration, float alpha) {
-            return new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration);
+            return Track(new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
     Class<CMoveToParticleAction>(state, "CMoveToParticleAction")
         .Factory([](particles::CEmmiterWidget* target, float duration, Vector to) {
-            return new CMoveToParticleAction(duration, target, to, kWholeDuration);
+            return Track(new CMoveToParticleAction(duration, target, to, kWholeDuration));
         })
         .Inherits<CBaseAction>();
     Class<CMoveToAction>(state, "CMoveToAction")
         .Factory([](CBaseWidget* target, float duration, Vector to) {
-            return new CMoveToAction(duration, target, to, kScriptEasing, kWholeDuration);
+            return Track(new CMoveToAction(duration, target, to, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
     Class<CMoveByAction>(state, "CMoveByAction")
         .Factory([](CBaseWidget* target, float duration, Vector by, float queueTime) {
-            return new CMoveByAction(duration, target, by, kScriptEasing, queueTime);
+            return Track(new CMoveByAction(duration, target, by, kScriptEasing, queueTime));
         })
         .Inherits<CBaseAction>();
     Class<CMoveToBezierAction>(state, "CMoveToBezierAction")
         .Factory([](CBaseWidget* target, float duration, Vector end, Vector control) {
-            return new CMoveToBezierAction(duration, target, end, control, kScriptEasing, kWholeDuration);
+            return Track(new CMoveToBezierAction(duration, target, end, control, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
-    Class<CSleepAction>(state, "CSleepAction").Factory(&CSleepAction::Create).Inherits<CBaseAction>();
+    Class<CSleepAction>(state, "CSleepAction")
+        .Factory([](float seconds) { return Track(CSleepAction::Create(seconds)); })
+        .Inherits<CBaseAction>();
     Class<CHideAction>(state, "CHideAction")
         .Factory([](CBaseWidget* target, float duration, float queueTime) {
-            return new CHideAction(duration, target, kScriptEasing, queueTime);
+            return Track(new CHideAction(duration, target, kScriptEasing, queueTime));
         })
         .Inherits<CBaseAction>();
     Class<CShowAction>(state, "CShowAction")
         .Factory([](CBaseWidget* target, float duration, float queueTime) {
-            return new CShowAction(duration, target, kScriptEasing, queueTime);
+            return Track(new CShowAction(duration, target, kScriptEasing, queueTime));
         })
         .Inherits<CBaseAction>();
     Class<CScaleToAction>(state, "CScaleToAction")
         .Factory([](CBaseWidget* target, float duration, Vector scale) {
-            return new CScaleToAction(duration, target, scale, kScriptEasing, kWholeDuration);
+            return Track(new CScaleToAction(duration, target, scale, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
     Class<CScaleByAction>(state, "CScaleByAction")
         .Factory([](CBaseWidget* target, float duration, Vector by) {
-            return new CScaleByAction(duration, target, by, kScriptEasing, kWholeDuration);
+            return Track(new CScaleByAction(duration, target, by, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
 
     // The C++ CCallbackAction (a std::function action) stays invisible to scripts.
     Class<CCallbackLUAAction>(state, "CCallbackAction")
-        .Factory(&CCallbackLUAAction::ScriptCreate)
+        .Factory([](platform::script::FunctionRef function) {
+            return Track(CCallbackLUAAction::ScriptCreate(std::move(function)));
+        })
         .Method("IsEnded", &CCallbackLUAAction::IsEnded)
         .Method("Start", &CCallbackLUAAction::Start)
         .Inherits<CBaseAction>();
