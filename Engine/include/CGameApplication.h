@@ -9,6 +9,7 @@
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
+#include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "Vector.h"
 
@@ -21,7 +22,8 @@ class CGameApplication
 {
   public:
     CGameApplication();
-    virtual ~CGameApplication() = default;
+    // Sound goes first: its sounds hold resources of the cache, and its focus watcher must end before them.
+    virtual ~CGameApplication();
     CGameApplication(const CGameApplication&) = delete;
     CGameApplication& operator=(const CGameApplication&) = delete;
 
@@ -41,6 +43,7 @@ class CGameApplication
     IFileSystem& GetFileSystem() { return *m_FileSystem; }
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -95,6 +98,7 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CSoundManager m_SoundManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;

@@ -7,11 +7,13 @@ QEL::CGameApplication* g_GameApplication = nullptr;
 namespace QEL
 {
 CGameApplication::CGameApplication()
-    : m_LogicalSize(m_WindowedSize),
+    : m_LogicalSize(m_WindowedSize), m_SoundManager(&m_ResourceManager),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
 {
 }
+
+CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
 
 bool CGameApplication::Init()
 {

@@ -1,0 +1,265 @@
+#pragma once
+// Helpers for the sound tests: Ogg Vorbis files made at test time with libvorbisenc, a sound manager over a
+// resources folder of the test's own, waits with a bound, and a reader for OpenAL Soft's wave writer output.
+
+#include "services/files/FilesFixture.h"
+
+#include "CLog.h"
+#include "CResourceManager.h"
+#include "CSound.h"
+#include "CSoundManager.h"
+
+#include <AL/al.h>
+#include <vorbis/vorbisenc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qeltest
+{
+// Interleaved float samples as one Ogg Vorbis file (VBR quality 0.5); `pagePerPacket` gives many small pages.
+inline std::string EncodeOgg(const std::vector<float>& samples, int channels, long rate, bool pagePerPacket = false)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0)
+        return {};
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1234);
+
+    std::string out;
+    auto writePage = [&out](const ogg_page& page) {
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0)
+        writePage(page);
+
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    const size_t chunk = 1024;
+    size_t done = 0;
+    bool ended = false;
+    while (!ended)
+    {
+        const size_t count = std::min(chunk, frames - done);
+        if (count == 0)
+            vorbis_analysis_wrote(&dsp, 0);
+        else
+        {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            for (size_t i = 0; i < count; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+            done += count;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1)
+            {
+                ogg_stream_packetin(&stream, &packet);
+                while ((pagePerPacket ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0)
+                {
+                    writePage(page);
+                    if (ogg_page_eos(&page))
+                        ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+// A sine tone, the same in every channel.
+inline std::vector<float> Tone(double seconds, long rate, int channels = 1, double frequency = 441.0,
+                               double amplitude = 0.5)
+{
+    const size_t frames = static_cast<size_t>(seconds * static_cast<double>(rate));
+    std::vector<float> samples(frames * static_cast<size_t>(channels));
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<float>(
+                amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / static_cast<double>(rate)));
+    return samples;
+}
+
+inline std::string ToneOgg(double seconds, long rate = 44100, int channels = 1)
+{
+    return EncodeOgg(Tone(seconds, rate, channels), channels, rate);
+}
+
+// Polls every 2 ms until the condition holds or the time is up; answers the condition.
+inline bool WaitUntil(const std::function<bool()>& condition, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+inline int SourceState(uint32_t source)
+{
+    ALint state = 0;
+    if (source != 0)
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+inline float SecondsPlayed(uint32_t source)
+{
+    ALfloat offset = 0.0f;
+    alGetSourcef(source, AL_SEC_OFFSET, &offset);
+    return offset;
+}
+
+inline float SourceGain(uint32_t source)
+{
+    ALfloat gain = -1.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    return gain;
+}
+
+// A sound manager over a resources folder of the test's own. The manager goes before the cache it holds
+// resources of.
+class SoundFixture
+{
+  public:
+    void File(const std::string& path, const std::string& bytes) { files.Disk(path, bytes); }
+    void Bank(const std::string& sounds)
+    {
+        files.Disk("xml/sounds.xml", "<?xml version=\"1.0\"?>\n<sounds>\n" + sounds + "</sounds>\n");
+    }
+
+    QEL::CSoundManager& Manager()
+    {
+        if (!manager)
+        {
+            cache = std::make_unique<QEL::CResourceManager>(files.Open(false), log);
+            manager = std::make_unique<QEL::CSoundManager>(cache.get());
+        }
+        return *manager;
+    }
+    // Init and the bank, as the engine load and the loader thread do.
+    QEL::CSoundManager& Started()
+    {
+        Manager().Init();
+        Manager().LoadFromXML("xml/sounds.xml");
+        return *manager;
+    }
+    QEL::CSound& Sound(const std::string& name) { return *Manager().FindSound(name); }
+
+    FilesFixture files;
+    QEL::CLog log;
+    std::unique_ptr<QEL::CResourceManager> cache;
+    std::unique_ptr<QEL::CSoundManager> manager;
+};
+
+struct WaveFile
+{
+    int channels = 0;
+    long rate = 0;
+    std::vector<float> samples;
+
+    // One channel's level over a span of frames.
+    double Rms(size_t firstFrame, size_t frameCount, int channel = 0) const
+    {
+        double sum = 0.0;
+        for (size_t i = firstFrame; i < firstFrame + frameCount; ++i)
+        {
+            const double value = samples[i * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+            sum += value * value;
+        }
+        return frameCount ? std::sqrt(sum / static_cast<double>(frameCount)) : 0.0;
+    }
+    size_t Frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
+    float At(size_t frame, int channel = 0) const
+    {
+        return samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+    }
+};
+
+// Reads a RIFF wave file of 16-bit integer or 32-bit float samples; empty on anything else.
+inline WaveFile ReadWave(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    WaveFile wave;
+    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0)
+        return wave;
+    auto u16 = [&data](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
+                                           static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8; };
+    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    int bits = 0;
+    uint32_t format = 0;
+    size_t at = 12;
+    while (at + 8 <= data.size())
+    {
+        const std::string id = data.substr(at, 4);
+        size_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ")
+        {
+            format = u16(body);
+            wave.channels = static_cast<int>(u16(body + 2));
+            wave.rate = static_cast<long>(u32(body + 4));
+            bits = static_cast<int>(u16(body + 14));
+            if (format == 0xFFFE)
+                format = u16(body + 24);
+        }
+        else if (id == "data")
+        {
+            // The writer may leave the size open when it is stopped early.
+            if (size == 0 || body + size > data.size())
+                size = data.size() - body;
+            if (format == 3 && bits == 32)
+                for (size_t i = 0; i + 4 <= size; i += 4)
+                {
+                    float value;
+                    std::memcpy(&value, data.data() + body + i, 4);
+                    wave.samples.push_back(value);
+                }
+            else if (format == 1 && bits == 16)
+                for (size_t i = 0; i + 2 <= size; i += 2)
+                    wave.samples.push_back(static_cast<float>(static_cast<int16_t>(u16(body + i))) / 32768.0f);
+            break;
+        }
+        at = body + size + (size & 1);
+    }
+    return wave;
+}
+} // namespace qeltest

@@ -1,0 +1,166 @@
+// What the sound manager plays, heard through OpenAL Soft's wave writer and measured in the written samples.
+#include "services/sound/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+// Set before main, so that OpenAL reads it when it first starts: every device opened writes this file, which
+// is complete once the device is closed.
+std::string g_WaveFolder;
+
+std::string MakeWaveWriterSetup()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "qel-wave-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return {};
+    g_WaveFolder = folder;
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(g_WaveFolder, error);
+    });
+    const std::string wave = folder + "/out.wav";
+    qeltest::WriteTextFile(folder + "/alsoft.conf", "[general]\nchannels=stereo\nsample-type=float32\n"
+                                                    "frequency=44100\noutput-limiter=false\ndither=false\n"
+                                                    "[wave]\nfile=" + wave + "\n");
+    setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    return wave;
+}
+const std::string g_WavePath = MakeWaveWriterSetup();
+
+// A stretch of the recording where the level stays above silence.
+struct Burst
+{
+    size_t first = 0;
+    size_t frames = 0;
+};
+
+// Stretches of sound separated by at least `gapFrames` of silence, in frames of the recording.
+std::vector<Burst> FindBursts(const qeltest::WaveFile& wave, size_t gapFrames)
+{
+    std::vector<Burst> bursts;
+    size_t quiet = gapFrames;
+    for (size_t frame = 0; frame < wave.Frames(); ++frame)
+    {
+        if (std::abs(wave.At(frame)) < 1e-3f)
+        {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= gapFrames)
+            bursts.push_back(Burst{frame, 0});
+        quiet = 0;
+        bursts.back().frames = frame + 1 - bursts.back().first;
+    }
+    return bursts;
+}
+
+// The longest run of silent frames inside a stretch.
+size_t LongestSilence(const qeltest::WaveFile& wave, const Burst& burst)
+{
+    size_t longest = 0, run = 0;
+    for (size_t frame = burst.first; frame < burst.first + burst.frames; ++frame)
+    {
+        run = std::abs(wave.At(frame)) < 1e-3f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+class SoundOutputTest : public testing::Test, public qeltest::SoundFixture
+{
+  protected:
+    void SetUp() override { ASSERT_FALSE(g_WavePath.empty()); }
+
+    // Keeps the main loop's refill going for a while.
+    void PlayFor(double seconds)
+    {
+        qeltest::WaitUntil(
+            [&] {
+                Manager().Update();
+                return false;
+            },
+            seconds);
+    }
+
+    qeltest::WaveFile Recording()
+    {
+        Manager().Shutdown();
+        return qeltest::ReadWave(g_WavePath);
+    }
+};
+
+TEST_F(SoundOutputTest, TheLevelHeardIsTheVolumeTimesTheGroupVolume)
+{
+    File("s/tone.ogg", qeltest::ToneOgg(0.4));
+    Bank("<sound name=\"full\" path=\"s/tone.ogg\" group=\"loud\"/>\n"
+         "<sound name=\"soft\" path=\"s/tone.ogg\" volume=\"0.8\" group=\"quiet\"/>\n");
+    Started();
+    Manager().SetGroupVolume(0.5f, "quiet");
+    Manager().Play("full");
+    PlayFor(0.7);
+    Manager().Play("soft");
+    PlayFor(0.7);
+    const qeltest::WaveFile wave = Recording();
+    ASSERT_EQ(wave.rate, 44100);
+    const std::vector<Burst> bursts = FindBursts(wave, 4410);
+    ASSERT_EQ(bursts.size(), 2u);
+    for (const Burst& burst : bursts)
+        EXPECT_NEAR(static_cast<double>(burst.frames) / 44100.0, 0.4, 0.03);
+    // The middle of each burst, away from the fades of the start and the end.
+    auto level = [&](const Burst& burst) { return wave.Rms(burst.first + 2000, burst.frames - 4000); };
+    ASSERT_GT(level(bursts[0]), 0.05);
+    EXPECT_NEAR(level(bursts[1]) / level(bursts[0]), 0.4, 0.01);
+    EXPECT_NEAR(wave.Rms(bursts[0].first + 2000, bursts[0].frames - 4000, 1), level(bursts[0]), 0.01)
+        << "both channels carry the sound";
+}
+
+TEST_F(SoundOutputTest, ALoopedStreamRunsOnThroughItsLoopPointsWithoutAGap)
+{
+    File("m/theme.ogg", qeltest::ToneOgg(0.25, 44100, 2));
+    Bank("<sound name=\"theme\" path=\"m/theme.ogg\" streamed=\"true\" looped=\"true\"/>\n");
+    Started();
+    Manager().Play("theme");
+    PlayFor(1.3);
+    Manager().Stop("theme");
+    const qeltest::WaveFile wave = Recording();
+    const std::vector<Burst> bursts = FindBursts(wave, 441);
+    ASSERT_EQ(bursts.size(), 1u) << "no pause of 10 ms or more anywhere";
+    EXPECT_GT(static_cast<double>(bursts[0].frames) / 44100.0, 1.1) << "more than four turns of the track";
+    EXPECT_LT(LongestSilence(wave, bursts[0]), 20u);
+}
+
+TEST_F(SoundOutputTest, AStreamThatIsNotLoopedIsHeardWholeAndOnce)
+{
+    File("m/jingle.ogg", qeltest::ToneOgg(0.6, 44100, 2));
+    Bank("<sound name=\"jingle\" path=\"m/jingle.ogg\" streamed=\"true\"/>\n");
+    Started();
+    Manager().Play("jingle");
+    PlayFor(1.2);
+    EXPECT_EQ(Sound("jingle").GetSource(), 0u);
+    const qeltest::WaveFile wave = Recording();
+    const std::vector<Burst> bursts = FindBursts(wave, 441);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(bursts[0].frames) / 44100.0, 0.6, 0.02);
+}
+
+TEST_F(SoundOutputTest, PlayingAPlayingStaticSoundIsHeardStartingAgain)
+{
+    File("s/tone.ogg", qeltest::ToneOgg(0.5));
+    Bank("<sound name=\"tone\" path=\"s/tone.ogg\"/>\n");
+    Started();
+    Manager().Play("tone");
+    PlayFor(0.25);
+    Manager().Play("tone");
+    PlayFor(0.8);
+    const qeltest::WaveFile wave = Recording();
+    const std::vector<Burst> bursts = FindBursts(wave, 441);
+    ASSERT_EQ(bursts.size(), 1u);
+    // About a quarter second of the first start, then the whole sound again.
+    EXPECT_NEAR(static_cast<double>(bursts[0].frames) / 44100.0, 0.75, 0.08);
+}
+} // namespace
