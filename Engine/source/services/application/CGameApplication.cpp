@@ -1,19 +1,52 @@
 #include "CGameApplication.h"
 
+#include "COperatingSystem.h"
+#include "CTimeManager.h"
+#include "CXMLResource.h"
 #include "MathUtils.h"
+
+#include "clock/Clock.h"
+#include "video/TheoraVideoManager.h"
+#include "window/Shell.h"
+#include "window/VirtualKeys.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
 
 QEL::CGameApplication* g_GameApplication = nullptr;
 
 namespace QEL
 {
+namespace
+{
+// The single-precision limits of the frame step, as the frame rules have always compared them.
+constexpr double kMaxFrameTime = static_cast<double>(0.04f);
+constexpr double kDrawInterval = 0.016;
+constexpr int kFramesPerSecond = 60;
+constexpr int kCheatSpeedUp = 10;
+
+// The video library's messages are of no use to the game.
+void DiscardVideoLog(const std::string&) {}
+} // namespace
+
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_SoundManager(&m_ResourceManager),
+      m_OperatingSystem(std::make_unique<COperatingSystem>(*this)),
+      m_TimeManager(std::make_unique<CTimeManager>()),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_ResourceManager(*m_FileSystem, m_Log)
 {
+    m_ViewMaskMesh.CreateQuad();
 }
 
-CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
+CGameApplication::~CGameApplication()
+{
+    // Video clips play through the sound device, which goes next.
+    m_VideoManager.reset();
+    m_SoundManager.Shutdown();
+}
 
 bool CGameApplication::Init()
 {
@@ -28,5 +61,174 @@ bool CGameApplication::Init()
     if (useLog)
         m_Log.Open("log.html");
     return true;
+}
+
+bool CGameApplication::Run()
+{
+    m_LogicalSize = m_WindowedSize;
+    m_SystemInfo.UpdateViewport(m_WindowedSize, m_LogicalSize);
+    m_OperatingSystem->CreateGameWindow();
+    m_TimeManager->Init();
+    std::srand(static_cast<unsigned>(platform::clock::TimeGetTime() & 0xFFFFFFFFu));
+    LoadEngine();
+    m_OperatingSystem->Run();
+    // The watcher is stopped and joined, sources, buffers and the context released, then the device closed.
+    m_SoundManager.Shutdown();
+    return true;
+}
+
+void CGameApplication::LoadEngine()
+{
+    m_SoundManager.SetForegroundCheck([this] { return m_OperatingSystem->IsForeground(); });
+    m_SoundManager.Init();
+    if (!m_SoundBankPath.empty())
+        m_SoundManager.LoadFromXML(m_SoundBankPath);
+
+    m_VideoManager = std::make_unique<platform::video::TheoraVideoManager>();
+    m_VideoManager->SetLogFunction(DiscardVideoLog);
+
+    m_Log.Success("Complete loading engine!");
+    m_Log.Info("Starting load game code!");
+    if (m_InitCallback)
+        m_InitCallback();
+}
+
+void CGameApplication::Exit()
+{
+    if (m_Quit)
+        return;
+    m_Quit = true;
+
+    bool survey = false;
+    m_Config.GetBool("survey", &survey);
+    if (!survey)
+        return;
+    std::string link;
+    if (auto* file = static_cast<CXMLResource*>(m_ResourceManager.GetResource("../link.xml")))
+    {
+        link = file->GetDocument().document_element().attribute("link").as_string();
+        file->Release();
+    }
+    if (link.empty())
+        return;
+    // Only web links are opened, by the desktop's opener with the link as its one argument.
+    std::string error;
+    if (!platform::window::ShellOpenLink(link, &error))
+        m_Log.Error("Link not opened - " + link + " (" + error + ")");
+}
+
+void CGameApplication::Update()
+{
+    const double delta = m_TimeManager->GetDeltaTime();
+    m_FrameTime = std::min(delta, kMaxFrameTime);
+
+    // The draw decision takes the step before any developer speed-up; the excess is dropped, not carried.
+    m_DrawAccumulator += m_FrameTime;
+    if (m_DrawAccumulator < kDrawInterval)
+        m_DrawDue = 0.0f;
+    else
+    {
+        m_DrawDue = 1.0f;
+        m_DrawAccumulator = 0.0;
+    }
+
+    bool cheats = false;
+    m_Config.GetBool("cheats", &cheats);
+    if (cheats && m_InputManager.IsKeyDown(platform::window::VK_OEM_PLUS))
+        m_FrameTime *= kCheatSpeedUp;
+
+    m_SecondAccumulator = static_cast<float>(m_SecondAccumulator + m_FrameTime);
+    if (m_SecondAccumulator >= 1.0f)
+    {
+        m_SecondAccumulator = 0.0f;
+        m_FramesThisSecond = 1;
+    }
+    m_TotalTime += m_FrameTime;
+
+    m_SoundManager.Update();
+    if (m_UpdateCallback)
+        m_UpdateCallback();
+}
+
+void CGameApplication::Draw()
+{
+    if (m_DrawDue == 0.0f || m_FramesThisSecond > kFramesPerSecond)
+        return;
+    ++m_FramesThisSecond;
+
+    if (m_RenderCallback)
+    {
+        m_RenderState.Reset();
+        m_RenderCallback(m_RenderState);
+    }
+    if (m_PostRenderCallback)
+        m_PostRenderCallback();
+}
+
+void CGameApplication::StoreFullscreenState(bool fullscreen)
+{
+    m_Fullscreen = fullscreen;
+    m_LogicalSize = fullscreen ? m_FullscreenSize : m_WindowedSize;
+}
+
+void CGameApplication::SetFullscreen(bool fullscreen)
+{
+    StoreFullscreenState(fullscreen);
+    m_OperatingSystem->SetFullscreen(fullscreen);
+}
+
+void CGameApplication::OnMouseDown(int button)
+{
+    if (m_MouseDownCallback)
+        m_MouseDownCallback(button);
+}
+
+void CGameApplication::OnMouseUp(int button)
+{
+    if (m_MouseUpCallback)
+        m_MouseUpCallback(button);
+}
+
+void CGameApplication::OnMouseWheel(int notches)
+{
+    if (m_MouseWheelCallback)
+        m_MouseWheelCallback(notches);
+}
+
+void CGameApplication::OnKeyUp(int virtualKey)
+{
+    switch (virtualKey)
+    {
+    case platform::window::VK_F5: SetDebugIndex(-1); break;
+    case platform::window::VK_F6: SetDebugIndex(std::max(-1, GetDebugIndex() - 1)); break;
+    case platform::window::VK_F7: SetDebugIndex(GetDebugIndex() + 1); break;
+    default: break;
+    }
+    if (m_KeyUpCallback)
+        m_KeyUpCallback(virtualKey);
+}
+
+void CGameApplication::OnMouseMove()
+{
+    if (m_MouseMoveCallback)
+        m_MouseMoveCallback();
+}
+
+void CGameApplication::OnKeyDown(int virtualKey)
+{
+    if (m_KeyDownCallback)
+        m_KeyDownCallback(virtualKey);
+}
+
+void CGameApplication::OnRenderChange(RenderChangeType change)
+{
+    if (m_RenderChangeCallback)
+        m_RenderChangeCallback(change);
+}
+
+void CGameApplication::OnFocusChange(FocusChangeType change)
+{
+    if (m_FocusChangeCallback)
+        m_FocusChangeCallback(change);
 }
 } // namespace QEL
