@@ -15,8 +15,9 @@ namespace platform::window
 class Window;
 }
 
-// Set when the application is activated and cleared after the next updating pass of the loop: the mouse
-// buttons of that time are dropped, so the click that activates the window does not reach the game.
+// Set when the application is activated and cleared after the first updating pass that finds no message
+// waiting: the mouse buttons of that time are dropped, so the click that activates the window does not reach
+// the game.
 extern bool g_IgnoreMouseButtons;
 
 namespace QEL

@@ -79,7 +79,8 @@ void COperatingSystem::Run()
 void COperatingSystem::RunPass()
 {
     window::Message message;
-    if (window::PeekMessage(message))
+    const bool tookMessage = window::PeekMessage(message);
+    if (tookMessage)
     {
         // A quit message does not end the loop: only the application's quit flag does.
         if (message.message == window::WM_QUIT)
@@ -96,7 +97,10 @@ void COperatingSystem::RunPass()
     {
         m_Application.Update();
         m_Application.Draw();
-        g_IgnoreMouseButtons = false;
+        // Messages come one a pass here, so the click that activated the window follows its activation:
+        // buttons stay ignored until the input that was waiting with the activation has been handled.
+        if (!tookMessage)
+            g_IgnoreMouseButtons = false;
     }
 }
 
