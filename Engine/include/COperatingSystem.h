@@ -43,8 +43,9 @@ class COperatingSystem : public IOperatingSystem
     bool ChooseWindowSize(Vector& out) override;
     bool FitsOnDesktop(Vector size) override;
 
-    // One pass of the message loop (Run repeats it until the quit flag is set).
-    void RunPass();
+    // One pass of the message loop (Run repeats it until the quit flag is set); answers whether it took a
+    // message.
+    bool RunPass();
     // The class's window procedure: handles one dispatched message.
     std::intptr_t WindowProc(platform::window::Window* window, const platform::window::Message& message);
 

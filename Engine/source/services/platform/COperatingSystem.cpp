@@ -76,7 +76,7 @@ void COperatingSystem::Run()
     PrintWhite("Stopped\n");
 }
 
-void COperatingSystem::RunPass()
+bool COperatingSystem::RunPass()
 {
     window::Message message;
     const bool tookMessage = window::PeekMessage(message);
@@ -102,6 +102,7 @@ void COperatingSystem::RunPass()
         if (!tookMessage)
             g_IgnoreMouseButtons = false;
     }
+    return tookMessage;
 }
 
 void COperatingSystem::SetWindowTitle(std::wstring title)
