@@ -7,13 +7,16 @@
 #include "CInputManager.h"
 #include "CLog.h"
 #include "CMesh.h"
+#include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
 #include "CSoundManager.h"
 #include "CSystemInfo.h"
+#include "CTextureAtlases.h"
 #include "FocusChangeType.h"
 #include "IOperatingSystem.h"
+#include "ITextureManager.h"
 #include "ITimeManager.h"
 #include "RenderChangeType.h"
 #include "Vector.h"
@@ -108,6 +111,14 @@ class CGameApplication
     ITimeManager& GetTimeManager() { return *m_TimeManager; }
     // Null until the engine load has made it.
     platform::video::TheoraVideoManager* GetVideoManager() { return m_VideoManager.get(); }
+    ITextureManager& GetTextureManager() { return *m_TextureManager; }
+    CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
+
+    // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
+    // atlas descriptor of the atlas folder in listing order.
+    void LoadFallbackTexture();
+    void LoadTextureAtlases();
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -168,10 +179,13 @@ class CGameApplication
     std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
     std::unique_ptr<IOperatingSystem> m_OperatingSystem;
     std::unique_ptr<ITimeManager> m_TimeManager;
+    std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
+    CRender m_Render;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;
     CRenderState m_RenderState;
+    CTextureAtlases m_TextureAtlases;
     CResourcesMap m_ResourcesMap;
     CResourceManager m_ResourceManager;
     CMesh m_ViewMaskMesh;

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace platform::window
 {
 class Window;
@@ -54,6 +56,8 @@ class COperatingSystem : public IOperatingSystem
     void NotifyActivated();
 
     platform::window::Window* GetWindow() const { return m_Window; }
+    // The window the graphics device draws into (an SDL window); null until the window exists.
+    SDL_Window* GetDeviceWindow() const;
 
   private:
     void OnMouseButton(bool down, int button);

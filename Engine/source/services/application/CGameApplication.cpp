@@ -1,12 +1,15 @@
 #include "CGameApplication.h"
 
 #include "COperatingSystem.h"
+#include "CTextureManager.h"
 #include "CTimeManager.h"
+#include "CTransform.h"
 #include "CXMLResource.h"
 #include "MathUtils.h"
 
 #include "clock/Clock.h"
 #include "video/TheoraVideoManager.h"
+#include "window/Desktop.h"
 #include "window/Shell.h"
 #include "window/VirtualKeys.h"
 
@@ -29,16 +32,27 @@ constexpr int kCheatSpeedUp = 10;
 
 // The video library's messages are of no use to the game.
 void DiscardVideoLog(const std::string&) {}
+
+// The back buffer of full screen covers the desktop.
+Vector DesktopSize()
+{
+    platform::window::DesktopMetrics desktop;
+    platform::window::GetDesktopMetrics(desktop);
+    return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+}
 } // namespace
 
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_SoundManager(&m_ResourceManager),
       m_OperatingSystem(std::make_unique<COperatingSystem>(*this)),
       m_TimeManager(std::make_unique<CTimeManager>()),
+      m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
-      m_ResourceManager(*m_FileSystem, m_Log)
+      m_Render(*this), m_TextureAtlases(m_ResourceManager), m_ResourceManager(*m_FileSystem, m_Log, m_TextureManager.get())
 {
     m_ViewMaskMesh.CreateQuad();
+    m_Render.SetRenderChangeCallback([this](int change) { OnRenderChange(static_cast<RenderChangeType>(change)); });
+    m_Render.SetScreenSizeQuery(DesktopSize);
 }
 
 CGameApplication::~CGameApplication()
@@ -70,6 +84,7 @@ bool CGameApplication::Run()
     m_OperatingSystem->CreateGameWindow();
     m_TimeManager->Init();
     std::srand(static_cast<unsigned>(platform::clock::TimeGetTime() & 0xFFFFFFFFu));
+    m_Render.CreateDirect3D(static_cast<COperatingSystem&>(*m_OperatingSystem).GetDeviceWindow());
     LoadEngine();
     m_OperatingSystem->Run();
     // The watcher is stopped and joined, sources, buffers and the context released, then the device closed.
@@ -79,6 +94,8 @@ bool CGameApplication::Run()
 
 void CGameApplication::LoadEngine()
 {
+    LoadFallbackTexture();
+    LoadTextureAtlases();
     m_SoundManager.SetForegroundCheck([this] { return m_OperatingSystem->IsForeground(); });
     m_SoundManager.Init();
     if (!m_SoundBankPath.empty())
@@ -156,11 +173,19 @@ void CGameApplication::Draw()
         return;
     ++m_FramesThisSecond;
 
+    m_Render.BeginScene();
+    m_Render.BeginStencilMask();
+    // The visible area, centred on the origin, marks the stencil: nothing is drawn outside it.
+    CTransform neutral;
+    m_ViewMaskMesh.DrawRect(neutral, m_SystemInfo.GetScreenSize());
+    m_Render.BeginStencilClip();
     if (m_RenderCallback)
     {
         m_RenderState.Reset();
         m_RenderCallback(m_RenderState);
     }
+    m_Render.EndStencilClip();
+    m_Render.Present();
     if (m_PostRenderCallback)
         m_PostRenderCallback();
 }

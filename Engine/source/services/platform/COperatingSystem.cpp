@@ -105,6 +105,11 @@ bool COperatingSystem::RunPass()
     return tookMessage;
 }
 
+SDL_Window* COperatingSystem::GetDeviceWindow() const
+{
+    return static_cast<SDL_Window*>(window::GetNativeWindow(m_Window.load()));
+}
+
 void COperatingSystem::SetWindowTitle(std::wstring title)
 {
     if (m_Window)
@@ -122,8 +127,10 @@ void COperatingSystem::SetFullscreen(bool fullscreen)
         window::GetDesktopMetrics(desktop, gameWindow);
         const Vector screen(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
         systemInfo.UpdateViewport(screen, m_Application.GetLogicalSize());
+        // The window takes its new size first, so that the device's back buffer matches it.
         if (gameWindow)
             window::SetFullscreenMode(gameWindow);
+        m_Application.GetRender().CreateDevice();
     }
     else
     {
@@ -139,6 +146,7 @@ void COperatingSystem::SetFullscreen(bool fullscreen)
         systemInfo.UpdateViewport(chosen, m_Application.GetLogicalSize());
         if (gameWindow)
             window::SetWindowedMode(gameWindow, static_cast<int>(chosen.x), static_cast<int>(chosen.y));
+        m_Application.GetRender().CreateDevice();
     }
     ApplyWindowIcon();
     RaiseWindow();
@@ -205,6 +213,7 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
         if (message.wParam == 0)
         {
             m_Application.SetPaused(true);
+            m_Application.GetRender().CheckDevice();
             NotifyDeactivated();
             if (m_Application.IsFullscreen() && target)
                 window::ShowWindow(target, window::ShowCommand::Minimize);
@@ -214,12 +223,16 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
             g_IgnoreMouseButtons = true;
             m_DropReleasesUntilPress = true;
             m_Application.SetPaused(false);
+            m_Application.GetRender().CheckDevice();
             // The inactive time must not reach the next frame.
             m_Application.GetTimeManager().GetDeltaTime();
             NotifyActivated();
         }
         return 0;
-    case window::WM_DISPLAYCHANGE: m_Application.SetFullscreen(m_Application.IsFullscreen()); return 0;
+    case window::WM_DISPLAYCHANGE:
+        m_Application.GetRender().CreateDevice();
+        m_Application.SetFullscreen(m_Application.IsFullscreen());
+        return 0;
     case window::WM_KEYDOWN:
     {
         const int key = static_cast<int>(message.wParam);
@@ -257,10 +270,12 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
     case window::WM_ENTERSIZEMOVE:
         m_Application.SetPaused(true);
         m_Application.GetSoundManager().PauseAll();
+        m_Application.GetRender().CheckDevice();
         return 0;
     case window::WM_EXITSIZEMOVE:
         m_Application.SetPaused(false);
         m_Application.GetSoundManager().ResumeAll();
+        m_Application.GetRender().CheckDevice();
         m_Application.GetTimeManager().GetDeltaTime();
         return window::DefWindowProc(target, message);
     default: return window::DefWindowProc(target, message);
