@@ -4,7 +4,9 @@
 
 #include "CConfig.h"
 #include "CFileSystem.h"
+#include "CFontManager.h"
 #include "CInputManager.h"
+#include "CLocalization.h"
 #include "CLog.h"
 #include "CMesh.h"
 #include "CRender.h"
@@ -45,8 +47,8 @@ class CGameApplication
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
     // The first start-up stage: the sine table, the system information, the edition and its resources map
-    // (from the disk), the pack file, the configuration store and, when `use_log` is set, the log file
-    // "log.html". Each step reports its own failures; answers true.
+    // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
+    // and the texts of the localisation path. Each step reports its own failures; answers true.
     bool Init();
     // The second stage and the whole run: window, clock, device, engine load and init hook, the message loop,
     // then the sound's shut-down. Answers true once the loop has ended.
@@ -98,6 +100,9 @@ class CGameApplication
     void SetRenderChangeCallback(RenderChangeCallback callback) { m_RenderChangeCallback = std::move(callback); }
     void SetFocusChangeCallback(FocusChangeCallback callback) { m_FocusChangeCallback = std::move(callback); }
 
+    // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
+    void LoadFonts();
+
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
@@ -119,6 +124,8 @@ class CGameApplication
     // atlas descriptor of the atlas folder in listing order.
     void LoadFallbackTexture();
     void LoadTextureAtlases();
+    CFontManager& GetFontManager() { return m_FontManager; }
+    CLocalization& GetLocalization() { return m_Localization; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -175,6 +182,8 @@ class CGameApplication
     double m_TotalTime = 0.0;
     CConfig m_Config;
     CLog m_Log;
+    CFontManager m_FontManager;
+    CLocalization m_Localization;
     CSoundManager m_SoundManager;
     std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
     std::unique_ptr<IOperatingSystem> m_OperatingSystem;

@@ -43,7 +43,8 @@ Vector DesktopSize()
 } // namespace
 
 CGameApplication::CGameApplication()
-    : m_LogicalSize(m_WindowedSize), m_SoundManager(&m_ResourceManager),
+    : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
+      m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }), m_SoundManager(&m_ResourceManager),
       m_OperatingSystem(std::make_unique<COperatingSystem>(*this)),
       m_TimeManager(std::make_unique<CTimeManager>()),
       m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
@@ -74,6 +75,7 @@ bool CGameApplication::Init()
     m_Config.GetBool("use_log", &useLog);
     if (useLog)
         m_Log.Open("log.html");
+    m_Localization.Load(m_LocalizationPath);
     return true;
 }
 
@@ -95,6 +97,7 @@ bool CGameApplication::Run()
 void CGameApplication::LoadEngine()
 {
     LoadFallbackTexture();
+    LoadFonts();
     LoadTextureAtlases();
     m_SoundManager.SetForegroundCheck([this] { return m_OperatingSystem->IsForeground(); });
     m_SoundManager.Init();
@@ -256,4 +259,5 @@ void CGameApplication::OnFocusChange(FocusChangeType change)
     if (m_FocusChangeCallback)
         m_FocusChangeCallback(change);
 }
+void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
 } // namespace QEL

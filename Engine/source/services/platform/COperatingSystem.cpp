@@ -316,7 +316,7 @@ std::wstring COperatingSystem::ChooseTitle()
 {
     bool ce = false;
     m_Application.GetConfig().GetBool("ce", &ce);
-    return ce ? L"common_window_title" : L"common_window_title_se";
+    return m_Application.GetLocalization().GetText(ce ? "common_window_title" : "common_window_title_se");
 }
 
 void COperatingSystem::ApplyWindowIcon()
