@@ -9,6 +9,7 @@
 #include "CLocalization.h"
 #include "CLog.h"
 #include "CMesh.h"
+#include "CPlayersManager.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
@@ -67,6 +68,9 @@ class CGameApplication
 
     // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
     void SetFullscreen(bool fullscreen);
+    // The current profile's settings, applied when the profiles are read: the cursor, full screen or a window,
+    // and the group volumes.
+    void ApplyPlayerSettings(CBasePlayer& current);
     // The first half of SetFullscreen: flag and logical size only (the window service's own switches).
     void StoreFullscreenState(bool fullscreen);
 
@@ -103,6 +107,11 @@ class CGameApplication
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
 
+    // The engine load's profile steps: the save folder from the configuration strings `company_name`,
+    // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
+    // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
+    void LoadPlayers();
+
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }
     CSystemInfo& GetSystemInfo() { return m_SystemInfo; }
@@ -126,6 +135,7 @@ class CGameApplication
     void LoadTextureAtlases();
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
+    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -184,6 +194,7 @@ class CGameApplication
     CLog m_Log;
     CFontManager m_FontManager;
     CLocalization m_Localization;
+    CPlayersManager m_PlayersManager;
     CSoundManager m_SoundManager;
     std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
     std::unique_ptr<IOperatingSystem> m_OperatingSystem;

@@ -4,6 +4,7 @@
 #include "CGameRoot.h"
 #include "ConsoleOutput.h"
 #include "EngineMutex.h"
+#include "shell/profiles/ProfileSlots.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
@@ -91,10 +92,7 @@ bool StartGame()
     if (useLog)
         application->GetLog().Open("log.txt");
 
-    std::string gameType;
-    application->GetConfig().GetString("game_type", &gameType);
-    if (gameType != "mahjong" && gameType != "nonograms")
-        QEL::ConsoleError("Unknown game_type - \"" + gameType + "\"");
+    CreateProfileSlots(GameProfileServices{*application, {}, {}});
     return application->Run();
 }
 

@@ -121,14 +121,23 @@ TEST_F(ExitLink, OnlyWebLinksReachTheOpenerEachAsOneArgument)
     EXPECT_TRUE(console.Contains("ERROR: Link not opened - file:///etc/passwd (only http:// and https:// links are opened)"));
 }
 
-TEST_F(ExitLink, ASecondExitOpensNothingMore)
+TEST_F(ExitLink, ASecondExitSavesNothingAndOpensNothingMore)
 {
     WriteLink("https://example.org/once");
     CGameApplication application;
     g_GameApplication = &application;
     Configure(application, true);
+    CPlayersManager& players = application.GetPlayersManager();
+    players.InitPaths("Company", "Product", "");
+    ASSERT_TRUE(players.AddPlayer(L"Ann"));
+    int writeSteps = 0;
+    players.SetWriteHook([&](ProfileWriteStage) { ++writeSteps; });
     application.Exit();
+    const int stepsOfOneSave = writeSteps;
+    EXPECT_GT(stepsOfOneSave, 0);
+    EXPECT_TRUE(fs::exists(m_Root / ".local/share/Company/Product/players.dat"));
     application.Exit();
+    EXPECT_EQ(writeSteps, stepsOfOneSave);
     // A third link, opened by another application, marks the point by which any second opening would show.
     WriteLink("https://example.org/marker");
     CGameApplication other;

@@ -164,8 +164,11 @@ TEST_F(WindowService, WindowSizeIsFittedToTheDesktopAndItsScaling)
         SCOPED_TRACE(std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight) + " at " +
                      std::to_string(int(c.dpi)));
         window::SetFakeDesktop(c.desktopWidth, c.desktopHeight, c.dpi);
+        CBasePlayer& player = *m_Application.GetPlayersManager().GetCurrentPlayer();
+        player.SetFullscreen(false);
         m_Application.SetFullscreen(false);
         EXPECT_EQ(m_Application.IsFullscreen(), c.fullscreen);
+        EXPECT_EQ(player.IsFullscreen(), c.fullscreen); // a desktop too small for any window is remembered
         EXPECT_EQ(window::IsFullscreenMode(System().GetWindow()), c.fullscreen);
         EXPECT_EQ(System().HasFittingWindowSize(), !c.fullscreen);
         const Vector windowSize = m_Application.GetSystemInfo().GetWindowSize();
@@ -342,17 +345,21 @@ TEST_F(WindowService, AltEnterTogglesFullScreenAndAMaximiseOnlyEntersIt)
         window::PostMessage(System().GetWindow(), kind, wParam, lParam);
         RunUntilIdle();
     };
+    CBasePlayer& player = *m_Application.GetPlayersManager().GetCurrentPlayer();
     post(window::WM_SYSCOMMAND, window::SC_KEYMENU, window::VK_RETURN);
     EXPECT_TRUE(m_Application.IsFullscreen());
+    EXPECT_TRUE(player.IsFullscreen()); // the choice is the player's
     EXPECT_TRUE(window::IsFullscreenMode(System().GetWindow()));
     EXPECT_EQ(m_Application.GetSystemInfo().GetWindowSize(), Vector(1920, 1080, 0));
     post(window::WM_SYSCOMMAND, window::SC_KEYMENU, window::VK_RETURN);
     EXPECT_FALSE(m_Application.IsFullscreen());
+    EXPECT_FALSE(player.IsFullscreen());
     EXPECT_EQ(m_Application.GetSystemInfo().GetWindowSize(), kGameSize);
     post(window::WM_SYSCOMMAND, window::SC_KEYMENU, 'F'); // Alt with another key is no switch
     EXPECT_FALSE(m_Application.IsFullscreen());
     post(window::WM_SIZE, window::SIZE_MAXIMIZED, 0);
     EXPECT_TRUE(m_Application.IsFullscreen());
+    EXPECT_FALSE(player.IsFullscreen()); // a maximise is not stored
     post(window::WM_SIZE, window::SIZE_MAXIMIZED, 0);
     EXPECT_TRUE(m_Application.IsFullscreen());
 }

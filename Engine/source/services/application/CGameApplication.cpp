@@ -5,10 +5,12 @@
 #include "CTimeManager.h"
 #include "CTransform.h"
 #include "CXMLResource.h"
+#include "EngineUtils.h"
 #include "MathUtils.h"
 
 #include "clock/Clock.h"
 #include "video/TheoraVideoManager.h"
+#include "window/Cursor.h"
 #include "window/Desktop.h"
 #include "window/Shell.h"
 #include "window/VirtualKeys.h"
@@ -44,7 +46,8 @@ Vector DesktopSize()
 
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
-      m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }), m_SoundManager(&m_ResourceManager),
+      m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }),
+      m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config), m_SoundManager(&m_ResourceManager),
       m_OperatingSystem(std::make_unique<COperatingSystem>(*this)),
       m_TimeManager(std::make_unique<CTimeManager>()),
       m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
@@ -54,6 +57,7 @@ CGameApplication::CGameApplication()
     m_ViewMaskMesh.CreateQuad();
     m_Render.SetRenderChangeCallback([this](int change) { OnRenderChange(static_cast<RenderChangeType>(change)); });
     m_Render.SetScreenSizeQuery(DesktopSize);
+    m_PlayersManager.SetSettingsApplier([this](CBasePlayer& current) { ApplyPlayerSettings(current); });
 }
 
 CGameApplication::~CGameApplication()
@@ -107,6 +111,8 @@ void CGameApplication::LoadEngine()
     m_VideoManager = std::make_unique<platform::video::TheoraVideoManager>();
     m_VideoManager->SetLogFunction(DiscardVideoLog);
 
+    LoadPlayers();
+
     m_Log.Success("Complete loading engine!");
     m_Log.Info("Starting load game code!");
     if (m_InitCallback)
@@ -118,6 +124,7 @@ void CGameApplication::Exit()
     if (m_Quit)
         return;
     m_Quit = true;
+    m_PlayersManager.SaveAll();
 
     bool survey = false;
     m_Config.GetBool("survey", &survey);
@@ -205,6 +212,19 @@ void CGameApplication::SetFullscreen(bool fullscreen)
     m_OperatingSystem->SetFullscreen(fullscreen);
 }
 
+void CGameApplication::ApplyPlayerSettings(CBasePlayer& current)
+{
+    if (current.IsCustomCursor())
+        platform::window::SetNoCursor();
+    else
+        ShowSystemCursor();
+    SetFullscreen(current.IsFullscreen());
+    const float sounds = current.GetSoundVolume() / 100.0f;
+    m_SoundManager.SetGroupVolume(sounds, "ambience");
+    m_SoundManager.SetGroupVolume(sounds, "sounds");
+    m_SoundManager.SetGroupVolume(current.GetMusicVolume() / 100.0f, "music");
+}
+
 void CGameApplication::OnMouseDown(int button)
 {
     if (m_MouseDownCallback)
@@ -260,4 +280,17 @@ void CGameApplication::OnFocusChange(FocusChangeType change)
         m_FocusChangeCallback(change);
 }
 void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
+
+void CGameApplication::LoadPlayers()
+{
+    std::string company;
+    std::string product;
+    std::string publisher;
+    m_Config.GetString("company_name", &company);
+    m_Config.GetString("product_name", &product);
+    m_Config.GetString("publisher_name", &publisher);
+    m_PlayersManager.InitPaths(company, product, publisher);
+    m_PlayersManager.LoadAll();
+    m_PlayersManager.PostLoadAll();
+}
 } // namespace QEL

@@ -140,6 +140,8 @@ void COperatingSystem::SetFullscreen(bool fullscreen)
             // No window fits this desktop: play in full screen, and remember it for the player.
             m_Application.StoreFullscreenState(true);
             SetFullscreen(true);
+            if (CBasePlayer* current = m_Application.GetPlayersManager().GetCurrentPlayer())
+                current->SetFullscreen(true);
             window::SetDisplayRequired(true);
             return;
         }
@@ -308,6 +310,8 @@ std::intptr_t COperatingSystem::OnSystemCommand(window::Window* target, const wi
     {
         const bool fullscreen = !m_Application.IsFullscreen();
         m_Application.SetFullscreen(fullscreen);
+        if (CBasePlayer* current = m_Application.GetPlayersManager().GetCurrentPlayer())
+            current->SetFullscreen(fullscreen);
     }
     return window::DefWindowProc(target, message);
 }

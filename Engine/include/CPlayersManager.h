@@ -1,0 +1,112 @@
+#pragma once
+// The seven player profile slots, the default profile used while no slot is chosen, the current index, and
+// the profile files in the save folder: "players.dat" (the current index, plain XML) and one scrambled file
+// "player_<i>.dat" per slot with its side file (see ProfileFiles.h).
+
+#include "CBasePlayer.h"
+#include "ProfileFiles.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace QEL
+{
+class CConfig;
+class IFileSystem;
+
+class CPlayersManager
+{
+  public:
+    using ProfileFactory = std::function<std::unique_ptr<CBasePlayer>()>;
+    // Applies a profile's full-screen flag, cursor and volumes to the running program.
+    using SettingsApplier = std::function<void(CBasePlayer& player)>;
+
+    static constexpr int32_t kSlotCount = 7;
+
+    // The file system is asked for at each use, since the application makes it after this manager.
+    CPlayersManager(std::function<IFileSystem&()> fileSystem, const CConfig& config);
+
+    // Fills the seven slots (not created, indexes 0 to 6) and the default profile (index -1, created, reset,
+    // no name) with profiles of the game's class; later new profiles come from the same factory.
+    void CreatePlayers(ProfileFactory factory);
+
+    // The save folder: application data + "/publisher" (when given) + "/company/product/".
+    void InitPaths(const std::string& company, const std::string& product, const std::string& publisher);
+    // Reads every slot's file on its own; when no profile file exists at all, `use_default_player` decides
+    // between a reset slot 0 and the default profile. Then applies the current profile's settings.
+    void LoadAll();
+    // PostLoad on every slot profile.
+    void PostLoadAll();
+    void LoadPlayersList();
+    bool SavePlayersList();
+    // The players list and every created profile; the files of slots that DeletePlayer freed are removed
+    // once every write has succeeded. False when a write failed.
+    bool SaveAll();
+    // The players list and the current profile, unsynced (see WriteProfileFile). While no created slot is
+    // current, the profile in use (the default profile) first becomes the first free slot's created profile,
+    // so nothing changed on it is lost.
+    bool SaveCurrent();
+
+    // The profile at the current index, or the default profile at -1.
+    CBasePlayer* GetCurrentPlayer();
+    const CBasePlayer* GetCurrentPlayer() const;
+    // Null outside 0 to 6.
+    CBasePlayer* GetPlayer(int32_t slot);
+    CBasePlayer* GetDefaultPlayer() { return m_DefaultPlayer.get(); }
+    int32_t GetSlotCount() const { return kSlotCount; }
+    int32_t GetCreatedCount() const;
+    int32_t GetCurrentIndex() const { return m_CurrentIndex; }
+    // A created slot, or -1 for the default profile; anything else is refused.
+    bool SetCurrentIndex(int32_t index);
+
+    // A fresh profile in the first free slot with the name (and the current profile's volumes, full screen and
+    // cursor), made current; every profile is saved. False when all seven slots are taken.
+    bool AddPlayer(const std::wstring& name);
+    // Frees a created slot; the later profiles move down one place, the current index follows its profile
+    // where it can (-1 once no profile is left); every profile is saved.
+    bool DeletePlayer(int32_t slot);
+    // True when a created profile bears the name, ignoring the case of ASCII and Cyrillic letters; with
+    // skipCurrent the current profile is not compared.
+    bool IsNameExists(bool skipCurrent, const std::wstring& name) const;
+    static std::wstring ToLowerCyrillic(std::wstring text);
+
+    void ApplyCurrentSettings();
+    void SetSettingsApplier(SettingsApplier applier) { m_SettingsApplier = std::move(applier); }
+    // Called between the steps of every profile file write; tests stop the process there.
+    void SetWriteHook(ProfileWriteHook hook) { m_WriteHook = std::move(hook); }
+
+    const std::wstring& GetSaveFolder() const { return m_SaveFolder; }
+    const std::wstring& GetPlayersListPath() const { return m_PlayersListPath; }
+    std::wstring GetPlayerFilePath(int32_t slot) const;
+
+  private:
+    void LoadSlot(int32_t slot, const StoredProfile& stored);
+    bool WriteSlot(int32_t slot, bool synced);
+    bool WritePlayersList(bool synced);
+    // Makes the profile in use a created slot's profile before it is saved.
+    void PromoteCurrentPlayer();
+    int32_t FirstFreeSlot() const;
+    int32_t FirstCreatedSlot() const;
+    // A current index that names no created slot becomes the first created slot, else -1.
+    void NormaliseCurrentIndex();
+    std::unique_ptr<CBasePlayer> MakeProfile(int32_t index) const;
+    static std::wstring Lowered(const std::wstring& name);
+
+    std::function<IFileSystem&()> m_FileSystem;
+    const CConfig& m_Config;
+    int32_t m_CurrentIndex = -1;
+    std::wstring m_SaveFolder;
+    std::wstring m_PlayersListPath;
+    std::vector<std::unique_ptr<CBasePlayer>> m_Slots;
+    bool m_UseDefaultPlayer = false;
+    std::unique_ptr<CBasePlayer> m_DefaultPlayer;
+    ProfileFactory m_Factory;
+    SettingsApplier m_SettingsApplier;
+    ProfileWriteHook m_WriteHook;
+    // Slots whose files DeletePlayer left without a profile; removed by the next SaveAll that succeeds.
+    std::set<int32_t> m_FreedSlots;
+};
+} // namespace QEL
