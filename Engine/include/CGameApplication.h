@@ -74,7 +74,8 @@ class CGameApplication
     // The first half of SetFullscreen: flag and logical size only (the window service's own switches).
     void StoreFullscreenState(bool fullscreen);
 
-    // Input entries of the window procedure. OnKeyUp first moves the debug index: F5 resets it to -1, F6
+    // Input entries of the window procedure; with the log open, presses, releases and keys are traced in it.
+    // OnKeyUp first moves the debug index: F5 resets it to -1, F6
     // lowers it (never below -1), F7 raises it.
     void OnMouseDown(int button);
     void OnMouseUp(int button);
@@ -173,6 +174,9 @@ class CGameApplication
     double GetTotalTime() const { return m_TotalTime; }
 
   private:
+    void TraceInput(const std::string& text);
+    std::string PointerText() const;
+
     // Declared in the order the services build on each other; later services join in their place.
     std::string m_FontsListPath = "xml/fonts.xml";
     std::string m_LocalizationPath = "xml/strings.xml";

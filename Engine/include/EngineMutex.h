@@ -1,16 +1,8 @@
 #pragma once
-// The engine's one lock, made by the program's entry point before anything else; null in programs that have
-// no second thread (tests), where locking it is skipped.
+// The engine's one lock of its own: the loader thread holds it around each of its steps, the renderer while it
+// appends a mesh to the batch, the scene manager while it queues or drains resource-release requests. No code
+// path takes it twice.
 
 #include <mutex>
 
-extern std::mutex* g_EngineMutex;
-
-namespace QEL
-{
-// A lock on g_EngineMutex, or no lock while there is none.
-inline std::unique_lock<std::mutex> LockEngineMutex()
-{
-    return g_EngineMutex ? std::unique_lock<std::mutex>(*g_EngineMutex) : std::unique_lock<std::mutex>();
-}
-} // namespace QEL
+extern std::mutex g_EngineMutex;

@@ -1,22 +1,18 @@
 #include "StartUp.h"
 
+#include "GameHooks.h"
+
 #include "CGameApplication.h"
-#include "CGameRoot.h"
 #include "ConsoleOutput.h"
-#include "EngineMutex.h"
 #include "shell/profiles/ProfileSlots.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
 
 #include <cstdlib>
-#include <mutex>
-#include <sstream>
 
 using QEL::CGameApplication;
 using QEL::Vector;
-
-CGameRoot* g_MainScenesManager = nullptr;
 
 namespace
 {
@@ -29,29 +25,12 @@ Vector DesktopSize()
         return kGameSize;
     return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
 }
-
-// With `use_log`, the presses, releases and keys that reach the game are traced in the log.
-void TraceInput(const std::string& text)
-{
-    QEL::CLog& log = g_GameApplication->GetLog();
-    if (log.IsOpen())
-        log.Info(text);
-}
-
-std::string PointerText(const Vector& pointer)
-{
-    std::ostringstream text;
-    text << pointer.x << ", " << pointer.y;
-    return text.str();
-}
-
-Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
 } // namespace
 
 int EntryPoint()
 {
-    g_EngineMutex = new std::mutex;
-    // Held for the life of the process.
+    // The engine's lock, g_EngineMutex, is a static object, so it exists before this runs.
+    // The single-instance name is held for the life of the process.
     static platform::window::NamedMutex instanceMutex(kInstanceMutexName);
     if (instanceMutex.AlreadyExisted())
     {
@@ -109,84 +88,4 @@ void InstallGameHooks(CGameApplication& application)
     application.SetUpdateCallback(OnGameUpdate);
     application.SetRenderCallback(OnGameRender);
     application.SetPostRenderCallback(OnGamePostRender);
-}
-
-void OnGameInit()
-{
-    if (!g_MainScenesManager)
-        g_MainScenesManager = new CGameRoot();
-    std::string startScene;
-    g_GameApplication->GetConfig().GetString("start_scene", &startScene);
-    g_GameApplication->GetLog().Info("Game started, first scene \"" + startScene + "\"");
-}
-
-void OnGameUpdate()
-{
-    if (g_MainScenesManager)
-        g_MainScenesManager->Update(static_cast<float>(g_GameApplication->GetFrameTime()));
-}
-
-void OnGameRender(QEL::CRenderState& state)
-{
-    if (g_MainScenesManager)
-        g_MainScenesManager->Draw(state);
-}
-
-void OnGamePostRender()
-{
-    if (g_MainScenesManager)
-        g_MainScenesManager->EndFrame();
-}
-
-void OnGameMouseMove()
-{
-    if (g_MainScenesManager)
-        g_MainScenesManager->OnMouseMove(Pointer());
-}
-
-void OnGameMouseDown(int button)
-{
-    if (!g_MainScenesManager)
-        return;
-    TraceInput("Mouse down " + std::to_string(button) + " at " + PointerText(Pointer()));
-    g_MainScenesManager->OnMouseDown(Pointer(), button);
-}
-
-void OnGameMouseUp(int button)
-{
-    if (!g_MainScenesManager)
-        return;
-    TraceInput("Mouse up " + std::to_string(button) + " at " + PointerText(Pointer()));
-    g_MainScenesManager->OnMouseUp(Pointer(), button);
-}
-
-void OnGameKeyDown(int virtualKey)
-{
-    if (!g_MainScenesManager)
-        return;
-    TraceInput("Key down " + std::to_string(virtualKey));
-    g_MainScenesManager->OnKeyDown(virtualKey);
-}
-
-void OnGameKeyUp(int virtualKey)
-{
-    if (!g_MainScenesManager)
-        return;
-    TraceInput("Key up " + std::to_string(virtualKey));
-    g_MainScenesManager->OnKeyUp(virtualKey);
-}
-
-void OnGameRenderChange(RenderChangeType change)
-{
-    if (!g_MainScenesManager)
-        return;
-    if (change == RenderChangeType_AfterReset)
-        g_MainScenesManager->SetSize(g_GameApplication->GetSystemInfo().GetScreenSize());
-    g_MainScenesManager->OnRenderChange(change);
-}
-
-void OnGameFocusChange(FocusChangeType change)
-{
-    if (g_MainScenesManager)
-        g_MainScenesManager->OnFocusChange(change);
 }

@@ -2,10 +2,6 @@
 // The program's start: the single-instance guard, the application with its file names and sizes, the
 // eleven hooks through which frames and input reach the game, and the run.
 
-#include "CRenderState.h"
-#include "FocusChangeType.h"
-#include "RenderChangeType.h"
-
 namespace QEL
 {
 class CGameApplication;
@@ -22,17 +18,6 @@ bool StartGame();
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"
 // and the full-screen, windowed and design sizes of 1366 x 768.
 void ConfigureApplication(QEL::CGameApplication& application);
-// The eleven hooks, in their order.
+// The eleven hooks of GameHooks.h, in their order.
 void InstallGameHooks(QEL::CGameApplication& application);
 
-void OnGameInit();
-void OnGameUpdate();
-void OnGameRender(QEL::CRenderState& state);
-void OnGamePostRender();
-void OnGameMouseMove();
-void OnGameMouseDown(int button);
-void OnGameMouseUp(int button);
-void OnGameKeyDown(int virtualKey);
-void OnGameKeyUp(int virtualKey);
-void OnGameRenderChange(RenderChangeType change);
-void OnGameFocusChange(FocusChangeType change);

@@ -1,8 +1,11 @@
-// The start-up's set-up of the application and the hooks that carry frames and input to the game's root.
-#include "RecordingRoot.h"
+// The start-up's set-up of the application, and its hooks installed on the application: window messages reach
+// the current scene through them.
+#include "ui/widgets/WidgetFixture.h"
 
 #include "CGameApplication.h"
 #include "COperatingSystem.h"
+#include "CScenesManager.h"
+#include "shell/GameHooks.h"
 #include "shell/StartUp.h"
 
 #include "clock/ScopedFakeClock.h"
@@ -14,127 +17,93 @@
 #include <gtest/gtest.h>
 
 using namespace QEL;
+using namespace QEL::veltrum::ui;
+using QEL::veltrum::managers::CScenesManager;
 namespace window = platform::window;
 
 namespace
 {
-class Hooks : public testing::Test
+class StartUpHooks : public qeltest::WidgetTest
 {
   protected:
-    void SetUp() override
+    StartUpHooks()
     {
-        m_Previous = g_GameApplication;
-        g_GameApplication = &m_Application;
-        ConfigureApplication(m_Application);
-        InstallGameHooks(m_Application);
-        m_Application.GetSystemInfo().UpdateViewport(Vector(1366, 768, 0), m_Application.GetLogicalSize());
-    }
-    void TearDown() override
-    {
+        delete g_ScenesManager;
         g_MainScenesManager = nullptr;
-        g_GameApplication = m_Previous;
+        ConfigureApplication(application);
+        InstallGameHooks(application);
+    }
+    ~StartUpHooks() override
+    {
+        if (g_ScenesManager)
+        {
+            g_ScenesManager->SetScene(nullptr);
+            if (g_ScenesManager->GetRoot())
+                g_ScenesManager->GetRoot()->Destroy();
+        }
+        delete g_ScenesManager;
+        g_MainScenesManager = nullptr;
         window::Shutdown();
         window::ClearFakeDesktop();
     }
 
-    // Every hook once, as the engine would call them.
-    void CallEveryHook()
-    {
-        m_Application.GetInputManager().SetPointerPosition(683 + 10, 384 - 20, true);
-        m_Application.OnMouseMove();
-        m_Application.OnMouseDown(0);
-        m_Application.OnMouseUp(2);
-        m_Application.OnKeyDown('A');
-        m_Application.OnKeyUp('A');
-        m_Application.OnRenderChange(RenderChangeType_BeforeReset);
-        m_Application.OnRenderChange(RenderChangeType_AfterReset);
-        m_Application.OnFocusChange(FocusChangeType_Deactivated);
-        m_Clock.Advance(16);
-        m_Application.Update();
-        m_Application.Draw();
-    }
-
     platform::clock::ScopedFakeClock m_Clock{1000};
-    CGameApplication m_Application;
-    CGameApplication* m_Previous = nullptr;
 };
 } // namespace
 
-TEST_F(Hooks, StartUpSetsTheGamesFileNamesAndSizes)
+TEST_F(StartUpHooks, StartUpSetsTheGamesFileNamesAndSizes)
 {
-    EXPECT_EQ(m_Application.GetFontsListPath(), "xml/fonts.xml");
-    EXPECT_EQ(m_Application.GetLocalizationPath(), "xml/strings.xml");
-    EXPECT_EQ(m_Application.GetConfigPath(), "xml/config.xml");
-    EXPECT_EQ(m_Application.GetAtlasFolder(), "atlases");
-    EXPECT_EQ(m_Application.GetEditionFile(), "edition.xml");
-    EXPECT_EQ(m_Application.GetEditionsFolder(), "xml/editions");
-    EXPECT_EQ(m_Application.GetSoundBankPath(), "");
+    EXPECT_EQ(application.GetFontsListPath(), "xml/fonts.xml");
+    EXPECT_EQ(application.GetLocalizationPath(), "xml/strings.xml");
+    EXPECT_EQ(application.GetConfigPath(), "xml/config.xml");
+    EXPECT_EQ(application.GetAtlasFolder(), "atlases");
+    EXPECT_EQ(application.GetEditionFile(), "edition.xml");
+    EXPECT_EQ(application.GetEditionsFolder(), "xml/editions");
+    EXPECT_EQ(application.GetSoundBankPath(), "");
     for (const Vector& size :
-         {m_Application.GetFullscreenSize(), m_Application.GetWindowedSize(), m_Application.GetDesignSize()})
+         {application.GetFullscreenSize(), application.GetWindowedSize(), application.GetDesignSize()})
         EXPECT_EQ(size, Vector(1366, 768, 0));
 }
 
-TEST_F(Hooks, BeforeTheInitHookNothingReachesARoot)
-{
-    m_Application.GetTimeManager().Init();
-    CallEveryHook(); // nothing to reach, nothing breaks
-    EXPECT_EQ(g_MainScenesManager, nullptr);
-}
-
-TEST_F(Hooks, AfterTheInitHookFramesAndInputReachTheRoot)
-{
-    RecordingRoot root;
-    g_MainScenesManager = &root;
-    qeltest::ConsoleCapture console;
-    OnGameInit();
-    EXPECT_EQ(g_MainScenesManager, &root);
-    m_Application.GetTimeManager().Init();
-    CallEveryHook();
-    EXPECT_EQ(root.calls, (std::vector<std::string>{"move 10,-20", "down 0 10,-20", "up 2 10,-20", "key down 65",
-                                                    "key up 65", "render change 0", "size 1366,768",
-                                                    "render change 1", "focus 1", "draw 1", "end frame"}));
-    EXPECT_EQ(root.updates, 1);
-    EXPECT_FLOAT_EQ(root.lastFrameTime, 0.016f);
-}
-
-TEST_F(Hooks, InputTraceGoesToTheLogOnlyWhenItIsOpen)
-{
-    RecordingRoot root;
-    g_MainScenesManager = &root;
-    {
-        qeltest::ConsoleCapture console;
-        m_Application.OnKeyDown('Q');
-        EXPECT_EQ(console.Text(), "");
-    }
-    ASSERT_TRUE(m_Application.GetLog().Open("log.txt"));
-    qeltest::ConsoleCapture console;
-    m_Application.GetInputManager().SetPointerPosition(683, 384, true);
-    m_Application.OnMouseDown(0);
-    m_Application.OnKeyUp('Q');
-    EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Mouse down 0 at 0, 0", "Key up 81"}));
-}
-
-TEST_F(Hooks, InputThroughTheWindowReachesTheRoot)
+TEST_F(StartUpHooks, WindowInputAndFramesReachTheSceneThroughTheInstalledHooks)
 {
     window::SetFakeDesktop(1920, 1080, 96.0f);
-    RecordingRoot root;
-    g_MainScenesManager = &root;
-    auto& system = static_cast<COperatingSystem&>(m_Application.GetOperatingSystem());
+    auto& system = static_cast<COperatingSystem&>(application.GetOperatingSystem());
     ASSERT_TRUE(system.CreateGameWindow());
-    m_Application.GetTimeManager().Init();
+    application.GetTimeManager().Init();
+    {
+        qeltest::ConsoleCapture console;
+        application.LoadEngine(); // ends with the init hook
+    }
+    ASSERT_EQ(g_MainScenesManager, g_ScenesManager);
+    CBaseWidget* scene = CBaseWidget::Create();
+    g_MainScenesManager->SetScene(scene);
+    CBaseWidget* box = AddBox(scene, 0, 0, 40, 40);
+    std::vector<std::string> seen;
+    box->SetEventCallback([&](CBaseWidget*, CBaseWidget_EventType type, CBaseWidget_EventData data) {
+        if (type == CBaseWidget_EventType_MouseDown)
+            seen.push_back("down " + std::to_string(data.code));
+        if (type == CBaseWidget_EventType_MouseUpInside)
+            seen.push_back("click " + std::to_string(data.code));
+        if (type == CBaseWidget_EventType_KeyDown)
+            seen.push_back("key " + std::to_string(data.code));
+        return ReturnCodes_None;
+    });
+    auto* probe = qeltest::ProbeWidget::Make();
+    scene->AddChild(probe);
     while (system.RunPass())
     {
     }
-    root.calls.clear();
-    window::PostMessage(system.GetWindow(), window::WM_MOUSEMOVE, 0, window::MakeLParam(0, 768));
+    // Ten pixels right of and below the window's centre: design units (10, 10), inside the box.
+    window::PostMessage(system.GetWindow(), window::WM_MOUSEMOVE, 0, window::MakeLParam(693, 394));
     window::PostMessage(system.GetWindow(), window::WM_LBUTTONDOWN, 0, 0);
     window::PostMessage(system.GetWindow(), window::WM_LBUTTONUP, 0, 0);
-    while (system.RunPass())
+    window::PostMessage(system.GetWindow(), window::WM_KEYDOWN, 'S', 0);
+    for (int pass = 0; pass < 10; ++pass)
     {
+        m_Clock.Advance(16);
+        system.RunPass();
     }
-    std::vector<std::string> input;
-    for (const std::string& call : root.calls)
-        if (call.rfind("draw", 0) != 0 && call != "end frame")
-            input.push_back(call);
-    EXPECT_EQ(input, (std::vector<std::string>{"move -683,384", "down 0 -683,384", "up 0 -683,384"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 0", "click 0", "key 83"}));
+    EXPECT_GT(probe->drawCount, 0);
 }

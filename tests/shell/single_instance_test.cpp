@@ -166,7 +166,7 @@ TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
     m_Child = Start(folder / "game");
     ASSERT_GT(m_Child, 0);
     std::string logText;
-    for (int wait = 0; wait < 2000 && logText.find("Game started") == std::string::npos; ++wait)
+    for (int wait = 0; wait < 2000 && logText.find("Starting load game code!") == std::string::npos; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         logText = ReadFile("log.txt");
@@ -182,5 +182,5 @@ TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
     // The engine load and the game's start come after the switch, into log.txt.
     EXPECT_EQ(logHtml.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Complete loading engine!"), std::string::npos);
-    EXPECT_NE(logText.find("Game started, first scene \"splash\""), std::string::npos) << logText;
+    EXPECT_NE(logText.find("Starting load game code!"), std::string::npos) << logText;
 }

@@ -373,3 +373,20 @@ TEST_F(WindowService, LosingTheActivationInFullScreenMinimisesTheWindow)
     EXPECT_TRUE(window::IsMinimized(System().GetWindow()));
     EXPECT_EQ(m_Events.back(), "deactivated");
 }
+
+TEST_F(WindowService, WithTheLogOpenPressesReleasesAndKeysAreTraced)
+{
+    {
+        qeltest::ConsoleCapture console;
+        m_Application.OnKeyDown('Q');
+        EXPECT_EQ(console.Text(), "");
+    }
+    ASSERT_TRUE(m_Application.GetLog().Open("log.txt"));
+    qeltest::ConsoleCapture console;
+    PushClick(SDL_BUTTON_LEFT, 683 + 100, 384 - 50);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, "q");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q);
+    RunUntilIdle();
+    EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Mouse down 0 at 100, -50", "Mouse up 0 at 100, -50",
+                                                         "Key down 81", "Key up 81"}));
+}

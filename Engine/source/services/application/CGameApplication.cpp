@@ -225,14 +225,28 @@ void CGameApplication::ApplyPlayerSettings(CBasePlayer& current)
     m_SoundManager.SetGroupVolume(current.GetMusicVolume() / 100.0f, "music");
 }
 
+void CGameApplication::TraceInput(const std::string& text)
+{
+    if (m_Log.IsOpen())
+        m_Log.Info(text);
+}
+
+std::string CGameApplication::PointerText() const
+{
+    const Vector& pointer = m_InputManager.GetPointerPosition();
+    return std::to_string(static_cast<int>(pointer.x)) + ", " + std::to_string(static_cast<int>(pointer.y));
+}
+
 void CGameApplication::OnMouseDown(int button)
 {
+    TraceInput("Mouse down " + std::to_string(button) + " at " + PointerText());
     if (m_MouseDownCallback)
         m_MouseDownCallback(button);
 }
 
 void CGameApplication::OnMouseUp(int button)
 {
+    TraceInput("Mouse up " + std::to_string(button) + " at " + PointerText());
     if (m_MouseUpCallback)
         m_MouseUpCallback(button);
 }
@@ -245,6 +259,7 @@ void CGameApplication::OnMouseWheel(int notches)
 
 void CGameApplication::OnKeyUp(int virtualKey)
 {
+    TraceInput("Key up " + std::to_string(virtualKey));
     switch (virtualKey)
     {
     case platform::window::VK_F5: SetDebugIndex(-1); break;
@@ -264,6 +279,7 @@ void CGameApplication::OnMouseMove()
 
 void CGameApplication::OnKeyDown(int virtualKey)
 {
+    TraceInput("Key down " + std::to_string(virtualKey));
     if (m_KeyDownCallback)
         m_KeyDownCallback(virtualKey);
 }

@@ -274,7 +274,7 @@ void CRender::DrawMesh(CTexture* texture, CMesh* mesh)
                      " indices never fits a batch; not drawn");
         return;
     }
-    const auto guard = LockEngineMutex();
+    std::lock_guard<std::mutex> guard(g_EngineMutex);
     if (m_BatchVertices + vertexCount >= kMaxBatchVertices || m_BatchIndices + indexCount >= kMaxBatchIndices)
         Flush(true);
     gfx::Texture* wanted = texture ? texture->texture.get() : nullptr;

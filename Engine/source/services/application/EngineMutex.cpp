@@ -1,3 +1,0 @@
-#include "EngineMutex.h"
-
-std::mutex* g_EngineMutex = nullptr;
