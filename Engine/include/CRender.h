@@ -136,7 +136,6 @@ class CRender
     int m_BatchVertices = 0;
     int m_BatchIndices = 0;
     int m_BatchTriangles = 0;
-    int m_BatchQuads = 0;
     int m_BaseVertex = 0;
     int m_FrameBatches = 0;
     int m_FrameTriangles = 0;

@@ -30,8 +30,9 @@ class CSoundManager
     static constexpr std::size_t kMaxSources = 16;
     static constexpr int kFocusWatchMilliseconds = 33;
 
-    // The cache outlives the manager's sounds; it need not be constructed yet.
-    explicit CSoundManager(CResourceManager* resources);
+    // The cache outlives the manager's sounds; it need not be constructed yet. Without one (a manager that a
+    // script makes) no bank loads.
+    explicit CSoundManager(CResourceManager* resources = nullptr);
     ~CSoundManager();
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
@@ -70,7 +71,7 @@ class CSoundManager
     bool IsLoaded() const;
     bool IsRunning() const;
     std::size_t GetSourceCount() const;
-    CResourceManager& GetResourceManager() { return *m_Resources; }
+    CResourceManager* GetResourceManager() { return m_Resources; }
     // Taken by every public operation of the manager and of its sounds.
     std::recursive_mutex& GetMutex() const { return m_Mutex; }
 

@@ -425,23 +425,29 @@ TEST(RenderStates, StencilMaskWritesTheAreaAndTheClipDrawsOnlyInsideIt)
     EXPECT_EQ(test.Recorder().Clears()[1].stencil, 0u);
 }
 
-TEST(RenderStates, TheAlphaTestIsBackOnInEveryFrameAfterAClip)
+TEST(RenderStates, TheAlphaTestStaysOnAfterClipsAndEveryFrameStartsWithIt)
 {
     RenderTestApplication test(Backend::Recording);
     QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
     for (int frame = 0; frame < 3; ++frame)
+    {
         test.DrawFrame([&quad](QEL::CRender& render) {
             render.SetBlendMode(2);
             render.DrawMesh(nullptr, &quad);
+            // A list view ends its own clip within the frame.
+            render.EndStencilClip();
+            render.DrawMesh(nullptr, &quad);
             render.SetBlendMode(3);
         });
-    const auto& draws = test.Recorder().Draws();
-    ASSERT_EQ(draws.size(), 6u);
-    for (size_t i = 1; i < draws.size(); i += 2)
-    {
-        EXPECT_EQ(StateOf(draws[i], RenderState::AlphaTestEnable), 1u) << "frame " << i / 2;
-        EXPECT_EQ(StateOf(draws[i], RenderState::DestBlend), BlendOne);
+        // Whatever else switched it off, the next frame starts with it on.
+        test.Render().GetDevice()->SetRenderState(RenderState::AlphaTestEnable, 0);
     }
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 9u);
+    for (size_t i = 0; i < draws.size(); ++i)
+        EXPECT_EQ(StateOf(draws[i], RenderState::AlphaTestEnable), 1u) << "draw " << i;
+    EXPECT_EQ(StateOf(draws[2], RenderState::StencilEnable), 0u);
+    EXPECT_EQ(StateOf(draws[2], RenderState::DestBlend), BlendOne);
 }
 
 TEST(RenderStates, TextureAddressingChangesFlushOnceAndOnlyOnChange)
@@ -555,5 +561,42 @@ TEST(RenderVideo, AlphaFromTheRightHalfOfTheFrame)
     EXPECT_EQ(holder.texture->Width(), 2u);
     EXPECT_EQ(TextureBytes(holder),
               (std::vector<uint8_t>{30, 20, 10, 200, 60, 50, 40, 100, 90, 80, 70, 0, 13, 12, 11, 255}));
+}
+} // namespace
+
+namespace
+{
+TEST(RenderRect, DrawRectIsAnAxisAlignedQuadAtTheWorldPositionWithTheFallbackTexture)
+{
+    RenderTestApplication test(Backend::Recording);
+    test.Application().LoadFallbackTexture();
+    QEL::CTransform parent;
+    parent.position = QEL::Vector(100, 50, 0);
+    parent.scale = QEL::Vector(2, 2, 1);
+    QEL::CTransform child;
+    child.parent = &parent;
+    child.position = QEL::Vector(5, -5, 0);
+    child.scale = QEL::Vector(1, 0.5f, 1);
+    child.rotation = 0.7f; // ignored
+    QEL::CMesh rect;
+    rect.CreateQuad();
+    test.Render().BeginScene();
+    rect.DrawRect(child, QEL::Vector(10, 8, 0));
+    test.Render().Present();
+
+    ASSERT_EQ(test.Recorder().Draws().size(), 1u);
+    const RecordedDraw& draw = test.Recorder().Draws()[0];
+    EXPECT_EQ(draw.texture, test.Application().GetTextureManager().GetFallbackTexture()->texture);
+    ASSERT_NE(draw.texture, nullptr);
+    // World position (110, 40), world scale (2, 1): half sizes 10 and 4.
+    const float expected[4][2] = {{100, 36}, {120, 36}, {100, 44}, {120, 44}};
+    // The indices 0, 1, 2, 3, ... make the first four recorded vertices the four corners in order.
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(draw.vertices[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(draw.vertices[i].y, expected[i][1]) << i;
+        // The view mask's colour stays as the mesh was made.
+        EXPECT_EQ(draw.vertices[i].diffuse, 0xFF000000u);
+    }
 }
 } // namespace

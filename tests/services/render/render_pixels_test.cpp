@@ -190,7 +190,7 @@ TEST_F(RenderPixels, TexturesShowUprightInTheirOwnColours)
     EXPECT_TRUE(Near(At(pixels, width, 6, 58), {200, 100, 50}, 1));
 }
 
-TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleInLaterFrames)
+TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleAfterClipsAndInLaterFrames)
 {
     for (int mode : {1, 2})
     {
@@ -199,17 +199,25 @@ TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleInLate
         QEL::CTexture clear = qeltest::MakeTexture(test.Render(), 1, 1, {0x00FFFFFFu});
         QEL::CMesh back = MakeQuad(-16, -16, 16, 16, 0xFF808080u);
         QEL::CMesh image = MakeQuad(-8, -8, 8, 8, 0xFFFFFFFFu);
+        QEL::CMesh corner = MakeQuad(-16, -16, -12, -12, 0xFF404040u);
         for (int frame = 0; frame < 3; ++frame)
         {
+            // The second half of each frame comes after a clip of its own has ended, as a list view's does.
             test.DrawFrame([&](QEL::CRender& render) {
                 render.DrawMesh(nullptr, &back);
                 render.SetBlendMode(mode);
                 render.DrawMesh(&clear, &image);
                 render.SetBlendMode(3);
+                render.EndStencilClip();
+                render.DrawMesh(nullptr, &corner);
+                render.SetBlendMode(mode);
+                render.DrawMesh(&clear, &corner);
+                render.SetBlendMode(3);
             });
             uint32_t width = 0;
             const std::vector<uint32_t> pixels = test.ReadPixels(&width);
             EXPECT_TRUE(Near(At(pixels, width, 16, 16), {128, 128, 128}, 1)) << "mode " << mode << ", frame " << frame;
+            EXPECT_TRUE(Near(At(pixels, width, 2, 2), {64, 64, 64}, 1)) << "mode " << mode << ", frame " << frame;
         }
     }
 }

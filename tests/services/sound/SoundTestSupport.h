@@ -32,7 +32,10 @@ inline std::string EncodeOgg(const std::vector<float>& samples, int channels, lo
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0)
+    {
+        vorbis_info_clear(&info);
         return {};
+    }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;

@@ -1,13 +1,18 @@
 #include "services/sound/SoundTestSupport.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestPaths.h"
 
+#include "CFileSystem.h"
 #include "CGameApplication.h"
+#include "CResourcesMap.h"
 
 #include <AL/alc.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 namespace
 {
@@ -405,6 +410,46 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
     EXPECT_FALSE(Sound("empty_static").IsReady());
 }
 
+TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafely)
+{
+    for (int i = 0; i < 12; ++i)
+        StaticSound("s" + std::to_string(i), 0.3);
+    StreamedSound("theme", 0.5, true, "group=\"music\"");
+    std::atomic<bool> foreground{true};
+    std::atomic<int> flips{0};
+    Manager().SetForegroundCheck([&] {
+        ++flips;
+        return foreground.load();
+    });
+    Bank(bank);
+    Manager().Init();
+    // The loader thread reads the bank and sets the volumes while the main loop plays and refills, and the
+    // window keeps going to the background and back.
+    std::thread loader([&] {
+        Manager().LoadFromXML("xml/sounds.xml");
+        Manager().SetGroupVolume(0.5f, "music");
+        Manager().SetGroupVolume(0.7f, "sounds");
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass)
+    {
+        Manager().Update();
+        Manager().Play("s" + std::to_string(pass % 12));
+        Manager().Play("theme");
+        if (pass % 50 == 0)
+            foreground = !foreground;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    loader.join();
+    foreground = true;
+    EXPECT_GT(flips.load(), 5);
+    EXPECT_TRUE(WaitUntil([&] { return Manager().IsRunning(); }, 0.5));
+    ASSERT_NE(Manager().FindSound("theme"), nullptr);
+    EXPECT_FLOAT_EQ(Sound("theme").GetGroupVolume(), 0.5f);
+    Manager().Play("theme");
+    EXPECT_TRUE(Manager().IsPlaying("theme"));
+}
+
 TEST(SoundManagerApplication, TheApplicationOwnsTheSoundManagerAndShutsItDownFirst)
 {
     // Before its start-up the application finds data files from the working directory.
@@ -421,5 +466,41 @@ TEST(SoundManagerApplication, TheApplicationOwnsTheSoundManagerAndShutsItDownFir
     // Destroying the application with sounds that hold resources of its cache must be clean.
     application.reset();
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(ShippedSoundBank, EverySoundOfTheGamesBankLoadsReadyWithoutAComplaint)
+{
+    QEL::CResourcesMap map;
+    const std::wstring resources = std::filesystem::path(qeltest::BuiltResourcesPath()).wstring();
+    QEL::CFileSystem files(map, [resources] { return resources; });
+    QEL::CLog log;
+    QEL::CResourceManager cache(files, log);
+    QEL::CSoundManager manager(&cache);
+    qeltest::ConsoleCapture console;
+    manager.Init();
+    manager.LoadFromXML("xml/sounds.xml");
+    EXPECT_EQ(console.Lines(), std::vector<std::string>{"Sound Buffers count: 16"});
+
+    pugi::xml_document bank;
+    ASSERT_TRUE(bank.load_file((qeltest::BuiltResourcesPath() + "xml/sounds.xml").c_str()));
+    int count = 0;
+    for (pugi::xml_node entry : bank.document_element().children("sound"))
+    {
+        const std::string name = entry.attribute("name").as_string();
+        QEL::CSound* sound = manager.FindSound(name);
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_TRUE(sound->IsReady()) << name;
+        EXPECT_TRUE(sound->GetGroup() == "music" || sound->GetGroup() == "sounds") << name;
+        EXPECT_EQ(sound->IsStreamed(), sound->GetGroup() == "music") << name;
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+    manager.Play("title");
+    manager.Play("button_click");
+    EXPECT_TRUE(manager.IsPlaying("title"));
+    EXPECT_TRUE(manager.IsPlaying("button_click"));
 }
 } // namespace

@@ -168,9 +168,9 @@ TEST_F(ScenesTest, SwitchingFromInsideAWalkIsSafeAndTheNewSceneEntersAtTheEndOfT
         game->AddChild(ProbeWidget::Make());
     game->BringChildToFront(timer);
     TestScene* next = TestScene::Make("next");
+    // The timer is deleted with its scene at the end of this frame.
     timer->onUpdate = [&] { manager->SetScene(next); };
     Frame();
-    timer->onUpdate = nullptr;
     Frame();
     EXPECT_EQ(manager->GetRoot()->GetChildren(), (std::vector<CBaseWidget*>{next, manager->GetOverlay()}));
 

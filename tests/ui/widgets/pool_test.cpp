@@ -62,6 +62,8 @@ TEST_F(PoolTest, APersistentWidgetLeavesTheQueueUndeleted)
 TEST_F(PoolTest, CreationOnAnotherThreadWhileTheMainThreadFlushesKeepsEveryWidget)
 {
     auto& pool = CWidgetPool::GetInstance();
+    // A flush asks the scene manager for a collect; made first, its cursor widget is counted before.
+    QEL::veltrum::managers::CScenesManager::GetInstance();
     pool.Flush();
     const size_t liveBefore = pool.GetLiveCount();
     constexpr int kWidgets = 4000;

@@ -253,10 +253,9 @@ void CRender::BeginScene()
         return;
     m_Device->Clear(gfx::ClearTarget | gfx::ClearZBuffer | gfx::ClearStencil, 0xFF000000u, 0.0f, 0);
     m_Device->BeginScene();
-    // The clip of the last frame switched the alpha test off; without it transparent texels of the
-    // destination-colour blend modes would brighten the screen.
+    // Whatever switched the alpha test off in the last frame, every frame starts with it on.
     SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
-    m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BatchQuads = m_BaseVertex = 0;
+    m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
     m_FrameBatches = m_FrameTriangles = 0;
     UnlockBuffers();
     LockBuffers();
@@ -295,7 +294,6 @@ void CRender::DrawMesh(CTexture* texture, CMesh* mesh)
     m_BatchVertices += vertexCount;
     m_BatchIndices += indexCount;
     m_BatchTriangles += indexCount / 3;
-    m_BatchQuads += vertexCount / 4;
     m_BaseVertex += vertexCount;
     m_FrameTriangles += indexCount / 3;
 }
@@ -324,7 +322,7 @@ void CRender::Flush(bool relock)
             m_Device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, uint32_t(m_BatchVertices), 0,
                                            uint32_t(m_BatchTriangles));
         }
-        m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BatchQuads = m_BaseVertex = 0;
+        m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
         if (relock)
             LockBuffers();
     }
@@ -528,7 +526,8 @@ void CRender::EndStencilClip()
     Flush(true);
     ForgetTexture();
     SetRenderState(gfx::RenderState::StencilEnable, 0);
-    SetRenderState(gfx::RenderState::AlphaTestEnable, 0);
+    // The alpha test stays on: without it the transparent texels of the destination-colour blend modes drawn
+    // after a clip (a list view's, within the frame) would brighten what lies below them.
 }
 
 bool CRender::PrepareVideoTexture(CTexture& holder, int width, int height, gfx::LockedRect* locked)

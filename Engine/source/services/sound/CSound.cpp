@@ -51,7 +51,8 @@ bool CSound::Load(const std::string& path, bool looped, bool streamed, float vol
 
 bool CSound::LoadOgg(const std::string& path, bool streamed)
 {
-    IResource* resource = m_Manager.GetResourceManager().GetResource(path);
+    CResourceManager* resources = m_Manager.GetResourceManager();
+    IResource* resource = resources ? resources->GetResource(path) : nullptr;
     if (!resource)
         return false;
     if (!resource->GetData() || resource->GetSize() <= 0)
@@ -124,7 +125,6 @@ void CSound::Play()
             return;
         m_Source = record->source;
         alSourcef(m_Source, AL_PITCH, 1.0f);
-        ApplyGain();
         if (m_Streamed)
             StartStream();
         else

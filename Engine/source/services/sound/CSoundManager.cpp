@@ -100,7 +100,7 @@ void CSoundManager::Shutdown()
 
 void CSoundManager::LoadFromXML(const std::string& path)
 {
-    IResource* resource = m_Resources->GetResource(path);
+    IResource* resource = m_Resources ? m_Resources->GetResource(path) : nullptr;
     if (resource)
     {
         pugi::xml_node bank = static_cast<CXMLResource*>(resource)->GetDocument().document_element();

@@ -44,3 +44,16 @@ TEST(SoundWithoutDevice, TheManagerSaysSoOnceAndEveryCallIsHarmless)
     EXPECT_EQ(console.Lines().size(), 1u) << "nothing else is reported";
 }
 } // namespace
+
+namespace
+{
+TEST(SoundWithoutDevice, AManagerWithoutAResourceCacheLoadsNoBankAndStaysHarmless)
+{
+    QEL::CSoundManager manager;
+    manager.LoadFromXML("xml/sounds.xml");
+    EXPECT_TRUE(manager.IsLoaded());
+    EXPECT_EQ(manager.FindSound("tone"), nullptr);
+    manager.Play("tone");
+    EXPECT_FALSE(manager.IsPlaying("tone"));
+}
+} // namespace
