@@ -68,9 +68,6 @@ class CGameApplication
 
     // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
     void SetFullscreen(bool fullscreen);
-    // The current profile's settings, applied when the profiles are read: the cursor, full screen or a window,
-    // and the group volumes.
-    void ApplyPlayerSettings(CBasePlayer& current);
     // The first half of SetFullscreen: flag and logical size only (the window service's own switches).
     void StoreFullscreenState(bool fullscreen);
 
@@ -112,6 +109,9 @@ class CGameApplication
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
     // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
     void LoadPlayers();
+    // A profile's cursor choice, full screen or window, and volumes take effect (the volumes once a sound bank
+    // is loaded); the profile manager calls it for the current profile when it has loaded them all.
+    void ApplyPlayerSettings(const CBasePlayer& player);
 
     CConfig& GetConfig() { return m_Config; }
     CLog& GetLog() { return m_Log; }

@@ -2,6 +2,8 @@
 
 #include "CGameApplication.h"
 
+#include "window/Cursor.h"
+
 #include <gtest/gtest.h>
 
 using namespace QEL;
@@ -32,5 +34,23 @@ TEST(ApplicationPlayers, EngineLoadBuildsTheSaveFolderFromTheConfigurationAndLoa
         "<element id='publisher_name' type='string' value='Вендор'/>");
     application.LoadPlayers();
     EXPECT_EQ(application.GetPlayersManager().GetCurrentPlayer()->GetName(), L"Saved at exit");
+}
+
+TEST(ApplicationPlayers, LoadedProfilesCursorChoiceTakesEffect)
+{
+    for (const bool customCursor : {true, false})
+    {
+        CGameApplication application;
+        application.LoadPlayers();
+        CPlayersManager& players = application.GetPlayersManager();
+        ASSERT_TRUE(players.AddPlayer(L"Cursor"));
+        players.GetCurrentPlayer()->SetCustomCursor(customCursor);
+        ASSERT_TRUE(players.SaveAll());
+        platform::window::SetArrowCursor();
+        CGameApplication next;
+        next.LoadPlayers();
+        EXPECT_EQ(platform::window::IsSystemCursorVisible(), !customCursor);
+        ASSERT_TRUE(next.GetPlayersManager().DeletePlayer(0));
+    }
 }
 } // namespace

@@ -212,13 +212,14 @@ void CGameApplication::SetFullscreen(bool fullscreen)
     m_OperatingSystem->SetFullscreen(fullscreen);
 }
 
-void CGameApplication::ApplyPlayerSettings(CBasePlayer& current)
+void CGameApplication::ApplyPlayerSettings(const CBasePlayer& current)
 {
     if (current.IsCustomCursor())
         platform::window::SetNoCursor();
     else
         ShowSystemCursor();
     SetFullscreen(current.IsFullscreen());
+    // Profile volumes run from 0 to 100, group volumes from 0 to 1.
     const float sounds = current.GetSoundVolume() / 100.0f;
     m_SoundManager.SetGroupVolume(sounds, "ambience");
     m_SoundManager.SetGroupVolume(sounds, "sounds");
@@ -295,6 +296,7 @@ void CGameApplication::OnFocusChange(FocusChangeType change)
     if (m_FocusChangeCallback)
         m_FocusChangeCallback(change);
 }
+
 void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
 
 void CGameApplication::LoadPlayers()
