@@ -60,6 +60,7 @@ class COperatingSystem : public IOperatingSystem
     SDL_Window* GetDeviceWindow() const;
 
   private:
+    void RegisterClass();
     void OnMouseButton(bool down, int button);
     std::intptr_t OnSystemCommand(platform::window::Window* window, const platform::window::Message& message);
     std::wstring ChooseTitle();

@@ -37,17 +37,28 @@ void PrintWhite(const char* text)
 }
 } // namespace
 
-COperatingSystem::COperatingSystem(CGameApplication& application) : m_Application(application) {}
-
-bool COperatingSystem::CreateGameWindow()
+COperatingSystem::COperatingSystem(CGameApplication& application) : m_Application(application)
 {
-    const Vector windowSize = m_Application.GetSystemInfo().GetWindowSize();
+    // Registered before anything starts the window system, the class name is also the one the desktop sees
+    // (so that another start of the game finds this window by it).
+    RegisterClass();
+}
+
+void COperatingSystem::RegisterClass()
+{
     window::WindowClass windowClass;
     windowClass.className = kWindowClassName;
     windowClass.procedure = [this](window::Window* target, const window::Message& message) {
         return WindowProc(target, message);
     };
     window::RegisterWindowClass(windowClass);
+}
+
+bool COperatingSystem::CreateGameWindow()
+{
+    const Vector windowSize = m_Application.GetSystemInfo().GetWindowSize();
+    // The window's messages go to this service, whichever service registered the class last.
+    RegisterClass();
 
     window::WindowCreation creation;
     creation.className = kWindowClassName;
