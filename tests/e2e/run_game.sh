@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game under a virtual X server, driven by xdotool: its window appears at the expected client size,
-# the frame is black, pointer and keys reach the game (read back from its log), a second start ends with 0,
+# The real game under a virtual X server, driven by xdotool: its window appears with its title and icon at the
+# expected client size, the frame is black, pointer and keys reach the game (read back from its log), a second start ends with 0,
 # and closing the window ends the game with exit code 1.
 set -euo pipefail
 
@@ -61,6 +61,8 @@ trap 'kill -9 $game_pid 2> /dev/null || true' EXIT
 window=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
 [ -n "$window" ] || fail "no game window appeared"
 
+icon_set() { xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)"; }
+wait_for 10 icon_set || fail "the window has no 64 x 64 icon"
 title=$(xdotool getwindowname "$window")
 [ "$title" = "Quellmark Puzzles" ] || fail "window title \"$title\""
 
