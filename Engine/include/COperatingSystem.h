@@ -35,6 +35,9 @@ class COperatingSystem : public IOperatingSystem
     static constexpr const char* kWindowIconPath = "images/window_icon.png";
 
     explicit COperatingSystem(CGameApplication& application);
+    ~COperatingSystem() override;
+    COperatingSystem(const COperatingSystem&) = delete;
+    COperatingSystem& operator=(const COperatingSystem&) = delete;
 
     bool CreateGameWindow() override;
     void Run() override;
@@ -66,6 +69,9 @@ class COperatingSystem : public IOperatingSystem
     std::wstring ChooseTitle();
     void ApplyWindowIcon();
     void RaiseWindow();
+
+    // The service whose window the class's procedure serves.
+    static COperatingSystem* s_WindowOwner;
 
     CGameApplication& m_Application;
     // Read by the sound's focus watcher; set once, before the watcher starts.

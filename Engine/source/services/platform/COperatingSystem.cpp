@@ -19,6 +19,8 @@ bool g_IgnoreMouseButtons = false;
 
 namespace QEL
 {
+COperatingSystem* COperatingSystem::s_WindowOwner = nullptr;
+
 namespace window = platform::window;
 
 namespace
@@ -44,12 +46,20 @@ COperatingSystem::COperatingSystem(CGameApplication& application) : m_Applicatio
     RegisterClass();
 }
 
+COperatingSystem::~COperatingSystem()
+{
+    if (s_WindowOwner == this)
+        s_WindowOwner = nullptr;
+}
+
 void COperatingSystem::RegisterClass()
 {
+    // The class outlives any one service (tests make many): its procedure goes to the service whose window
+    // exists now.
     window::WindowClass windowClass;
     windowClass.className = kWindowClassName;
-    windowClass.procedure = [this](window::Window* target, const window::Message& message) {
-        return WindowProc(target, message);
+    windowClass.procedure = [](window::Window* target, const window::Message& message) {
+        return s_WindowOwner ? s_WindowOwner->WindowProc(target, message) : window::DefWindowProc(target, message);
     };
     window::RegisterWindowClass(windowClass);
 }
@@ -57,8 +67,8 @@ void COperatingSystem::RegisterClass()
 bool COperatingSystem::CreateGameWindow()
 {
     const Vector windowSize = m_Application.GetSystemInfo().GetWindowSize();
-    // The window's messages go to this service, whichever service registered the class last.
     RegisterClass();
+    s_WindowOwner = this;
 
     window::WindowCreation creation;
     creation.className = kWindowClassName;
