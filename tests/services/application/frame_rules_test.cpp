@@ -1,6 +1,7 @@
 // The frame rules of the application, driven step by step by a fake millisecond clock: the capped time step,
 // the draw accumulator, the frame budget of each second and the developer speed-up.
 #include "CGameApplication.h"
+#include "CTimeManager.h"
 
 #include "clock/ScopedFakeClock.h"
 #include "window/VirtualKeys.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -171,4 +173,21 @@ TEST_F(FrameRules, DebugIndexKeysMoveTheIndexAndStillReachTheKeyUpHook)
         EXPECT_EQ(m_Application.GetDebugIndex(), c.index) << "after key " << c.key;
     }
     EXPECT_EQ(keysSeen, keysPressed);
+}
+
+TEST(TimeManager, StartsFromTheClockAndSeedsTheRandomGenerator)
+{
+    platform::clock::ScopedFakeClock clock(12345);
+    CTimeManager time;
+    time.Init();
+    const int drawn = std::rand();
+    std::srand(12345u);
+    EXPECT_EQ(drawn, std::rand());
+
+    clock.Advance(250);
+    EXPECT_EQ(time.GetCurrentTime(), 12595.0);
+    EXPECT_EQ(time.GetElapsedTime(), 250.0);
+    EXPECT_EQ(time.GetElapsedTime(), 250.0); // asking does not restart it
+    EXPECT_DOUBLE_EQ(time.GetDeltaTime(), 250 * kMillisecond);
+    EXPECT_EQ(time.GetElapsedTime(), 0.0);
 }
