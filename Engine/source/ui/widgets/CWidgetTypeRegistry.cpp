@@ -1,6 +1,9 @@
 #include "CWidgetTypeRegistry.h"
 
 #include "CBaseWidget.h"
+#include "CImageWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -19,6 +22,9 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"image", &CImageWidget::Create},
+    {"text_button", &CTextButtonWidget::Create},
+    {"text", &CTextWidget::Create},
 };
 } // namespace
 
