@@ -190,3 +190,23 @@ TEST_F(TextButtonTest, ButtonsMadeInCodeStartWithTheirNormalLook)
     EXPECT_FALSE(made->GetOverText()->IsVisible());
 }
 } // namespace
+
+namespace
+{
+TEST_F(TextButtonTest, AnElementKeepsTheTextFontAndColoursItsTemplateGave)
+{
+    WriteText("xml/templates/play.xml", "<button font='test' text='play' color_over='#FFFFFF00'/>");
+    WriteText("xml/from_template.xml",
+              "<screen><object type='text_button' template='xml/templates/play.xml' width='100' height='30'"
+              " color_clicked='#FFFF0000'/></screen>");
+    CBaseWidget* other = MakeRoot();
+    other->LoadFromXML("xml/from_template.xml");
+    auto* made = dynamic_cast<CTextButtonWidget*>(other->GetChildren().at(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetNormalText()->GetText(), L"Play");
+    EXPECT_EQ(made->GetNormalText()->GetUsedGlyphs(), 4);
+    EXPECT_EQ(made->GetOverText()->GetColor().GetPackedColor(), kOver);
+    EXPECT_EQ(made->GetClickedText()->GetColor().GetPackedColor(), kClicked);
+    EXPECT_EQ(made->GetNormalText()->GetColor().GetPackedColor(), kNormal);
+}
+} // namespace
