@@ -8,6 +8,7 @@
 #include "CInputManager.h"
 #include "CLocalization.h"
 #include "CLog.h"
+#include "CMesh.h"
 #include "CPlayersManager.h"
 #include "CRender.h"
 #include "CRenderState.h"
@@ -16,11 +17,21 @@
 #include "CSoundManager.h"
 #include "CSystemInfo.h"
 #include "CTextureAtlases.h"
+#include "FocusChangeType.h"
+#include "IOperatingSystem.h"
 #include "ITextureManager.h"
+#include "ITimeManager.h"
+#include "RenderChangeType.h"
 #include "Vector.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace platform::video
+{
+class TheoraVideoManager;
+}
 
 namespace QEL
 {
@@ -40,6 +51,56 @@ class CGameApplication
     // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
     // and the texts of the localisation path. Each step reports its own failures; answers true.
     bool Init();
+    // The second stage and the whole run: window, clock, device, engine load and init hook, the message loop,
+    // then the sound's shut-down. Answers true once the loop has ended.
+    bool Run();
+    // The services that need the window and the device: textures, fonts, atlases, sound, video, profiles;
+    // ends with the init hook.
+    void LoadEngine();
+    // Ends the loop (once): sets the quit flag, saves every profile and, when `survey` is set, opens the web
+    // link that "../link.xml" names.
+    void Exit();
+
+    // One frame step each, called by every unpaused pass of the message loop: Update takes the capped time
+    // step and decides whether the frame is due; Draw draws a due frame within the budget of the second.
+    void Update();
+    void Draw();
+
+    // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
+    void SetFullscreen(bool fullscreen);
+    // The first half of SetFullscreen: flag and logical size only (the window service's own switches).
+    void StoreFullscreenState(bool fullscreen);
+
+    // Input entries of the window procedure; with the log open, presses, releases and keys are traced in it.
+    // OnKeyUp first moves the debug index: F5 resets it to -1, F6
+    // lowers it (never below -1), F7 raises it.
+    void OnMouseDown(int button);
+    void OnMouseUp(int button);
+    void OnMouseWheel(int notches);
+    void OnKeyUp(int virtualKey);
+    // The hooks that the window procedure and the renderer reach directly.
+    void OnMouseMove();
+    void OnKeyDown(int virtualKey);
+    void OnRenderChange(RenderChangeType change);
+    void OnFocusChange(FocusChangeType change);
+
+    using Callback = std::function<void()>;
+    using RenderCallback = std::function<void(CRenderState&)>;
+    using KeyCallback = std::function<void(int)>;
+    using ButtonCallback = std::function<void(int)>;
+    using RenderChangeCallback = std::function<void(RenderChangeType)>;
+    using FocusChangeCallback = std::function<void(FocusChangeType)>;
+    void SetInitCallback(Callback callback) { m_InitCallback = std::move(callback); }
+    void SetUpdateCallback(Callback callback) { m_UpdateCallback = std::move(callback); }
+    void SetRenderCallback(RenderCallback callback) { m_RenderCallback = std::move(callback); }
+    void SetPostRenderCallback(Callback callback) { m_PostRenderCallback = std::move(callback); }
+    void SetKeyDownCallback(KeyCallback callback) { m_KeyDownCallback = std::move(callback); }
+    void SetKeyUpCallback(KeyCallback callback) { m_KeyUpCallback = std::move(callback); }
+    void SetMouseMoveCallback(Callback callback) { m_MouseMoveCallback = std::move(callback); }
+    void SetMouseDownCallback(ButtonCallback callback) { m_MouseDownCallback = std::move(callback); }
+    void SetMouseUpCallback(ButtonCallback callback) { m_MouseUpCallback = std::move(callback); }
+    void SetRenderChangeCallback(RenderChangeCallback callback) { m_RenderChangeCallback = std::move(callback); }
+    void SetFocusChangeCallback(FocusChangeCallback callback) { m_FocusChangeCallback = std::move(callback); }
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
@@ -48,8 +109,8 @@ class CGameApplication
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
     // PostLoad on every slot. The engine load calls it after the video manager and before the init hook.
     void LoadPlayers();
-    // A profile's cursor choice and volumes take effect (the volumes once a sound bank is loaded); the profile
-    // manager calls it for the current profile when it has loaded them all.
+    // A profile's cursor choice, full screen or window, and volumes take effect (the volumes once a sound bank
+    // is loaded); the profile manager calls it for the current profile when it has loaded them all.
     void ApplyPlayerSettings(const CBasePlayer& player);
 
     CConfig& GetConfig() { return m_Config; }
@@ -60,18 +121,22 @@ class CGameApplication
     IFileSystem& GetFileSystem() { return *m_FileSystem; }
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
+    CSoundManager& GetSoundManager() { return m_SoundManager; }
+    IOperatingSystem& GetOperatingSystem() { return *m_OperatingSystem; }
+    ITimeManager& GetTimeManager() { return *m_TimeManager; }
+    // Null until the engine load has made it.
+    platform::video::TheoraVideoManager* GetVideoManager() { return m_VideoManager.get(); }
     ITextureManager& GetTextureManager() { return *m_TextureManager; }
     CRender& GetRender() { return m_Render; }
     CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
-    CFontManager& GetFontManager() { return m_FontManager; }
-    CLocalization& GetLocalization() { return m_Localization; }
-    CSoundManager& GetSoundManager() { return m_SoundManager; }
-    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
     // atlas descriptor of the atlas folder in listing order.
     void LoadFallbackTexture();
     void LoadTextureAtlases();
+    CFontManager& GetFontManager() { return m_FontManager; }
+    CLocalization& GetLocalization() { return m_Localization; }
+    CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -101,12 +166,17 @@ class CGameApplication
     bool IsQuit() const { return m_Quit; }
     bool IsPaused() const { return m_Paused; }
     void SetPaused(bool paused) { m_Paused = paused; }
+    // Frames drawn in the current second of frame time (the budget allows 60 after the first second).
+    int GetFramesThisSecond() const { return m_FramesThisSecond; }
 
     // Seconds: the current frame's time step and the sum of all steps.
     double GetFrameTime() const { return m_FrameTime; }
     double GetTotalTime() const { return m_TotalTime; }
 
   private:
+    void TraceInput(const std::string& text);
+    std::string PointerText() const;
+
     // Declared in the order the services build on each other; later services join in their place.
     std::string m_FontsListPath = "xml/fonts.xml";
     std::string m_LocalizationPath = "xml/strings.xml";
@@ -130,6 +200,9 @@ class CGameApplication
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
     CSoundManager m_SoundManager;
+    std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
+    std::unique_ptr<IOperatingSystem> m_OperatingSystem;
+    std::unique_ptr<ITimeManager> m_TimeManager;
     std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
     CRender m_Render;
@@ -139,7 +212,24 @@ class CGameApplication
     CTextureAtlases m_TextureAtlases;
     CResourcesMap m_ResourcesMap;
     CResourceManager m_ResourceManager;
+    CMesh m_ViewMaskMesh;
+    double m_DrawAccumulator = 0.0;
+    float m_DrawDue = 0.0f;
     int m_DebugIndex = -1;
+    int m_FramesThisSecond = 0;
+    float m_SecondAccumulator = 0.0f;
+    Callback m_InitCallback;
+    Callback m_UpdateCallback;
+    RenderCallback m_RenderCallback;
+    Callback m_PostRenderCallback;
+    KeyCallback m_KeyDownCallback;
+    KeyCallback m_KeyUpCallback;
+    Callback m_MouseMoveCallback;
+    ButtonCallback m_MouseDownCallback;
+    ButtonCallback m_MouseUpCallback;
+    std::function<void(int)> m_MouseWheelCallback;
+    RenderChangeCallback m_RenderChangeCallback;
+    FocusChangeCallback m_FocusChangeCallback;
 };
 } // namespace QEL
 

@@ -1,29 +1,71 @@
 #include "CGameApplication.h"
 
+#include "COperatingSystem.h"
 #include "CTextureManager.h"
+#include "CTimeManager.h"
+#include "CTransform.h"
+#include "CXMLResource.h"
 #include "EngineUtils.h"
 #include "MathUtils.h"
 
+#include "clock/Clock.h"
+#include "video/TheoraVideoManager.h"
 #include "window/Cursor.h"
+#include "window/Desktop.h"
+#include "window/Shell.h"
+#include "window/VirtualKeys.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
 
 QEL::CGameApplication* g_GameApplication = nullptr;
 
 namespace QEL
 {
-// The font table and the localisation keep a reference to the cache, built later, and use it only when they
-// load; the cast only keeps the compiler from taking the binding for a read.
+namespace
+{
+// The single-precision limits of the frame step, as the frame rules have always compared them.
+constexpr double kMaxFrameTime = static_cast<double>(0.04f);
+constexpr double kDrawInterval = 0.016;
+constexpr int kFramesPerSecond = 60;
+constexpr int kCheatSpeedUp = 10;
+
+// The video library's messages are of no use to the game.
+void DiscardVideoLog(const std::string&) {}
+
+// The back buffer of full screen covers the desktop.
+Vector DesktopSize()
+{
+    platform::window::DesktopMetrics desktop;
+    platform::window::GetDesktopMetrics(desktop);
+    return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+}
+} // namespace
+
 CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
       m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }),
-      m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config),
-      m_SoundManager(&m_ResourceManager), m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
+      m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config), m_SoundManager(&m_ResourceManager),
+      m_OperatingSystem(std::make_unique<COperatingSystem>(*this)),
+      m_TimeManager(std::make_unique<CTimeManager>()),
+      m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_Render(*this), m_TextureAtlases(m_ResourceManager), m_ResourceManager(*m_FileSystem, m_Log, m_TextureManager.get())
 {
-    m_PlayersManager.SetSettingsApplier([this](CBasePlayer& player) { ApplyPlayerSettings(player); });
+    m_ViewMaskMesh.CreateQuad();
+    m_Render.SetRenderChangeCallback([this](int change) { OnRenderChange(static_cast<RenderChangeType>(change)); });
+    m_Render.SetScreenSizeQuery(DesktopSize);
+    m_PlayersManager.SetSettingsApplier([this](CBasePlayer& current) { ApplyPlayerSettings(current); });
 }
 
-CGameApplication::~CGameApplication() { m_SoundManager.Shutdown(); }
+CGameApplication::~CGameApplication()
+{
+    // Video clips play through the sound device, which goes next.
+    m_VideoManager.reset();
+    m_SoundManager.Shutdown();
+}
 
 bool CGameApplication::Init()
 {
@@ -41,19 +83,221 @@ bool CGameApplication::Init()
     return true;
 }
 
-void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
-
-void CGameApplication::ApplyPlayerSettings(const CBasePlayer& player)
+bool CGameApplication::Run()
 {
-    if (player.IsCustomCursor())
+    m_LogicalSize = m_WindowedSize;
+    m_SystemInfo.UpdateViewport(m_WindowedSize, m_LogicalSize);
+    m_OperatingSystem->CreateGameWindow();
+    m_TimeManager->Init();
+    std::srand(static_cast<unsigned>(platform::clock::TimeGetTime() & 0xFFFFFFFFu));
+    m_Render.CreateDirect3D(static_cast<COperatingSystem&>(*m_OperatingSystem).GetDeviceWindow());
+    LoadEngine();
+    m_OperatingSystem->Run();
+    // The watcher is stopped and joined, sources, buffers and the context released, then the device closed.
+    m_SoundManager.Shutdown();
+    return true;
+}
+
+void CGameApplication::LoadEngine()
+{
+    LoadFallbackTexture();
+    LoadFonts();
+    LoadTextureAtlases();
+    m_SoundManager.SetForegroundCheck([this] { return m_OperatingSystem->IsForeground(); });
+    m_SoundManager.Init();
+    if (!m_SoundBankPath.empty())
+        m_SoundManager.LoadFromXML(m_SoundBankPath);
+
+    m_VideoManager = std::make_unique<platform::video::TheoraVideoManager>();
+    m_VideoManager->SetLogFunction(DiscardVideoLog);
+
+    LoadPlayers();
+
+    m_Log.Success("Complete loading engine!");
+    m_Log.Info("Starting load game code!");
+    if (m_InitCallback)
+        m_InitCallback();
+}
+
+void CGameApplication::Exit()
+{
+    if (m_Quit)
+        return;
+    m_Quit = true;
+    m_PlayersManager.SaveAll();
+
+    bool survey = false;
+    m_Config.GetBool("survey", &survey);
+    if (!survey)
+        return;
+    std::string link;
+    if (auto* file = static_cast<CXMLResource*>(m_ResourceManager.GetResource("../link.xml")))
+    {
+        link = file->GetDocument().document_element().attribute("link").as_string();
+        file->Release();
+    }
+    if (link.empty())
+        return;
+    // Only web links are opened, by the desktop's opener with the link as its one argument.
+    std::string error;
+    if (!platform::window::ShellOpenLink(link, &error))
+        m_Log.Error("Link not opened - " + link + " (" + error + ")");
+}
+
+void CGameApplication::Update()
+{
+    const double delta = m_TimeManager->GetDeltaTime();
+    m_FrameTime = std::min(delta, kMaxFrameTime);
+
+    // The draw decision takes the step before any developer speed-up; the excess is dropped, not carried.
+    m_DrawAccumulator += m_FrameTime;
+    if (m_DrawAccumulator < kDrawInterval)
+        m_DrawDue = 0.0f;
+    else
+    {
+        m_DrawDue = 1.0f;
+        m_DrawAccumulator = 0.0;
+    }
+
+    bool cheats = false;
+    m_Config.GetBool("cheats", &cheats);
+    if (cheats && m_InputManager.IsKeyDown(platform::window::VK_OEM_PLUS))
+        m_FrameTime *= kCheatSpeedUp;
+
+    m_SecondAccumulator = static_cast<float>(m_SecondAccumulator + m_FrameTime);
+    if (m_SecondAccumulator >= 1.0f)
+    {
+        m_SecondAccumulator = 0.0f;
+        m_FramesThisSecond = 1;
+    }
+    m_TotalTime += m_FrameTime;
+
+    m_SoundManager.Update();
+    if (m_UpdateCallback)
+        m_UpdateCallback();
+}
+
+void CGameApplication::Draw()
+{
+    if (m_DrawDue == 0.0f || m_FramesThisSecond > kFramesPerSecond)
+        return;
+    ++m_FramesThisSecond;
+
+    m_Render.BeginScene();
+    m_Render.BeginStencilMask();
+    // The visible area, centred on the origin, marks the stencil: nothing is drawn outside it.
+    CTransform neutral;
+    m_ViewMaskMesh.DrawRect(neutral, m_SystemInfo.GetScreenSize());
+    m_Render.BeginStencilClip();
+    if (m_RenderCallback)
+    {
+        m_RenderState.Reset();
+        m_RenderCallback(m_RenderState);
+    }
+    m_Render.EndStencilClip();
+    m_Render.Present();
+    if (m_PostRenderCallback)
+        m_PostRenderCallback();
+}
+
+void CGameApplication::StoreFullscreenState(bool fullscreen)
+{
+    m_Fullscreen = fullscreen;
+    m_LogicalSize = fullscreen ? m_FullscreenSize : m_WindowedSize;
+}
+
+void CGameApplication::SetFullscreen(bool fullscreen)
+{
+    StoreFullscreenState(fullscreen);
+    m_OperatingSystem->SetFullscreen(fullscreen);
+}
+
+void CGameApplication::ApplyPlayerSettings(const CBasePlayer& current)
+{
+    if (current.IsCustomCursor())
         platform::window::SetNoCursor();
     else
         ShowSystemCursor();
+    SetFullscreen(current.IsFullscreen());
     // Profile volumes run from 0 to 100, group volumes from 0 to 1.
-    m_SoundManager.SetGroupVolume(player.GetSoundVolume() / 100.0f, "ambience");
-    m_SoundManager.SetGroupVolume(player.GetSoundVolume() / 100.0f, "sounds");
-    m_SoundManager.SetGroupVolume(player.GetMusicVolume() / 100.0f, "music");
+    const float sounds = current.GetSoundVolume() / 100.0f;
+    m_SoundManager.SetGroupVolume(sounds, "ambience");
+    m_SoundManager.SetGroupVolume(sounds, "sounds");
+    m_SoundManager.SetGroupVolume(current.GetMusicVolume() / 100.0f, "music");
 }
+
+void CGameApplication::TraceInput(const std::string& text)
+{
+    if (m_Log.IsOpen())
+        m_Log.Info(text);
+}
+
+std::string CGameApplication::PointerText() const
+{
+    const Vector& pointer = m_InputManager.GetPointerPosition();
+    return std::to_string(static_cast<int>(pointer.x)) + ", " + std::to_string(static_cast<int>(pointer.y));
+}
+
+void CGameApplication::OnMouseDown(int button)
+{
+    TraceInput("Mouse down " + std::to_string(button) + " at " + PointerText());
+    if (m_MouseDownCallback)
+        m_MouseDownCallback(button);
+}
+
+void CGameApplication::OnMouseUp(int button)
+{
+    TraceInput("Mouse up " + std::to_string(button) + " at " + PointerText());
+    if (m_MouseUpCallback)
+        m_MouseUpCallback(button);
+}
+
+void CGameApplication::OnMouseWheel(int notches)
+{
+    if (m_MouseWheelCallback)
+        m_MouseWheelCallback(notches);
+}
+
+void CGameApplication::OnKeyUp(int virtualKey)
+{
+    TraceInput("Key up " + std::to_string(virtualKey));
+    switch (virtualKey)
+    {
+    case platform::window::VK_F5: SetDebugIndex(-1); break;
+    case platform::window::VK_F6: SetDebugIndex(std::max(-1, GetDebugIndex() - 1)); break;
+    case platform::window::VK_F7: SetDebugIndex(GetDebugIndex() + 1); break;
+    default: break;
+    }
+    if (m_KeyUpCallback)
+        m_KeyUpCallback(virtualKey);
+}
+
+void CGameApplication::OnMouseMove()
+{
+    if (m_MouseMoveCallback)
+        m_MouseMoveCallback();
+}
+
+void CGameApplication::OnKeyDown(int virtualKey)
+{
+    TraceInput("Key down " + std::to_string(virtualKey));
+    if (m_KeyDownCallback)
+        m_KeyDownCallback(virtualKey);
+}
+
+void CGameApplication::OnRenderChange(RenderChangeType change)
+{
+    if (m_RenderChangeCallback)
+        m_RenderChangeCallback(change);
+}
+
+void CGameApplication::OnFocusChange(FocusChangeType change)
+{
+    if (m_FocusChangeCallback)
+        m_FocusChangeCallback(change);
+}
+
+void CGameApplication::LoadFonts() { m_FontManager.LoadFonts(m_FontsListPath); }
 
 void CGameApplication::LoadPlayers()
 {

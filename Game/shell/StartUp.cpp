@@ -1,0 +1,91 @@
+#include "StartUp.h"
+
+#include "GameHooks.h"
+
+#include "CGameApplication.h"
+#include "ConsoleOutput.h"
+#include "shell/profiles/ProfileSlots.h"
+
+#include "window/Desktop.h"
+#include "window/NamedMutex.h"
+
+#include <cstdlib>
+
+using QEL::CGameApplication;
+using QEL::Vector;
+
+namespace
+{
+const Vector kGameSize(1366.0f, 768.0f, 0.0f);
+
+Vector DesktopSize()
+{
+    platform::window::DesktopMetrics desktop;
+    if (!platform::window::GetDesktopMetrics(desktop))
+        return kGameSize;
+    return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+}
+} // namespace
+
+int EntryPoint()
+{
+    // The engine's lock, g_EngineMutex, is a static object, so it exists before this runs.
+    // The single-instance name is held for the life of the process.
+    static platform::window::NamedMutex instanceMutex(kInstanceMutexName);
+    if (instanceMutex.AlreadyExisted())
+    {
+        platform::window::ActivateRunningInstance(kInstanceMutexName);
+        return 0;
+    }
+    // A guard that cannot be set up must not keep the player from the game.
+    if (!instanceMutex.IsOwned())
+        QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
+    StartGame();
+    std::exit(1);
+}
+
+void ConfigureApplication(CGameApplication& application)
+{
+    application.SetFontsListPath("xml/fonts.xml");
+    application.SetLocalizationPath("xml/strings.xml");
+    application.SetConfigPath("xml/config.xml");
+    application.SetAtlasFolder("atlases");
+    application.SetEditionFile("edition.xml");
+    application.SetEditionsFolder("xml/editions");
+    application.SetFullscreenSize(kGameSize);
+    application.SetWindowedSize(kGameSize);
+    application.SetDesignSize(kGameSize);
+}
+
+bool StartGame()
+{
+    auto* application = new CGameApplication();
+    g_GameApplication = application;
+    ConfigureApplication(*application);
+    application->GetSystemInfo().SetScreenSizeQuery(DesktopSize);
+    application->Init();
+    InstallGameHooks(*application);
+
+    bool useLog = false;
+    application->GetConfig().GetBool("use_log", &useLog);
+    if (useLog)
+        application->GetLog().Open("log.txt");
+
+    CreateProfileSlots(GameProfileServices{*application, {}, {}});
+    return application->Run();
+}
+
+void InstallGameHooks(CGameApplication& application)
+{
+    application.SetInitCallback(OnGameInit);
+    application.SetMouseMoveCallback(OnGameMouseMove);
+    application.SetMouseUpCallback(OnGameMouseUp);
+    application.SetMouseDownCallback(OnGameMouseDown);
+    application.SetKeyUpCallback(OnGameKeyUp);
+    application.SetKeyDownCallback(OnGameKeyDown);
+    application.SetRenderChangeCallback(OnGameRenderChange);
+    application.SetFocusChangeCallback(OnGameFocusChange);
+    application.SetUpdateCallback(OnGameUpdate);
+    application.SetRenderCallback(OnGameRender);
+    application.SetPostRenderCallback(OnGamePostRender);
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real game under a virtual X server, driven by xdotool: its window appears with its title and icon at the
+# expected client size, the frame is black, pointer and keys reach the game (read back from its log), a second start ends with 0,
+# and closing the window ends the game with exit code 1.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a command every 50 ms until it succeeds or the seconds have passed.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 20))
+  for ((i = 0; i < tries; i++)); do
+    if "$@" > /dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+if [ "${1:-}" != "--inner" ]; then
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --cmake) cmake_program=$2 ;;
+      --assemble) assemble=$2 ;;
+      --resources) resources=$2 ;;
+      --game) game=$2 ;;
+      --overlay) overlay=$2 ;;
+      --helper) helper=$2 ;;
+      *) fail "unknown argument $1" ;;
+    esac
+    shift 2
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/qel-e2e-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  # A game folder of this test's own, the same as the shipped one but with the log on.
+  cat > "$work/log_on.xml" <<'XML'
+<elements><element id="use_log" type="bool" value="true"/></elements>
+XML
+  "$cmake_program" -DRESOURCES="$resources" -DOUTPUT="$work/game" -DOVERLAYS="$overlay;$work/log_on.xml" \
+    -DEXECUTABLE="$game/game" -P "$assemble"
+  export XDG_RUNTIME_DIR="$work" HOME="$work" XDG_DATA_HOME="$work/.local/share"
+  export QEL_E2E_FOLDER="$work/game" QEL_E2E_HELPER="$helper"
+  status=0
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inner || status=$?
+  if [ $status -ne 0 ]; then
+    echo "--- game console ---" >&2; cat "$work/game/console.txt" >&2 || true
+  fi
+  exit $status
+fi
+
+# Inside the virtual X server.
+folder=$QEL_E2E_FOLDER
+helper=$QEL_E2E_HELPER
+cd "$folder"
+log_has() { grep -qF -- "$1" log.txt; }
+
+./game > console.txt 2>&1 &
+game_pid=$!
+trap 'kill -9 $game_pid 2> /dev/null || true' EXIT
+
+window=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
+[ -n "$window" ] || fail "no game window appeared"
+
+icon_set() { xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)"; }
+wait_for 10 icon_set || fail "the window has no 64 x 64 icon"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Quellmark Puzzles" ] || fail "window title \"$title\""
+
+wait_for 30 log_has "Starting load game code!" || fail "the engine did not load"
+wait_for 10 grep -q "Trying to create HARDWARE HAL" log.txt log.html || fail "no device was made"
+# With no scene yet every pixel of every frame is black.
+pixels=$("$helper" pixels "$window")
+[ "${pixels##* }" = 0 ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+
+# A new player plays in full screen; Alt+Enter asks for a window. The keys that follow arrive after it, so
+# once they are in the log the switch is done (and the activation by the focus is behind us).
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+xdotool key a
+wait_for 10 log_has "Key down 65" || fail "key down of A did not reach the game"
+wait_for 10 log_has "Key up 65" || fail "key up of A did not reach the game"
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/^ *Width:/ {print $2}' <<< "$geometry")
+height=$(awk '/^ *Height:/ {print $2}' <<< "$geometry")
+[ "$width" = 1366 ] && [ "$height" = 768 ] || fail "client size ${width}x${height}, expected 1366x768"
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<< "$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<< "$geometry")
+[ "$left" = 277 ] && [ "$top" = 156 ] || fail "window at $left,$top, expected centred at 277,156"
+pixels=$("$helper" pixels "$window")
+[ "$pixels" = "1366 768 0" ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+
+# 100 pixels right of and 50 above the window's centre are design units (100, -50) in a 1366 x 768 window;
+# the window's client area starts at 277, 156 of the screen.
+xdotool mousemove --sync 1060 490
+xdotool click 1
+wait_for 10 log_has "Mouse down 0 at 100, -50" || fail "left press did not reach the game"
+wait_for 10 log_has "Mouse up 0 at 100, -50" || fail "left release did not reach the game"
+xdotool click 3
+wait_for 10 log_has "Mouse up 2 at 100, -50" || fail "right click did not reach the game"
+
+# A second start finds the first and ends with 0; the first goes on.
+second=0
+timeout 20 ./game > second_console.txt 2>&1 || second=$?
+[ $second -eq 0 ] || fail "second start ended with $second, expected 0"
+kill -0 $game_pid 2> /dev/null || fail "the first game ended when the second started"
+
+"$helper" close "$window"
+exit_code=0
+timeout 20 tail --pid=$game_pid -f /dev/null || fail "closing the window did not end the game"
+wait $game_pid || exit_code=$?
+[ $exit_code -eq 1 ] || fail "the game ended with $exit_code, expected 1"
+grep -q "Stopped" console.txt || fail "the loop did not stop"
+trap - EXIT
+echo "The game window, its frame, input, single instance and close all behave."

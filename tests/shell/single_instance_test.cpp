@@ -1,0 +1,186 @@
+// The game program as a process: a second start finds the first and ends with 0; a normal run ends with 1;
+// the log moves from log.html to log.txt at the end of the start-up.
+#include "platform/window/EnvironmentOverride.h"
+#include "support/FreshFolder.h"
+
+#include "window/MessageQueue.h"
+#include "window/NamedMutex.h"
+#include "window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace window = platform::window;
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path kMahjongFolder = fs::path(QEL_OUTPUT_DIR) / "mahjong";
+
+// Each test keeps its single-instance name in its own folder, so that tests side by side never share it.
+class GameProcess : public testing::Test
+{
+  protected:
+    GameProcess() : m_Runtime("XDG_RUNTIME_DIR", qeltest::CurrentTestFolder().c_str()) {}
+    void TearDown() override
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGKILL);
+            waitpid(m_Child, nullptr, 0);
+        }
+        window::Shutdown();
+    }
+
+    pid_t Start(const fs::path& program)
+    {
+        std::string path = program.string();
+        char* arguments[] = {path.data(), nullptr};
+        pid_t child = 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The game's console lines go to a file of the test's folder.
+        posix_spawn_file_actions_addopen(&actions, 1, "console.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        const int result = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return result == 0 ? child : -1;
+    }
+
+    // The exit code, or -1 when it did not end in time (it is then killed).
+    static int WaitForExit(pid_t child, int timeoutMilliseconds = 20000)
+    {
+        for (int waited = 0; waited < timeoutMilliseconds; waited += 10)
+        {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+
+    // Waits until the game's console says the engine has loaded (the single-instance name is held by then).
+    static bool WaitUntilLoaded()
+    {
+        for (int wait = 0; wait < 2000; ++wait)
+        {
+            if (ReadFile("console.txt").find("Complete loading engine!") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    windowtest::EnvironmentOverride m_Runtime;
+    pid_t m_Child = -1;
+};
+} // namespace
+
+TEST_F(GameProcess, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
+{
+    // This test is the first instance: it holds the name and has the game window's class.
+    window::NamedMutex first("QEL_MAHJONG_GAME");
+    ASSERT_TRUE(first.IsOwned()) << first.GetErrorMessage();
+    ASSERT_TRUE(window::RegisterWindowClass({L"QuellmarkGameEngineClass", {}}));
+    window::Window* gameWindow = window::CreateGameWindow({L"QuellmarkGameEngineClass", L"First", 320, 200, false});
+    ASSERT_NE(gameWindow, nullptr);
+    window::ShowWindow(gameWindow, window::ShowCommand::Minimize);
+
+    const pid_t second = Start(kMahjongFolder / "game");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), 0);
+    // It started nothing of the game.
+    EXPECT_EQ(ReadFile("console.txt"), "");
+
+    bool askedToComeForward = false;
+    for (int wait = 0; wait < 200 && !askedToComeForward; ++wait)
+    {
+        window::Message message;
+        while (window::PeekMessage(message))
+            if (message.message == window::WM_APP_RESTOREANDRAISE)
+            {
+                askedToComeForward = true;
+                window::DispatchMessage(message);
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(askedToComeForward);
+    EXPECT_FALSE(window::IsMinimized(gameWindow));
+}
+
+TEST_F(GameProcess, NormalRunEndsWithExitCodeOneAndAnotherStartMeanwhileWithZero)
+{
+    m_Child = Start(kMahjongFolder / "game");
+    ASSERT_GT(m_Child, 0);
+    ASSERT_TRUE(WaitUntilLoaded());
+    const pid_t second = Start(kMahjongFolder / "game");
+    EXPECT_EQ(WaitForExit(second), 0);
+    // The session's end request closes the window, which ends the run.
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(WaitForExit(m_Child), 1);
+    m_Child = -1;
+    const std::string console = ReadFile("console.txt");
+    EXPECT_NE(console.find("Complete loading engine!"), std::string::npos) << console;
+    EXPECT_NE(console.find("Stopped"), std::string::npos) << console;
+}
+
+TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
+{
+    // A game folder of the test's own: a copy of the program beside Resources that differ in the log setting.
+    const fs::path folder = fs::current_path() / "game";
+    fs::create_directories(folder / "Resources/xml");
+    fs::copy_file(kMahjongFolder / "game", folder / "game");
+    for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources"))
+        if (entry.path().filename() != "xml")
+            fs::create_directory_symlink(fs::canonical(entry.path()), folder / "Resources" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources/xml"))
+        if (entry.path().filename() != "config.xml")
+            fs::create_symlink(fs::canonical(entry.path()), folder / "Resources/xml" / entry.path().filename());
+    std::string config = ReadFile(kMahjongFolder / "Resources/xml/config.xml");
+    config.replace(config.rfind("</elements>"), 11, "<element id='use_log' type='bool' value='true'/></elements>");
+    std::ofstream(folder / "Resources/xml/config.xml") << config;
+
+    m_Child = Start(folder / "game");
+    ASSERT_GT(m_Child, 0);
+    std::string logText;
+    for (int wait = 0; wait < 2000 && logText.find("Starting load game code!") == std::string::npos; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        logText = ReadFile("log.txt");
+    }
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(WaitForExit(m_Child), 1);
+    m_Child = -1;
+
+    const std::string head = "<html><head><title>Quellmark Games - Log File</title>";
+    const std::string logHtml = ReadFile("log.html");
+    EXPECT_EQ(logHtml.rfind(head, 0), 0u);
+    EXPECT_EQ(logText.rfind(head, 0), 0u);
+    // The engine load and the game's start come after the switch, into log.txt.
+    EXPECT_EQ(logHtml.find("Complete loading engine!"), std::string::npos);
+    EXPECT_NE(logText.find("Complete loading engine!"), std::string::npos);
+    EXPECT_NE(logText.find("Starting load game code!"), std::string::npos) << logText;
+}
