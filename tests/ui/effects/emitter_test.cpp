@@ -421,4 +421,27 @@ TEST_F(EmitterTest, AnEmitterThatIsNotUpdatableNeitherAgesNorEmits)
     emitter->Update(0.5f);
     EXPECT_EQ(emitter->GetLiveCount(), 5);
 }
+TEST_F(EmitterTest, LiveParticlesDrawInPoolOrderInOneBatchOfThePoolTexture)
+{
+    CEmmiterWidget* emitter = MakeEmitter(5);
+    emitter->SetZone(EmitterZoneType_Rectangle, 200.0f, 200.0f, 0.0f, 0.0f);
+    emitter->SetSizeRanges({4.0f, 4.0f}, {4.0f, 4.0f}, {4.0f, 4.0f});
+    emitter->Shoot(4);
+    emitter->GetParticle(1)->Kill();
+    const size_t drawsBefore = Renderer().Recorder().Draws().size();
+    Renderer().DrawFrame([&](QEL::CRender&) { emitter->Draw(Application().GetRenderState()); });
+    const auto& draws = Renderer().Recorder().Draws();
+    // The view mask's batch, then the particles' one.
+    ASSERT_EQ(draws.size(), drawsBefore + 2);
+    const platform::gfx::RecordedDraw& batch = draws.back();
+    EXPECT_EQ(batch.primitiveCount, 6u);
+    EXPECT_EQ(batch.texture, emitter->GetTextureResource()->GetTexture()->texture);
+    const int expectedOrder[] = {0, 2, 3};
+    for (int quad = 0; quad < 3; ++quad)
+    {
+        const QEL::Vertex& corner = emitter->GetParticle(expectedOrder[quad])->GetMesh().GetVertices()[0];
+        EXPECT_FLOAT_EQ(batch.vertices[size_t(quad) * 6].x, corner.x) << quad;
+        EXPECT_FLOAT_EQ(batch.vertices[size_t(quad) * 6].y, corner.y) << quad;
+    }
+}
 } // namespace
