@@ -2,6 +2,8 @@
 
 #include "CBaseWidget.h"
 #include "CImageWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
 #include "CVideoWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
@@ -22,6 +24,8 @@ struct BuiltInType
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
     {"image", &CImageWidget::Create},
+    {"text_button", &CTextButtonWidget::Create},
+    {"text", &CTextWidget::Create},
     {"video", &CVideoWidget::Create},
 };
 } // namespace
