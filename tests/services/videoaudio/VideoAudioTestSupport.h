@@ -94,7 +94,11 @@ class VideoSoundFixture
 
     platform::video::TheoraVideoClip* Open(const videogen::VideoRecipe& recipe)
     {
-        platform::video::TheoraVideoClip* clip = videotest::OpenClip(videos, videotest::MakeVideo(recipe));
+        return Open(videotest::MakeVideo(recipe));
+    }
+    platform::video::TheoraVideoClip* Open(std::vector<unsigned char> bytes)
+    {
+        platform::video::TheoraVideoClip* clip = videotest::OpenClip(videos, std::move(bytes));
         if (clip != nullptr)
             clips.push_back(clip);
         return clip;

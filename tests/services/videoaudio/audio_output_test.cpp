@@ -126,7 +126,7 @@ TEST_F(AudioOutputTest, TheClockRunsWithThePlayedSoundInFloatingPoint)
     ASSERT_TRUE(WaitFor([&] { return SourceInt(output.GetSource(), AL_BUFFERS_PROCESSED) >= 1; }));
     output.Update(0.0f);
     EXPECT_GE(output.GetTime(), 0.1 - 1e-6);
-    EXPECT_LT(output.GetTime(), 0.3);
+    EXPECT_LE(output.GetTime(), 0.3 + 1e-6) << "no more than was queued";
     const double before = output.GetTime();
     output.Update(0.01f);
     if (SourceState(output.GetSource()) == AL_PLAYING)
@@ -333,9 +333,11 @@ TEST(AudioOutputFactory, ALoopingClipWithSoundReachesItsEndAndStartsAgain)
 TEST(AudioOutputFactory, AClipWithSoundIsDoneOnceItsSoundHasPlayed)
 {
     VideoSoundFixture fixture;
-    platform::video::TheoraVideoClip* clip = fixture.Open(ToneVideo(9, 1, 22050));
-    ASSERT_NE(clip, nullptr);
+    std::vector<unsigned char> video = videotest::MakeVideo(ToneVideo(9, 1, 22050));
+    // The sound may start as soon as the clip exists.
     const auto start = std::chrono::steady_clock::now();
+    platform::video::TheoraVideoClip* clip = fixture.Open(std::move(video));
+    ASSERT_NE(clip, nullptr);
     auto last = start;
     ASSERT_TRUE(WaitFor([&] {
         const auto now = std::chrono::steady_clock::now();

@@ -49,7 +49,9 @@ CVideoWidget::~CVideoWidget()
 
 void CVideoWidget::ReleaseClip()
 {
-    if (m_Clip != nullptr && m_ClipManager != nullptr)
+    // Once the application's manager is gone, so are its clips.
+    const bool managerAlive = g_GameApplication != nullptr && g_GameApplication->GetVideoManager() == m_ClipManager;
+    if (m_Clip != nullptr && m_ClipManager != nullptr && managerAlive)
         m_ClipManager->DestroyVideoClip(m_Clip);
     m_Clip = nullptr;
     m_ClipManager = nullptr;
