@@ -9,11 +9,14 @@
 #include "CLocalization.h"
 #include "CLog.h"
 #include "CPlayersManager.h"
+#include "CRender.h"
 #include "CRenderState.h"
 #include "CResourceManager.h"
 #include "CResourcesMap.h"
 #include "CSoundManager.h"
 #include "CSystemInfo.h"
+#include "CTextureAtlases.h"
+#include "ITextureManager.h"
 #include "Vector.h"
 
 #include <memory>
@@ -57,10 +60,18 @@ class CGameApplication
     IFileSystem& GetFileSystem() { return *m_FileSystem; }
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
+    ITextureManager& GetTextureManager() { return *m_TextureManager; }
+    CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }
     CPlayersManager& GetPlayersManager() { return m_PlayersManager; }
+
+    // Engine-load steps of the texture service, after the device exists: the fallback texture, then every
+    // atlas descriptor of the atlas folder in listing order.
+    void LoadFallbackTexture();
+    void LoadTextureAtlases();
 
     const std::string& GetFontsListPath() const { return m_FontsListPath; }
     const std::string& GetLocalizationPath() const { return m_LocalizationPath; }
@@ -119,10 +130,13 @@ class CGameApplication
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
     CSoundManager m_SoundManager;
+    std::unique_ptr<ITextureManager> m_TextureManager;
     std::unique_ptr<CFileSystem> m_FileSystem;
+    CRender m_Render;
     CSystemInfo m_SystemInfo;
     CInputManager m_InputManager;
     CRenderState m_RenderState;
+    CTextureAtlases m_TextureAtlases;
     CResourcesMap m_ResourcesMap;
     CResourceManager m_ResourceManager;
     int m_DebugIndex = -1;

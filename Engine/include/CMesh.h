@@ -39,6 +39,10 @@ class CMesh
     void BuildQuadFromTransform(float uLeft, float vTop, float uRight, float vBottom, const CTransform& transform,
                                 float width, float height, uint32_t color, float offsetX, float offsetY);
 
+    // An axis-aligned quad of the given size around the transform's world position (rotation ignored, scale
+    // applied), drawn with the fallback texture; the view mask of each frame is drawn so.
+    void DrawRect(const CTransform& transform, const Vector& size);
+
     Vertex* GetVertices() { return m_Vertices.data(); }
     const Vertex* GetVertices() const { return m_Vertices.data(); }
     int GetVertexCount() const { return static_cast<int>(m_Vertices.size()); }

@@ -2,10 +2,7 @@
 // A loaded image: its size in pixels and the device texture that holds it. Made by the texture service; owned
 // by a CTextureResource, or by the service itself for the fallback.
 
-namespace platform::gfx
-{
-class Texture;
-}
+#include "gfx/Resources.h"
 
 namespace QEL
 {
@@ -14,6 +11,7 @@ class CTexture
   public:
     float width = 0.0f;
     float height = 0.0f;
-    platform::gfx::Texture* texture = nullptr; // released through ITextureManager::ReleaseTexture
+    // Null when the image has no device texture (no device, or released through ITextureManager::ReleaseTexture).
+    platform::gfx::TexturePtr texture;
 };
 } // namespace QEL

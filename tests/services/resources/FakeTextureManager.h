@@ -39,7 +39,9 @@ class FakeTextureManager : public QEL::ITextureManager
         return true;
     }
 
+    void Init() override {}
     void ReleaseTexture(QEL::CTexture& texture) override { released.push_back(&texture); }
+    QEL::CAlphaHitMask CreateAlphaHitMask(QEL::CTexture&, float, float, float, float) override { return {}; }
     QEL::CTexture* GetFallbackTexture() override { return &m_Fallback; }
 
     std::vector<QEL::CTexture*> released;

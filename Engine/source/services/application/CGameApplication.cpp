@@ -1,5 +1,6 @@
 #include "CGameApplication.h"
 
+#include "CTextureManager.h"
 #include "EngineUtils.h"
 #include "MathUtils.h"
 
@@ -15,9 +16,9 @@ CGameApplication::CGameApplication()
     : m_LogicalSize(m_WindowedSize), m_FontManager(static_cast<CResourceManager&>(m_ResourceManager)),
       m_Localization(m_ResourceManager, [this] { return m_SystemInfo.GetLocale(); }),
       m_PlayersManager([this]() -> IFileSystem& { return *m_FileSystem; }, m_Config),
-      m_SoundManager(&m_ResourceManager),
+      m_SoundManager(&m_ResourceManager), m_TextureManager(std::make_unique<CTextureManager>(m_Render)),
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
-      m_ResourceManager(*m_FileSystem, m_Log)
+      m_Render(*this), m_TextureAtlases(m_ResourceManager), m_ResourceManager(*m_FileSystem, m_Log, m_TextureManager.get())
 {
     m_PlayersManager.SetSettingsApplier([this](CBasePlayer& player) { ApplyPlayerSettings(player); });
 }

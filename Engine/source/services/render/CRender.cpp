@@ -1,0 +1,574 @@
+#include "CRender.h"
+
+#include "CGameApplication.h"
+#include "CTexture.h"
+#include "ConsoleOutput.h"
+#include "EngineMutex.h"
+
+#include "gfx/GLDevice.h"
+#include "gfx/PixelCopy.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace QEL
+{
+namespace gfx = platform::gfx;
+
+namespace
+{
+constexpr uint32_t kVertexFormat = gfx::FvfXyz | gfx::FvfDiffuse | gfx::FvfTex1;
+constexpr uint32_t kVertexStride = sizeof(Vertex);
+constexpr uint16_t kLineIndices[6] = {0, 1, 2, 3, 2, 1};
+
+struct DeviceAttempt
+{
+    gfx::DeviceType type;
+    uint32_t vertexProcessing;
+    const char* message;
+};
+
+// Tried in turn until one succeeds; the first message goes to the log, the others to the console.
+constexpr DeviceAttempt kDeviceAttempts[] = {
+    {gfx::DeviceType::Hal, gfx::CreateHardwareVertexProcessing, "Trying to create HARDWARE HAL d3d9"},
+    {gfx::DeviceType::Hal, gfx::CreateSoftwareVertexProcessing, "Trying to create SOFTWARE HAL d3d9"},
+    {gfx::DeviceType::Hal, gfx::CreateMixedVertexProcessing, "Trying to create MIXED HAL d3d9"},
+    {gfx::DeviceType::Reference, gfx::CreateMixedVertexProcessing, "Trying to create MIXED REF d3d9"},
+    {gfx::DeviceType::Reference, gfx::CreateSoftwareVertexProcessing, "Trying to create SOFTWARE REF d3d9"},
+};
+
+struct BlendFactors
+{
+    uint32_t source;
+    uint32_t destination;
+};
+
+constexpr BlendFactors kBlendModes[4] = {
+    {gfx::BlendSrcAlpha, gfx::BlendOne},
+    {gfx::BlendInvDestColor, gfx::BlendOne},
+    {gfx::BlendDestColor, gfx::BlendOne},
+    {gfx::BlendSrcAlpha, gfx::BlendInvSrcAlpha},
+};
+} // namespace
+
+CRender::CRender(CGameApplication& application) : m_Application(application)
+{
+    m_LineMesh.Create(4, 6);
+    for (int i = 0; i < 6; ++i)
+        m_LineMesh.GetIndices()[i] = kLineIndices[i];
+    gfx::MatrixIdentity(&m_World);
+    gfx::MatrixIdentity(&m_View);
+    gfx::MatrixIdentity(&m_Projection);
+    gfx::MatrixIdentity(&m_WorldViewProjection);
+}
+
+CRender::~CRender() { ReleaseDevice(); }
+
+void CRender::ReleaseDevice()
+{
+    UnlockBuffers();
+    m_VertexBuffer.reset();
+    m_IndexBuffer.reset();
+    m_Device.reset();
+    m_CurrentTexture = nullptr;
+}
+
+void CRender::CreateDirect3D(SDL_Window* window) { CreateDirect3D(gfx::CreateGLGraphicsSystem(), window); }
+
+void CRender::CreateDirect3D(std::unique_ptr<gfx::IGraphicsSystem> system, SDL_Window* window)
+{
+    if (!system)
+    {
+        ConsoleLog("Could not create Direct3D Object");
+        return;
+    }
+    ReleaseDevice();
+    m_GraphicsSystem = std::move(system);
+    m_Window = window;
+    CreateDevice();
+}
+
+void CRender::FireRenderChange(int type)
+{
+    if (m_RenderChangeCallback)
+        m_RenderChangeCallback(type);
+}
+
+bool CRender::CreateDeviceOfAnyKind(const gfx::PresentParameters& parameters)
+{
+    bool first = true;
+    for (const DeviceAttempt& attempt : kDeviceAttempts)
+    {
+        if (first)
+            m_Application.GetLog().Info(attempt.message);
+        else
+            ConsoleLog(attempt.message);
+        first = false;
+        const uint32_t flags = attempt.vertexProcessing | gfx::CreateMultithreaded;
+        if (gfx::Succeeded(m_GraphicsSystem->CreateDevice(0, attempt.type, flags, parameters, &m_Device)) && m_Device)
+            return true;
+    }
+    m_Device.reset();
+    return false;
+}
+
+bool CRender::CreateBuffers()
+{
+    const uint32_t usage = gfx::UsageDynamic | gfx::UsageWriteOnly;
+    if (!gfx::Succeeded(m_Device->CreateVertexBuffer(kMaxBatchVertices * kVertexStride, usage, kVertexFormat,
+                                                     gfx::Pool::Default, &m_VertexBuffer)) ||
+        !gfx::Succeeded(m_Device->CreateIndexBuffer(kMaxBatchIndices * sizeof(uint16_t), usage, gfx::Format::Index16,
+                                                    gfx::Pool::Default, &m_IndexBuffer)))
+    {
+        ConsoleError("Cannot create the vertex and index buffers! " + m_Device->LastError());
+        m_VertexBuffer.reset();
+        m_IndexBuffer.reset();
+        return false;
+    }
+    return true;
+}
+
+void CRender::CreateDevice()
+{
+    if (!m_GraphicsSystem)
+        return;
+    FireRenderChange(0);
+    UnlockBuffers();
+    m_VertexBuffer.reset();
+    m_IndexBuffer.reset();
+    m_CurrentTexture = nullptr;
+
+    gfx::DisplayMode mode;
+    m_GraphicsSystem->GetAdapterDisplayMode(0, &mode);
+
+    Vector size = m_Application.GetSystemInfo().GetWindowSize();
+    if (m_Application.IsFullscreen())
+        size = m_ScreenSizeQuery ? m_ScreenSizeQuery() : size;
+    gfx::PresentParameters parameters;
+    parameters.backBufferWidth = size.x > 0.0f ? static_cast<uint32_t>(size.x) : 0;
+    parameters.backBufferHeight = size.y > 0.0f ? static_cast<uint32_t>(size.y) : 0;
+    parameters.backBufferFormat = mode.format;
+    parameters.deviceWindow = m_Window;
+    parameters.windowed = true;
+    parameters.enableAutoDepthStencil = true;
+    parameters.autoDepthStencilFormat = gfx::Format::D24S8;
+    parameters.presentIntervalImmediate = true;
+
+    if (m_Device)
+    {
+        if (!gfx::Succeeded(m_Device->Reset(parameters)))
+        {
+            ConsoleError("Cannot reset the device! " + m_Device->LastError());
+            return;
+        }
+    }
+    else if (!CreateDeviceOfAnyKind(parameters))
+    {
+        ConsoleError("Cannot create any type of device!");
+        return;
+    }
+
+    m_Device->GetDeviceCaps(&m_Caps);
+    if (!CreateBuffers())
+        return;
+    const gfx::PresentParameters& made = m_Device->GetPresentParameters();
+    SetViewMatrices(made.backBufferWidth, made.backBufferHeight);
+
+    // Every state is sent again: the device starts from its defaults after a create or reset.
+    m_RenderMode = -2;
+    m_TextureWrap = false;
+    SetRenderMode(0);
+    // Mode 0 sets the normal blend factors; remember them so that the next blend mode change is not skipped.
+    m_BlendMode = 3;
+    FireRenderChange(1);
+    m_DeveloperMode = false;
+    m_Application.GetConfig().GetBool("cheats", &m_DeveloperMode);
+}
+
+void CRender::SetViewMatrices(uint32_t backBufferWidth, uint32_t backBufferHeight)
+{
+    const Vector scale = m_Application.GetSystemInfo().GetViewScale();
+    gfx::MatrixIdentity(&m_World);
+    gfx::MatrixScaling(&m_View, scale.x, -scale.y, 1.0f);
+    gfx::MatrixOrthoLH(&m_Projection, float(backBufferWidth), float(backBufferHeight), 0.0f, 1.0f);
+    gfx::MatrixMultiply(&m_WorldViewProjection, &m_World, &m_View);
+    gfx::MatrixMultiply(&m_WorldViewProjection, &m_WorldViewProjection, &m_Projection);
+    m_Device->SetTransform(gfx::TransformState::World, m_World);
+    m_Device->SetTransform(gfx::TransformState::View, m_View);
+    m_Device->SetTransform(gfx::TransformState::Projection, m_Projection);
+}
+
+void CRender::CheckDevice()
+{
+    if (!m_Device)
+        return;
+    const gfx::Result level = m_Device->TestCooperativeLevel();
+    if (level == gfx::Result::DeviceLost)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    else if (level == gfx::Result::DeviceNotReset)
+        CreateDevice();
+}
+
+bool CRender::LockBuffers()
+{
+    if (!HasDevice())
+        return false;
+    if (m_BuffersLocked)
+        return true;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (!gfx::Succeeded(m_VertexBuffer->Lock(0, 0, &vertices, gfx::LockDiscard)))
+        return false;
+    if (!gfx::Succeeded(m_IndexBuffer->Lock(0, 0, &indices, gfx::LockDiscard)))
+    {
+        m_VertexBuffer->Unlock();
+        return false;
+    }
+    m_VertexWrite = static_cast<Vertex*>(vertices);
+    m_IndexWrite = static_cast<uint16_t*>(indices);
+    m_BuffersLocked = true;
+    return true;
+}
+
+void CRender::UnlockBuffers()
+{
+    if (m_BuffersLocked)
+    {
+        if (m_VertexBuffer)
+            m_VertexBuffer->Unlock();
+        if (m_IndexBuffer)
+            m_IndexBuffer->Unlock();
+    }
+    m_BuffersLocked = false;
+    m_VertexWrite = nullptr;
+    m_IndexWrite = nullptr;
+}
+
+void CRender::BeginScene()
+{
+    if (!HasDevice())
+        return;
+    m_Device->Clear(gfx::ClearTarget | gfx::ClearZBuffer | gfx::ClearStencil, 0xFF000000u, 0.0f, 0);
+    m_Device->BeginScene();
+    // Whatever switched the alpha test off in the last frame, every frame starts with it on.
+    SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
+    m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
+    m_FrameBatches = m_FrameTriangles = 0;
+    UnlockBuffers();
+    LockBuffers();
+}
+
+void CRender::DrawMesh(CTexture* texture, CMesh* mesh)
+{
+    if (!HasDevice() || mesh == nullptr)
+        return;
+    const int vertexCount = mesh->GetVertexCount();
+    const int indexCount = mesh->GetIndexCount();
+    if (vertexCount >= kMaxBatchVertices || indexCount >= kMaxBatchIndices)
+    {
+        ConsoleError("A mesh of " + std::to_string(vertexCount) + " vertices and " + std::to_string(indexCount) +
+                     " indices never fits a batch; not drawn");
+        return;
+    }
+    std::lock_guard<std::mutex> guard(g_EngineMutex);
+    if (m_BatchVertices + vertexCount >= kMaxBatchVertices || m_BatchIndices + indexCount >= kMaxBatchIndices)
+        Flush(true);
+    gfx::Texture* wanted = texture ? texture->texture.get() : nullptr;
+    if (wanted != m_CurrentTexture)
+    {
+        Flush(true);
+        m_Device->SetTexture(0, texture ? texture->texture : gfx::TexturePtr());
+        m_CurrentTexture = wanted;
+    }
+    // Outside BeginScene and Present there are no locked buffers to write to.
+    if (!m_BuffersLocked)
+        return;
+    std::memcpy(m_VertexWrite + m_BatchVertices, mesh->GetVertices(), size_t(vertexCount) * sizeof(Vertex));
+    const uint16_t* indices = mesh->GetIndices();
+    uint16_t* out = m_IndexWrite + m_BatchIndices;
+    for (int i = 0; i < indexCount; ++i)
+        out[i] = static_cast<uint16_t>(indices[i] + m_BaseVertex);
+    m_BatchVertices += vertexCount;
+    m_BatchIndices += indexCount;
+    m_BatchTriangles += indexCount / 3;
+    m_BaseVertex += vertexCount;
+    m_FrameTriangles += indexCount / 3;
+}
+
+bool CRender::IsBatchShown(int batchNumber) const
+{
+    const int debugIndex = m_Application.GetDebugIndex();
+    return !(m_DeveloperMode && debugIndex != -1 && batchNumber - 1 >= debugIndex);
+}
+
+void CRender::Flush(bool relock)
+{
+    if (!HasDevice())
+        return;
+    // Another mode draws the batch itself when it switches back to mode 0.
+    if (m_BatchTriangles > 0 && m_RenderMode != 0)
+        SetRenderMode(0);
+    if (m_BatchTriangles > 0)
+    {
+        ++m_FrameBatches;
+        UnlockBuffers();
+        if (IsBatchShown(m_FrameBatches))
+        {
+            m_Device->SetStreamSource(0, m_VertexBuffer, 0, kVertexStride);
+            m_Device->SetIndices(m_IndexBuffer);
+            m_Device->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, uint32_t(m_BatchVertices), 0,
+                                           uint32_t(m_BatchTriangles));
+        }
+        m_BatchVertices = m_BatchIndices = m_BatchTriangles = m_BaseVertex = 0;
+        if (relock)
+            LockBuffers();
+    }
+    else if (!relock)
+        UnlockBuffers();
+}
+
+void CRender::Present()
+{
+    if (!HasDevice())
+        return;
+    Flush(false);
+    ForgetTexture();
+    m_Device->EndScene();
+    m_Device->Present();
+}
+
+void CRender::ForgetTexture()
+{
+    if (m_Device)
+        m_Device->SetTexture(0, gfx::TexturePtr());
+    m_CurrentTexture = nullptr;
+}
+
+void CRender::SetRenderState(gfx::RenderState state, uint32_t value) { m_Device->SetRenderState(state, value); }
+
+void CRender::SetSamplerState(gfx::SamplerState state, uint32_t value) { m_Device->SetSamplerState(0, state, value); }
+
+void CRender::SetRenderMode(int mode)
+{
+    if (!HasDevice() || mode == m_RenderMode)
+        return;
+    m_RenderMode = mode;
+    Flush(true);
+    ApplyRenderMode(mode);
+}
+
+void CRender::ApplyRenderMode(int mode)
+{
+    using gfx::RenderState;
+    using gfx::SamplerState;
+    switch (mode)
+    {
+    case 0:
+        m_Device->SetTransform(gfx::TransformState::World, m_World);
+        m_Device->SetTransform(gfx::TransformState::View, m_View);
+        m_Device->SetTransform(gfx::TransformState::Projection, m_Projection);
+        SetRenderState(RenderState::Lighting, 0);
+        SetRenderState(RenderState::AlphaBlendEnable, 1);
+        SetRenderState(RenderState::SrcBlend, gfx::BlendSrcAlpha);
+        SetRenderState(RenderState::DestBlend, gfx::BlendInvSrcAlpha);
+        SetRenderState(RenderState::AlphaTestEnable, 1);
+        SetRenderState(RenderState::AlphaFunc, gfx::CmpGreater);
+        SetRenderState(RenderState::AlphaRef, 0);
+        SetRenderState(RenderState::BlendOp, gfx::BlendOpAdd);
+        SetRenderState(RenderState::Clipping, 1);
+        SetRenderState(RenderState::ClipPlaneEnable, 0);
+        SetRenderState(RenderState::ColorWriteEnable, gfx::ColorWriteAll);
+        SetRenderState(RenderState::DiffuseMaterialSource, 1);
+        SetRenderState(RenderState::FillMode, 3);
+        SetRenderState(RenderState::ShadeMode, 2);
+        SetRenderState(RenderState::MultisampleAntialias, 0);
+        SetRenderState(RenderState::AntialiasedLineEnable, 0);
+        m_Device->SetFVF(kVertexFormat);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::ColorOp, gfx::TopModulate);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::ColorArg1, gfx::TaTexture);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::ColorArg2, gfx::TaDiffuse);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::AlphaOp, gfx::TopModulate);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg1, gfx::TaTexture);
+        m_Device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg2, gfx::TaDiffuse);
+        m_Device->SetTextureStageState(1, gfx::TextureStageState::ColorOp, gfx::TopDisable);
+        m_Device->SetTextureStageState(1, gfx::TextureStageState::AlphaOp, gfx::TopDisable);
+        SetSamplerState(SamplerState::AddressU, gfx::AddressClamp);
+        SetSamplerState(SamplerState::AddressV, gfx::AddressClamp);
+        SetSamplerState(SamplerState::MinFilter, gfx::FilterLinear);
+        SetSamplerState(SamplerState::MagFilter, gfx::FilterLinear);
+        SetSamplerState(SamplerState::MipFilter, gfx::FilterLinear);
+        SetSamplerState(SamplerState::MaxMipLevel, 0);
+        SetSamplerState(SamplerState::MaxAnisotropy, 0);
+        SetSamplerState(SamplerState::MipMapLodBias, 0);
+        SetSamplerState(SamplerState::SrgbTexture, 0);
+        m_TextureWrap = false;
+        break;
+    case 1:
+        // Lit, untextured geometry: nothing of this program draws so; the states are kept for completeness.
+        ForgetTexture();
+        m_Device->SetFVF(gfx::FvfXyz);
+        SetRenderState(RenderState::Lighting, 1);
+        SetRenderState(RenderState::AlphaBlendEnable, 1);
+        SetRenderState(RenderState::SrcBlend, gfx::BlendSrcAlpha);
+        SetRenderState(RenderState::DestBlend, gfx::BlendInvSrcAlpha);
+        SetRenderState(RenderState::BlendOp, gfx::BlendOpAdd);
+        SetSamplerState(SamplerState::MinFilter, gfx::FilterAnisotropic);
+        SetSamplerState(SamplerState::MagFilter, gfx::FilterAnisotropic);
+        SetSamplerState(SamplerState::MipFilter, gfx::FilterAnisotropic);
+        break;
+    case 2:
+        m_Device->SetFVF(kVertexFormat);
+        break;
+    default:
+        break;
+    }
+}
+
+void CRender::SetBlendMode(int mode)
+{
+    if (!HasDevice() || mode == m_BlendMode || mode < 0 || mode > 3)
+        return;
+    m_BlendMode = mode;
+    Flush(true);
+    SetRenderState(gfx::RenderState::SrcBlend, kBlendModes[mode].source);
+    SetRenderState(gfx::RenderState::DestBlend, kBlendModes[mode].destination);
+}
+
+void CRender::SetTextureWrap(bool wrap)
+{
+    if (!HasDevice() || wrap == m_TextureWrap)
+        return;
+    Flush(true);
+    m_TextureWrap = wrap;
+    const uint32_t address = wrap ? gfx::AddressWrap : gfx::AddressClamp;
+    SetSamplerState(gfx::SamplerState::AddressU, address);
+    SetSamplerState(gfx::SamplerState::AddressV, address);
+}
+
+void CRender::DrawLine(float thickness, float x1, float y1, float x2, float y2, const Color& color)
+{
+    if (!HasDevice())
+        return;
+    SetRenderMode(0);
+    if (m_BlendMode != 3)
+        SetBlendMode(3);
+
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    float nx = 0.0f;
+    float ny = 0.0f;
+    if (dx == 0.0f)
+        nx = dy > 0.0f ? 1.0f : -1.0f;
+    else if (dy == 0.0f)
+        ny = dx > 0.0f ? -1.0f : 1.0f;
+    else if (dy < 0.0f)
+    {
+        nx = -1.0f;
+        ny = dx / dy;
+    }
+    else
+    {
+        nx = 1.0f;
+        ny = -dx / dy;
+    }
+    const float length = std::sqrt(nx * nx + ny * ny);
+    if (length > 0.0f)
+    {
+        nx /= length;
+        ny /= length;
+    }
+    nx *= thickness;
+    ny *= thickness;
+
+    const float cornerX[4] = {x1 - nx, x1 + nx, x2 - nx, x2 + nx};
+    const float cornerY[4] = {y1 - ny, y1 + ny, y2 - ny, y2 + ny};
+    const float cornerU[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float cornerV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    Vertex* vertices = m_LineMesh.GetVertices();
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = Vertex{cornerX[i], cornerY[i], 0.0f, color.GetPackedColor(), cornerU[i], cornerV[i]};
+    DrawMesh(nullptr, &m_LineMesh);
+}
+
+void CRender::BeginStencilMask()
+{
+    if (!HasDevice())
+        return;
+    Flush(true);
+    ForgetTexture();
+    SetRenderState(gfx::RenderState::StencilEnable, 1);
+    m_Device->Clear(gfx::ClearStencil, 0, 0.0f, 0);
+    SetRenderState(gfx::RenderState::StencilRef, 2);
+    SetRenderState(gfx::RenderState::StencilFunc, gfx::CmpNever);
+    SetRenderState(gfx::RenderState::StencilPass, gfx::StencilOpKeep);
+    SetRenderState(gfx::RenderState::StencilFail, gfx::StencilOpReplace);
+}
+
+void CRender::BeginStencilClip()
+{
+    if (!HasDevice())
+        return;
+    Flush(true);
+    ForgetTexture();
+    SetRenderState(gfx::RenderState::StencilRef, 1);
+    SetRenderState(gfx::RenderState::StencilFunc, gfx::CmpLess);
+    SetRenderState(gfx::RenderState::StencilPass, gfx::StencilOpKeep);
+    SetRenderState(gfx::RenderState::StencilFail, gfx::StencilOpReplace);
+}
+
+void CRender::EndStencilClip()
+{
+    if (!HasDevice())
+        return;
+    Flush(true);
+    ForgetTexture();
+    SetRenderState(gfx::RenderState::StencilEnable, 0);
+    // The alpha test stays on: without it the transparent texels of the destination-colour blend modes drawn
+    // after a clip (a list view's, within the frame) would brighten what lies below them.
+}
+
+bool CRender::PrepareVideoTexture(CTexture& holder, int width, int height, gfx::LockedRect* locked)
+{
+    if (!HasDevice() || width <= 0 || height <= 0)
+        return false;
+    const bool fits = holder.texture && holder.texture->Width() == uint32_t(width) &&
+                      holder.texture->Height() == uint32_t(height);
+    if (!fits)
+    {
+        gfx::TexturePtr made;
+        if (!gfx::Succeeded(m_Device->CreateTexture(uint32_t(width), uint32_t(height), 1, gfx::UsageNone,
+                                                    gfx::Format::A8R8G8B8, gfx::Pool::Managed, &made)))
+        {
+            ConsoleError("Cannot create a video texture! " + m_Device->LastError());
+            return false;
+        }
+        holder.texture = std::move(made);
+    }
+    return gfx::Succeeded(holder.texture->LockRect(0, locked, gfx::LockNone));
+}
+
+void CRender::UpdateVideoTexture(const uint8_t* pixels, int bytesPerPixel, int width, int height, CTexture& holder)
+{
+    if (pixels == nullptr || (bytesPerPixel != 3 && bytesPerPixel != 4))
+        return;
+    gfx::LockedRect locked;
+    if (!PrepareVideoTexture(holder, width, height, &locked))
+        return;
+    gfx::CopyRgbFrame(locked, pixels, uint32_t(bytesPerPixel), uint32_t(width), uint32_t(height));
+    holder.texture->UnlockRect(0);
+}
+
+void CRender::UpdateVideoTextureWithAlpha(const uint8_t* pixels, int width, int height, CTexture& holder)
+{
+    if (pixels == nullptr)
+        return;
+    gfx::LockedRect locked;
+    if (!PrepareVideoTexture(holder, width / 2, height, &locked))
+        return;
+    gfx::CopyRgbFrameWithAlpha(locked, pixels, 3, uint32_t(width), uint32_t(height));
+    holder.texture->UnlockRect(0);
+}
+} // namespace QEL

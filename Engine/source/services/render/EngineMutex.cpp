@@ -1,0 +1,3 @@
+#include "EngineMutex.h"
+
+std::mutex g_EngineMutex;

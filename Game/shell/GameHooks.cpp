@@ -1,0 +1,119 @@
+#include "GameHooks.h"
+
+#include "CBaseWidget.h"
+#include "CGameApplication.h"
+#include "CScenesManager.h"
+#include "CStatisticsOverlay.h"
+#include "CWidgetPool.h"
+#include "CWidgetTypeRegistry.h"
+
+#include <string>
+
+QEL::veltrum::managers::CScenesManager* g_MainScenesManager = nullptr;
+
+using QEL::veltrum::managers::CScenesManager;
+
+namespace
+{
+QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
+} // namespace
+
+void RegisterGameScenes(CScenesManager&)
+{
+    // The splash, preloader, title, mahjong and nonograms scenes register here as they join the shell.
+}
+
+void OnGameInit()
+{
+    CScenesManager& manager = CScenesManager::GetInstance();
+    g_MainScenesManager = &manager;
+    RegisterGameScenes(manager);
+    manager.InitRoot();
+    if (QEL::veltrum::ui::CBaseWidget* cursor = manager.GetCursor())
+    {
+        cursor->SetScaleOne(kCursorScale);
+        cursor->OnScaleChanged();
+    }
+    if (manager.GetOverlay())
+        manager.GetOverlay()->SetFont(kOverlayFont);
+    QEL::veltrum::ui::CWidgetTypeRegistry::GetInstance();
+    std::string startScene;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetString("start_scene", &startScene);
+    manager.SwitchScene(startScene);
+}
+
+void OnGameUpdate()
+{
+    if (!g_MainScenesManager || !g_GameApplication)
+        return;
+    g_MainScenesManager->Update(static_cast<float>(g_GameApplication->GetFrameTime()));
+}
+
+void OnGameRender(QEL::CRenderState& state)
+{
+    if (g_MainScenesManager)
+        g_MainScenesManager->Draw(state);
+}
+
+void OnGamePostRender()
+{
+    if (g_MainScenesManager)
+        g_MainScenesManager->EndFrame();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+}
+
+void OnGameMouseMove()
+{
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+        return;
+    const QEL::Vector pointer = Pointer();
+    g_MainScenesManager->GetReplayHelper().RecordMouseMove(pointer);
+    g_MainScenesManager->GetRoot()->OnMouseMove(pointer);
+}
+
+void OnGameMouseDown(int button)
+{
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+        return;
+    const QEL::Vector pointer = Pointer();
+    g_MainScenesManager->GetReplayHelper().RecordMouseDown(pointer, button);
+    g_MainScenesManager->GetRoot()->OnMouseDown(pointer, button);
+}
+
+void OnGameMouseUp(int button)
+{
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+        return;
+    const QEL::Vector pointer = Pointer();
+    g_MainScenesManager->GetReplayHelper().RecordMouseUp(pointer, button);
+    g_MainScenesManager->GetRoot()->OnMouseUp(pointer, button);
+}
+
+void OnGameKeyDown(int key)
+{
+    if (g_MainScenesManager && g_MainScenesManager->GetRoot())
+        g_MainScenesManager->GetRoot()->OnKeyDown(key);
+}
+
+void OnGameKeyUp(int key)
+{
+    if (g_MainScenesManager)
+        g_MainScenesManager->OnKeyUp(key);
+}
+
+void OnGameRenderChange(RenderChangeType change)
+{
+    if (!g_MainScenesManager || !g_MainScenesManager->GetRoot())
+        return;
+    QEL::veltrum::ui::CBaseWidget* root = g_MainScenesManager->GetRoot();
+    if (change == RenderChangeType_AfterReset && g_GameApplication)
+        root->SetSize(g_GameApplication->GetSystemInfo().GetScreenSize());
+    root->OnRenderChange(change);
+}
+
+void OnGameFocusChange(FocusChangeType change)
+{
+    if (g_MainScenesManager && g_MainScenesManager->GetRoot())
+        g_MainScenesManager->GetRoot()->OnFocusChange(change);
+}

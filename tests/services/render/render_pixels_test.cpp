@@ -1,0 +1,224 @@
+// Real frames of the renderer on the GL device (headless), read back pixel by pixel.
+#include "services/render/RenderTestApplication.h"
+
+#include "CRender.h"
+#include "CTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using qeltest::MakeQuad;
+using qeltest::RenderTestApplication;
+using Backend = RenderTestApplication::Backend;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb Channels(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+
+::testing::AssertionResult Near(uint32_t actual, Rgb expected, int tolerance)
+{
+    const Rgb got = Channels(actual);
+    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+        std::abs(got.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not near ("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+qeltest::RenderSetup Square(float side)
+{
+    qeltest::RenderSetup setup;
+    setup.windowWidth = setup.windowHeight = setup.designWidth = setup.designHeight = side;
+    return setup;
+}
+
+class RenderPixels : public testing::Test
+{
+  protected:
+    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t x, uint32_t y)
+    {
+        return pixels[size_t(y) * width + x];
+    }
+};
+
+TEST_F(RenderPixels, BlendModesOverAKnownBackground)
+{
+    const Rgb background{100, 50, 200};
+    const Rgb source{200, 100, 40};
+    const int alpha = 128;
+    const auto clamp = [](double value) { return int(std::lround(std::min(255.0, value))); };
+    const auto expect = [&](int mode, int s, int d) {
+        const double a = alpha / 255.0;
+        switch (mode)
+        {
+        case 0: return clamp(s * a + d);
+        case 1: return clamp(s * (1.0 - d / 255.0) + d);
+        case 2: return clamp(s * (d / 255.0) + d);
+        default: return clamp(s * a + d * (1.0 - a));
+        }
+    };
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        RenderTestApplication test(Backend::GL, Square(64));
+        QEL::CMesh back = MakeQuad(-32, -32, 32, 32, 0xFF000000u | (100u << 16) | (50u << 8) | 200u);
+        QEL::CMesh front = MakeQuad(-8, -8, 8, 8, (uint32_t(alpha) << 24) | (200u << 16) | (100u << 8) | 40u);
+        test.DrawFrame([&](QEL::CRender& render) {
+            render.DrawMesh(nullptr, &back);
+            render.SetBlendMode(mode);
+            render.DrawMesh(nullptr, &front);
+            render.SetBlendMode(3);
+        });
+        uint32_t width = 0;
+        const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+        ASSERT_EQ(width, 64u);
+        const Rgb expected{expect(mode, source.r, background.r), expect(mode, source.g, background.g),
+                           expect(mode, source.b, background.b)};
+        EXPECT_TRUE(Near(At(pixels, width, 32, 32), expected, 2)) << "mode " << mode;
+        EXPECT_TRUE(Near(At(pixels, width, 4, 4), background, 1)) << "mode " << mode;
+    }
+}
+
+TEST_F(RenderPixels, LetterboxMaskClipsDrawingToTheVisibleArea)
+{
+    // A 150 x 150 window shows a 200 x 100 design at scale 0.75: 75 rows of picture, 37.5 rows of band above and
+    // below.
+    qeltest::RenderSetup setup;
+    setup.windowWidth = setup.windowHeight = 150;
+    setup.designWidth = 200;
+    setup.designHeight = 100;
+    RenderTestApplication test(Backend::GL, setup);
+    QEL::CMesh everywhere = MakeQuad(-1000, -1000, 1000, 1000, 0xFFFF0000u);
+    test.DrawFrame([&](QEL::CRender& render) { render.DrawMesh(nullptr, &everywhere); });
+    uint32_t width = 0;
+    const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+    ASSERT_EQ(width, 150u);
+    for (uint32_t x : {0u, 75u, 149u})
+    {
+        EXPECT_TRUE(Near(At(pixels, width, x, 36), {0, 0, 0}, 0)) << x;
+        EXPECT_TRUE(Near(At(pixels, width, x, 39), {255, 0, 0}, 0)) << x;
+        EXPECT_TRUE(Near(At(pixels, width, x, 75), {255, 0, 0}, 0)) << x;
+        EXPECT_TRUE(Near(At(pixels, width, x, 111), {255, 0, 0}, 0)) << x;
+        EXPECT_TRUE(Near(At(pixels, width, x, 114), {0, 0, 0}, 0)) << x;
+    }
+    // The mask itself leaves no colour behind.
+    QEL::CMesh nothing = MakeQuad(0, 0, 0, 0, 0);
+    test.DrawFrame([&](QEL::CRender& render) { render.DrawMesh(nullptr, &nothing); });
+    const std::vector<uint32_t> empty = test.ReadPixels();
+    EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+}
+
+TEST_F(RenderPixels, DesignOriginIsTheCentrePixelAndYGrowsDownwards)
+{
+    qeltest::RenderSetup setup;
+    setup.windowWidth = setup.designWidth = 200;
+    setup.windowHeight = setup.designHeight = 100;
+    RenderTestApplication test(Backend::GL, setup);
+    QEL::CMesh origin = MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFFu);
+    QEL::CMesh below = MakeQuad(2.5f, 6.5f, 3.5f, 7.5f, 0xFF00FF00u);
+    test.DrawFrame([&](QEL::CRender& render) {
+        render.DrawMesh(nullptr, &origin);
+        render.DrawMesh(nullptr, &below);
+    });
+    uint32_t width = 0;
+    const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+    EXPECT_TRUE(Near(At(pixels, width, 100, 50), {255, 255, 255}, 0));
+    for (const auto& [x, y] : {std::pair{99, 50}, {101, 50}, {100, 49}, {100, 51}})
+        EXPECT_TRUE(Near(At(pixels, width, x, y), {0, 0, 0}, 0)) << x << ", " << y;
+    EXPECT_TRUE(Near(At(pixels, width, 103, 57), {0, 255, 0}, 0));
+    EXPECT_TRUE(Near(At(pixels, width, 103, 43), {0, 0, 0}, 0));
+}
+
+TEST_F(RenderPixels, LinesInFourDirectionsAreDrawn)
+{
+    const struct
+    {
+        float x2, y2;
+        int alongX, alongY; // a pixel on the line, from the centre
+        int besideX, besideY;
+    } lines[] = {
+        {20, 0, 10, 0, 10, 4},
+        {-20, 0, -10, 0, -10, 4},
+        {0, 20, 0, 10, 4, 10},
+        {0, -20, 0, -10, 4, -10},
+    };
+    for (const auto& line : lines)
+    {
+        RenderTestApplication test(Backend::GL, Square(64));
+        test.DrawFrame([&](QEL::CRender& render) {
+            render.DrawLine(1.5f, 0, 0, line.x2, line.y2, QEL::Color(0xFFFFFF00u));
+        });
+        uint32_t width = 0;
+        const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+        const auto pixel = [&](int dx, int dy) { return At(pixels, width, uint32_t(32 + dx), uint32_t(32 + dy)); };
+        EXPECT_TRUE(Near(pixel(line.alongX, line.alongY), {255, 255, 0}, 0)) << line.x2 << ", " << line.y2;
+        EXPECT_TRUE(Near(pixel(line.besideX, line.besideY), {0, 0, 0}, 0)) << line.x2 << ", " << line.y2;
+        EXPECT_TRUE(Near(pixel(-line.alongX, -line.alongY), {0, 0, 0}, 0)) << line.x2 << ", " << line.y2;
+    }
+}
+
+TEST_F(RenderPixels, TexturesShowUprightInTheirOwnColours)
+{
+    RenderTestApplication test(Backend::GL, Square(64));
+    QEL::CTexture texture =
+        qeltest::MakeTexture(test.Render(), 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    QEL::CTexture video;
+    const uint8_t frame[3] = {200, 100, 50};
+    test.Render().UpdateVideoTexture(frame, 3, 1, 1, video);
+    QEL::CMesh picture = MakeQuad(-20, -20, 20, 20, 0xFFFFFFFFu);
+    QEL::CMesh tinted = MakeQuad(22, 22, 30, 30, 0xFF808080u);
+    QEL::CMesh still = MakeQuad(-30, 22, -22, 30, 0xFFFFFFFFu);
+    test.DrawFrame([&](QEL::CRender& render) {
+        render.DrawMesh(&texture, &picture);
+        render.DrawMesh(&texture, &tinted);
+        render.DrawMesh(&video, &still);
+    });
+    uint32_t width = 0;
+    const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+    EXPECT_TRUE(Near(At(pixels, width, 22, 22), {255, 0, 0}, 8));
+    EXPECT_TRUE(Near(At(pixels, width, 42, 22), {0, 255, 0}, 8));
+    EXPECT_TRUE(Near(At(pixels, width, 22, 42), {0, 0, 255}, 8));
+    EXPECT_TRUE(Near(At(pixels, width, 42, 42), {255, 255, 255}, 8));
+    // The vertex colour multiplies the texture.
+    EXPECT_TRUE(Near(At(pixels, width, 61, 61), {128, 128, 128}, 2));
+    EXPECT_TRUE(Near(At(pixels, width, 6, 58), {200, 100, 50}, 1));
+}
+
+TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleAfterClipsAndInLaterFrames)
+{
+    for (int mode : {1, 2})
+    {
+        RenderTestApplication test(Backend::GL, Square(32));
+        // Colour everywhere, alpha nowhere.
+        QEL::CTexture clear = qeltest::MakeTexture(test.Render(), 1, 1, {0x00FFFFFFu});
+        QEL::CMesh back = MakeQuad(-16, -16, 16, 16, 0xFF808080u);
+        QEL::CMesh image = MakeQuad(-8, -8, 8, 8, 0xFFFFFFFFu);
+        QEL::CMesh corner = MakeQuad(-16, -16, -12, -12, 0xFF404040u);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            // The second half of each frame comes after a clip of its own has ended, as a list view's does.
+            test.DrawFrame([&](QEL::CRender& render) {
+                render.DrawMesh(nullptr, &back);
+                render.SetBlendMode(mode);
+                render.DrawMesh(&clear, &image);
+                render.SetBlendMode(3);
+                render.EndStencilClip();
+                render.DrawMesh(nullptr, &corner);
+                render.SetBlendMode(mode);
+                render.DrawMesh(&clear, &corner);
+                render.SetBlendMode(3);
+            });
+            uint32_t width = 0;
+            const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+            EXPECT_TRUE(Near(At(pixels, width, 16, 16), {128, 128, 128}, 1)) << "mode " << mode << ", frame " << frame;
+            EXPECT_TRUE(Near(At(pixels, width, 2, 2), {64, 64, 64}, 1)) << "mode " << mode << ", frame " << frame;
+        }
+    }
+}
+} // namespace
