@@ -64,15 +64,18 @@ class LoaderTest : public qeltest::WidgetTest
 TEST_F(LoaderTest, TheRegistryKnowsTheContainerAndRegistersLaterTypesInOrder)
 {
     CWidgetTypeRegistry registry;
-    EXPECT_EQ(registry.GetTypeNames(), std::vector<std::string>{"container"});
+    std::vector<std::string> names = registry.GetTypeNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "container");
     CBaseWidget* made = registry.Create("container");
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(CWidgetPool::GetInstance().IsLive(made));
     made->Destroy();
-    EXPECT_EQ(registry.Create("image"), nullptr);
-    registry.Register("image", &CBaseWidget::Create);
+    EXPECT_EQ(registry.Create("later_type"), nullptr);
+    registry.Register("later_type", &CBaseWidget::Create);
     registry.Register("container", &CBaseWidget::Create);
-    EXPECT_EQ(registry.GetTypeNames(), (std::vector<std::string>{"container", "image"}));
+    names.push_back("later_type");
+    EXPECT_EQ(registry.GetTypeNames(), names);
 }
 
 TEST_F(LoaderTest, CommonAttributesAreAppliedAndTheClassReaderRunsBetweenLayoutAndFlags)

@@ -1,6 +1,7 @@
 #include "CWidgetTypeRegistry.h"
 
 #include "CBaseWidget.h"
+#include "CImageWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -19,6 +20,7 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"image", &CImageWidget::Create},
 };
 } // namespace
 

@@ -1,0 +1,140 @@
+#include "ui/imagetext/ImageTextFixture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace imagetexttest
+{
+using QEL::veltrum::ui::CBaseWidget;
+
+void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
+{
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
+            row[size_t(x) * 4 + 0] = png_byte(pixel >> 16);
+            row[size_t(x) * 4 + 1] = png_byte(pixel >> 8);
+            row[size_t(x) * 4 + 2] = png_byte(pixel);
+            row[size_t(x) * 4 + 3] = png_byte(pixel >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+void WriteSolidPng(const std::string& path, int width, int height, uint32_t color)
+{
+    WritePng(path, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color));
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+ImageTextTest::ImageTextTest(bool gl, int width, int height) : m_Width(width), m_Height(height)
+{
+    QEL::FillSinTable();
+    g_GameApplication = &application;
+    const QEL::Vector size(float(width), float(height), 0.0f);
+    application.SetDesignSize(size);
+    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
+    if (gl)
+    {
+        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
+        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
+        application.GetRender().CreateDirect3D(m_Window->Window());
+    }
+    else
+    {
+        auto system = std::make_unique<platform::gfx::RecordingGraphicsSystem>();
+        m_RecordingSystem = system.get();
+        application.GetRender().CreateDirect3D(std::move(system), nullptr);
+        m_Recorder = m_RecordingSystem->LastDevice();
+    }
+    EXPECT_TRUE(application.GetRender().HasDevice());
+    application.LoadFallbackTexture();
+}
+
+ImageTextTest::~ImageTextTest()
+{
+    for (CBaseWidget* widget : m_Made)
+        widget->Destroy();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+    application.GetResourceManager().ReleaseUnused();
+    // The device goes before its window.
+    application.GetRender().ReleaseDevice();
+    g_GameApplication = nullptr;
+}
+
+CBaseWidget* ImageTextTest::MakeRoot()
+{
+    CBaseWidget* root = CBaseWidget::Create();
+    root->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
+    root->SetSizeF(float(m_Width), float(m_Height), 0.0f);
+    root->SetPositionF(-float(m_Width) / 2.0f, -float(m_Height) / 2.0f, 0.0f);
+    m_Made.push_back(root);
+    return root;
+}
+
+void ImageTextTest::DrawFrame(CBaseWidget* root)
+{
+    QEL::CRender& render = application.GetRender();
+    render.BeginScene();
+    renderState.Reset();
+    root->Draw(renderState);
+    render.Present();
+}
+
+void ImageTextTest::ReadBack()
+{
+    platform::gfx::IDevice* device = application.GetRender().GetDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight));
+}
+
+uint32_t ImageTextTest::PixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
+        return 0;
+    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
+}
+
+void ImageTextTest::UseLocale(const std::string& locale)
+{
+    WriteText("config.xml", "<elements><element id=\"locale\" type=\"string\" value=\"" + locale + "\"/></elements>");
+    std::filesystem::create_directories("localization/" + locale);
+    application.GetConfig().Load("config.xml");
+    WriteText("strings.xml", "<texts version=\"QEV\"><languages><language name=\"en\"/><language name=\"" + locale +
+                                 "\"/></languages><strings/></texts>");
+    application.GetLocalization().Load("strings.xml");
+}
+
+void ImageTextTest::EndOfFrame(CBaseWidget* root)
+{
+    root->CleanupChildren();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+}
+} // namespace imagetexttest

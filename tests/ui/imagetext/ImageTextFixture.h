@@ -1,0 +1,79 @@
+#pragma once
+// A test application for image and text widgets: a 1366 x 768 design screen, a renderer on the recording
+// device (or, for pixel tests, on the GL device of a hidden window of the design size), the fallback texture,
+// and writers for the small images, atlas descriptors, fonts and strings a test needs in its working folder.
+
+#include "CBaseWidget.h"
+#include "CGameApplication.h"
+#include "CRender.h"
+#include "CRenderState.h"
+#include "CWidgetPool.h"
+#include "MathUtils.h"
+
+#include "gfx/OffscreenWindow.h"
+#include "gfx/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace imagetexttest
+{
+// Pixels 0xAARRGGBB, row by row from the top.
+void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
+// One colour everywhere.
+void WriteSolidPng(const std::string& path, int width, int height, uint32_t color);
+void WriteText(const std::string& path, const std::string& text);
+
+// The alpha-first value 0xAARRGGBB as the device reads it back.
+inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+class ImageTextTest : public testing::Test
+{
+  protected:
+    // With gl, a GL device draws into a hidden window of the given size, which is also the design size, so a
+    // design unit is a pixel.
+    explicit ImageTextTest(bool gl = false, int width = 1366, int height = 768);
+    ~ImageTextTest() override;
+
+    // A container destroyed with its subtree at the end of the test, its hot spot at its top-left corner
+    // placed on the top-left corner of the screen, so children's positions are screen pixels from there.
+    QEL::veltrum::ui::CBaseWidget* MakeRoot();
+    // Keeps a widget made outside a root for destruction at the end.
+    template <typename Widget> Widget* Keep(Widget* widget)
+    {
+        m_Made.push_back(widget);
+        return widget;
+    }
+
+    // One frame of the tree from the root: begin, draw, present.
+    void DrawFrame(QEL::veltrum::ui::CBaseWidget* root);
+    // The back buffer after the last frame (GL only); pixel (x, y) from the top-left.
+    uint32_t PixelAt(int x, int y) const;
+    void ReadBack();
+
+    // The configuration's locale and the localisation's language (its folder made so it is accepted).
+    void UseLocale(const std::string& locale);
+    // An end of frame as the scene manager runs it: children join and leave their lists, the pool deletes.
+    void EndOfFrame(QEL::veltrum::ui::CBaseWidget* root);
+
+    platform::gfx::RecordingDevice* Recorder() const { return m_Recorder; }
+
+    QEL::CGameApplication application;
+    QEL::CRenderState renderState;
+
+  private:
+    std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
+    platform::gfx::RecordingGraphicsSystem* m_RecordingSystem = nullptr;
+    platform::gfx::RecordingDevice* m_Recorder = nullptr;
+    std::vector<QEL::veltrum::ui::CBaseWidget*> m_Made;
+    std::vector<uint32_t> m_Pixels;
+    uint32_t m_PixelsWidth = 0;
+    uint32_t m_PixelsHeight = 0;
+    int m_Width;
+    int m_Height;
+};
+} // namespace imagetexttest
