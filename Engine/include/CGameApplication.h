@@ -61,8 +61,8 @@ class CGameApplication
     CResourcesMap& GetResourcesMap() { return m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return m_ResourceManager; }
     ITextureManager& GetTextureManager() { return *m_TextureManager; }
-    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CRender& GetRender() { return m_Render; }
+    CTextureAtlases& GetTextureAtlases() { return m_TextureAtlases; }
     CFontManager& GetFontManager() { return m_FontManager; }
     CLocalization& GetLocalization() { return m_Localization; }
     CSoundManager& GetSoundManager() { return m_SoundManager; }

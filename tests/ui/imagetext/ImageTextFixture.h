@@ -4,6 +4,7 @@
 // and writers for the small images, atlas descriptors, fonts and strings a test needs in its working folder.
 
 #include "CBaseWidget.h"
+#include "CFont.h"
 #include "CGameApplication.h"
 #include "CRender.h"
 #include "CRenderState.h"
@@ -57,6 +58,10 @@ class ImageTextTest : public testing::Test
 
     // The configuration's locale and the localisation's language (its folder made so it is accepted).
     void UseLocale(const std::string& locale);
+    // Loads the test font "test" (size 20, line height 22): letters and digits advance 10 and are 8 x 12 with
+    // y offset 4, except "W", 16 tall at y offset 0; "." advances 1; space 8; the kana U+3042 to U+3049
+    // advance 20 and are 18 x 18; the pair "A", "V" kerns by -2. Its texture is opaque white.
+    QEL::CFont* LoadTestFont();
     // An end of frame as the scene manager runs it: children join and leave their lists, the pool deletes.
     void EndOfFrame(QEL::veltrum::ui::CBaseWidget* root);
 

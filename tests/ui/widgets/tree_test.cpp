@@ -386,7 +386,8 @@ TEST_P(MoveToParentTest, KeepingTheWorldTransformLeavesTheWidgetInPlaceOnScreen)
     const QEL::CTransform after = moved->GetLayoutTransform().GetWorldTransform();
     EXPECT_NEAR(after.position.x, before.position.x, 0.05f);
     EXPECT_NEAR(after.position.y, before.position.y, 0.05f);
-    EXPECT_NEAR(after.rotation, before.rotation, 1e-4f);
+    // The same turn on screen; the kept angle may differ by a whole turn.
+    EXPECT_NEAR(std::remainder(after.rotation - before.rotation, 2.0f * 3.1415927f), 0.0f, 1e-4f);
     EXPECT_NEAR(after.scale.x, before.scale.x, 1e-4f);
     EXPECT_NEAR(after.scale.y, before.scale.y, 1e-4f);
     moved->UpdateCornerQuad();

@@ -2,6 +2,8 @@
 
 #include "CBaseWidget.h"
 #include "CImageWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -21,6 +23,8 @@ struct BuiltInType
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
     {"image", &CImageWidget::Create},
+    {"text_button", &CTextButtonWidget::Create},
+    {"text", &CTextWidget::Create},
 };
 } // namespace
 

@@ -101,4 +101,5 @@ Vector GetBoxPoint(int kind, const Vector& size, const Vector& customPoint)
         return {};
     }
 }
+CEventDispatcher::Listener MakeEventListener(std::function<void(const CEvent&)> listener) { return listener; }
 } // namespace QEL::veltrum::ui
