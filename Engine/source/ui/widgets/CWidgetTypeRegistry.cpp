@@ -1,7 +1,13 @@
 #include "CWidgetTypeRegistry.h"
 
+#include "CAreaWidget.h"
 #include "CBaseWidget.h"
+#include "CButtonWidget.h"
+#include "CCheckboxWidget.h"
 #include "CImageWidget.h"
+#include "CInputTextWidget.h"
+#include "CListViewWidget.h"
+#include "CSliderWidget.h"
 #include "CTextButtonWidget.h"
 #include "CTextWidget.h"
 
@@ -22,7 +28,13 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"area", &CAreaWidget::Create},
+    {"button", &CButtonWidget::Create},
+    {"checkbox", &CCheckboxWidget::Create},
     {"image", &CImageWidget::Create},
+    {"list", &CListViewWidget::Create},
+    {"input_text", &CInputTextWidget::Create},
+    {"slider", &CSliderWidget::Create},
     {"text_button", &CTextButtonWidget::Create},
     {"text", &CTextWidget::Create},
 };
