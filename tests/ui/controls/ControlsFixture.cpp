@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -213,6 +214,13 @@ void ControlsTest::ReadBack()
     platform::gfx::IDevice* device = application.GetRender().GetDevice();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight));
+    if (const char* dump = std::getenv("QEL_DUMP_FRAME"))
+    {
+        std::vector<uint32_t> opaque(m_Pixels);
+        for (uint32_t& pixel : opaque)
+            pixel |= 0xFF000000u;
+        WritePng(dump, int(m_PixelsWidth), int(m_PixelsHeight), opaque);
+    }
 }
 
 uint32_t ControlsTest::PixelAtDesign(float x, float y) const
