@@ -22,6 +22,8 @@ using QEL::Vector;
 
 constexpr int kPanels = 20;
 constexpr int kQuadsPerPanel = 99;
+// Off: the quads build their meshes but hand nothing to the renderer, which leaves the walk's own cost.
+bool g_SendMeshes = true;
 
 // A coloured quad of its own size, built under the matrix its parent handed down.
 class QuadWidget : public CBaseWidget
@@ -44,7 +46,8 @@ class QuadWidget : public CBaseWidget
         matrix.Multiply(state.GetTop());
         const Vector size = GetSize();
         m_Mesh.BuildQuad(0, 0, 1, 1, matrix, size.x, size.y, GetColor().GetPackedColor(), Vector(), false, 0, 0);
-        g_GameApplication->GetRender().DrawMesh(nullptr, &m_Mesh);
+        if (g_SendMeshes)
+            g_GameApplication->GetRender().DrawMesh(nullptr, &m_Mesh);
         return ReturnCodes_None;
     }
 
@@ -141,6 +144,21 @@ void BM_DrawWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (1 + kPanels * (1 + kQuadsPerPanel)));
 }
 BENCHMARK(BM_DrawWalk);
+
+void BM_DrawWalkWithoutRenderer(benchmark::State& state)
+{
+    BenchTree tree;
+    QEL::CRenderState renderState;
+    g_SendMeshes = false;
+    for (auto _ : state)
+    {
+        renderState.Reset();
+        tree.Root().Draw(renderState);
+    }
+    g_SendMeshes = true;
+    state.SetItemsProcessed(state.iterations() * (1 + kPanels * (1 + kQuadsPerPanel)));
+}
+BENCHMARK(BM_DrawWalkWithoutRenderer);
 
 void BM_UpdateAndDrawFrame(benchmark::State& state)
 {

@@ -29,11 +29,9 @@ void OnGameInit()
     g_MainScenesManager = &manager;
     RegisterGameScenes(manager);
     manager.InitRoot();
+    // The cursor widget class with its image joins later; its scale is set already.
     if (QEL::veltrum::ui::CBaseWidget* cursor = manager.GetCursor())
-    {
         cursor->SetScaleOne(kCursorScale);
-        cursor->OnScaleChanged();
-    }
     if (manager.GetOverlay())
         manager.GetOverlay()->SetFont(kOverlayFont);
     QEL::veltrum::ui::CWidgetTypeRegistry::GetInstance();

@@ -69,6 +69,9 @@ TEST_F(GameHooksTest, TheInitHookBuildsTheRootAndSwitchesToTheStartScene)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetSize(), Vector(1366, 768, 0));
     EXPECT_FALSE(g_MainScenesManager->GetOverlay()->IsVisible());
+    // The overlay hangs from the root's top-left corner.
+    EXPECT_EQ(g_MainScenesManager->GetOverlay()->GetLayoutPosition(), Vector(-683, -384, 0));
+    EXPECT_EQ(g_MainScenesManager->GetOverlay()->GetScale(), Vector(0.75f, 0.75f, 0.75f));
     EXPECT_EQ(g_MainScenesManager->GetCursor()->GetScale(), Vector(0.75f, 0.75f, 0.75f));
     EXPECT_NE(g_WidgetTypeRegistry, nullptr);
     EXPECT_TRUE(console.Contains("ERROR: Font not found: text - the statistics overlay shows no text"));

@@ -110,6 +110,15 @@ TEST_F(ImageTest, AMissingTextureShowsTheFallback)
     EXPECT_EQ(image->GetTexture(), application.GetTextureManager().GetFallbackTexture());
     CImageWidget* unknownKind = MakeImage("images/none.tga");
     EXPECT_EQ(unknownKind->GetTextureResource(), application.GetResourceManager().GetFallbackTextureResource());
+    // An atlas frame that falls back shows the whole fallback texture, not the frame's window of it.
+    LoadAtlas(kTrimmedFrame);
+    CImageWidget* frame = MakeImage("images/frame.png");
+    frame->SetTexture("images/none.tga");
+    EXPECT_FALSE(frame->IsAtlas());
+    EXPECT_EQ(frame->GetU2(), 1.0f);
+    EXPECT_EQ(frame->GetV2(), 1.0f);
+    EXPECT_EQ(frame->GetQuadOffset().x, 0.0f);
+    EXPECT_EQ(frame->GetSize().x, 32.0f);
 }
 
 TEST_F(ImageTest, SettingANullResourceStopsDrawingTheOldOne)
@@ -498,5 +507,84 @@ TEST_F(NineSliceTest, ANineSliceImageDrawsOnlyItsPieces)
     image->SetSizeF(20, 20, 0.0f);
     DrawFrame(root);
     EXPECT_EQ(application.GetRender().GetFrameTriangleCount(), 8);
+}
+} // namespace
+
+namespace
+{
+const char* const kInvertingVertexShader = R"(
+uniform mat4 worldViewProj;
+out vec2 v_TexCoord;
+void main()
+{
+    gl_Position = ToDeviceClip(worldViewProj * vec4(a_Position, 1.0));
+    v_TexCoord = a_TexCoord;
+}
+)";
+
+const char* const kInvertingPixelShader = R"(
+uniform sampler2D testTexture;
+in vec2 v_TexCoord;
+void main() { o_Color = vec4(vec3(1.0) - texture(testTexture, v_TexCoord).rgb, 1.0); }
+)";
+
+TEST_F(ImageTest, AnImageWithShadersDrawsInABatchOfItsOwnAndLeavesNoShaderBehind)
+{
+    WriteSolidPng("images/a.png", 4, 4, 0xFFFFFFFFu);
+    ImageShaderSet shaders;
+    ASSERT_EQ(application.GetRender().GetDevice()->CreateShaderProgram(kInvertingVertexShader, kInvertingPixelShader,
+                                                                       &shaders.program),
+              platform::gfx::Result::Ok);
+    CBaseWidget* root = MakeRoot();
+    for (int i = 0; i < 3; ++i)
+    {
+        CImageWidget* image = CImageWidget::Create();
+        image->SetTexture("images/a.png");
+        if (i == 1)
+            image->SetShaderSet(&shaders);
+        root->AddChild(image);
+    }
+    Recorder()->ClearRecords();
+    DrawFrame(root);
+    const auto& draws = Recorder()->Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].states.program, nullptr);
+    EXPECT_EQ(draws[1].states.program, shaders.program);
+    EXPECT_EQ(draws[2].states.program, nullptr);
+    EXPECT_EQ(draws[1].primitiveCount, 2u);
+    ASSERT_EQ(shaders.program->Matrices().count("worldViewProj"), 1u);
+    EXPECT_EQ(shaders.program->Matrices().at("worldViewProj"), application.GetRender().GetWorldViewProjection());
+}
+
+class ImagePixelsTest : public imagetexttest::ImageTextTest
+{
+  protected:
+    ImagePixelsTest() : ImageTextTest(true, 64, 32) {}
+};
+
+TEST_F(ImagePixelsTest, ShadersOfAnImagesOwnShapeItsPixels)
+{
+    WriteSolidPng("images/a.png", 16, 16, Argb(255, 0x10, 0x20, 0x30));
+    ImageShaderSet shaders;
+    ASSERT_EQ(application.GetRender().GetDevice()->CreateShaderProgram(kInvertingVertexShader, kInvertingPixelShader,
+                                                                       &shaders.program),
+              platform::gfx::Result::Ok)
+        << application.GetRender().GetDevice()->LastError();
+    CBaseWidget* root = MakeRoot();
+    for (int i = 0; i < 2; ++i)
+    {
+        CImageWidget* image = CImageWidget::Create();
+        image->SetTexture("images/a.png");
+        image->SetHotSpot(HS_UL, Vector());
+        image->SetAnchor(HS_UL);
+        image->SetPositionF(8.0f + 32.0f * float(i), 8.0f, 0.0f);
+        if (i == 0)
+            image->SetShaderSet(&shaders);
+        root->AddChild(image);
+    }
+    DrawFrame(root);
+    ReadBack();
+    EXPECT_EQ(PixelAt(16, 16), Argb(255, 0xEF, 0xDF, 0xCF));
+    EXPECT_EQ(PixelAt(48, 16), Argb(255, 0x10, 0x20, 0x30));
 }
 } // namespace

@@ -363,3 +363,52 @@ TEST_F(TextTest, WideTemplatesAreFilledFirstOrEverywhere)
     EXPECT_EQ(ReplaceAll(std::wstring(L"\u3042%s"), L"%s", L"\u3044", true), L"\u3042\u3044");
 }
 } // namespace
+
+namespace
+{
+TEST_F(TextTest, EveryLineOfACentredTextIsCentredOnItsOwn)
+{
+    CTextWidget* text = MakeText(L"AAAA\nBB", HS_MID);
+    const std::vector<Vector> positions = GlyphPositions(text);
+    ASSERT_EQ(positions.size(), 6u);
+    EXPECT_EQ(positions[0].x, -20.0f);
+    EXPECT_EQ(positions[4].x, -10.0f);
+    // Line k at k x line height less half the size, plus the glyph's offset.
+    EXPECT_EQ(positions[0].y, -10.0f + 4.0f);
+    EXPECT_EQ(positions[4].y, 22.0f - 10.0f + 4.0f);
+    // The block is lifted by half of half size plus the finished lines.
+    EXPECT_EQ(text->GetGlyphContainer()->GetPosition().y, -(10.0f + 22.0f) / 2.0f);
+    EXPECT_EQ(text->GetSize().x, 40.0f);
+}
+
+TEST_F(TextTest, AnotherFontMakesNewGlyphImagesForTheSameText)
+{
+    CTextWidget* text = MakeText(L"A<color:FFFF0000>B</color>");
+    const std::vector<CImageWidget*> old = text->GetGlyphImages();
+    text->SetFont(font);
+    ASSERT_EQ(text->GetUsedGlyphs(), 2);
+    EXPECT_NE(text->GetGlyphImages()[0], old[0]);
+    EXPECT_TRUE(old[0]->IsMarkedForDeletion());
+    EXPECT_EQ(text->GetGlyphImages()[1]->GetColor(), Color(0xFFFF0000u));
+}
+
+TEST_F(TextTest, AnElementWithoutFontOrTextKeepsWhatItsTemplateGave)
+{
+    WriteText("xml/templates/label.xml", "<label font='test' text='Tpl' hot_spot='HS_UL'/>");
+    WriteText("xml/labels.xml", "<screen><object type='text' template='xml/templates/label.xml' hot_spot='HS_UL'/>"
+                                "<object type='text' template='xml/templates/label.xml' text='Own'"
+                                " hot_spot='HS_UL'/></screen>");
+    CBaseWidget* root = MakeRoot();
+    root->LoadFromXML("xml/labels.xml");
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    auto* kept = dynamic_cast<CTextWidget*>(root->GetChildren()[0]);
+    auto* own = dynamic_cast<CTextWidget*>(root->GetChildren()[1]);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(kept->GetFont(), font);
+    EXPECT_EQ(kept->GetText(), L"Tpl");
+    EXPECT_EQ(kept->GetUsedGlyphs(), 3);
+    EXPECT_EQ(own->GetText(), L"Own");
+    EXPECT_EQ(own->GetOriginalText(), L"Own");
+}
+} // namespace

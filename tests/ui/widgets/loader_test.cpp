@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -252,4 +253,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, HideValueTest,
                          testing::Values(BoolCase{"yes", true}, BoolCase{"Yup", true}, BoolCase{"no", false},
                                          BoolCase{"1", true}, BoolCase{"0", false}, BoolCase{"true", true},
                                          BoolCase{"T", true}, BoolCase{"false", false}, BoolCase{"", false}));
+} // namespace
+
+namespace
+{
+struct DamagedCase
+{
+    const char* name;
+    const char* contents; // null: no file
+    std::vector<std::string> lines;
+    size_t children;
+};
+
+class DamagedScreenTest : public LoaderTest, public testing::WithParamInterface<DamagedCase>
+{
+};
+
+TEST_P(DamagedScreenTest, IsReportedAndLoadsWhatItCan)
+{
+    const DamagedCase& c = GetParam();
+    const std::string path = std::string("xml/screens/damaged_") + c.name + ".xml";
+    if (c.contents)
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << c.contents;
+    }
+    CBaseWidget* widget = MakeRoot();
+    qeltest::ConsoleCapture console;
+    widget->LoadFromXML(path);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines)
+        expected.push_back(ReplaceAll(line, "%path", path, true));
+    EXPECT_EQ(console.Lines(), expected);
+    EXPECT_EQ(widget->GetChildren().size(), c.children);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedScreenTest,
+    testing::Values(
+        DamagedCase{"Missing", nullptr, {"ERROR: No such file - %path"}, 0},
+        DamagedCase{"Empty", "", {"ERROR: Damaged file - %path"}, 0},
+        DamagedCase{"Truncated", "<screen><object type='container'", {"ERROR: Damaged file - %path"}, 0},
+        DamagedCase{"NotXml", "\x89PNG\r\n\x1a\n", {"ERROR: Damaged file - %path"}, 0},
+        DamagedCase{"BadValues",
+                    "<screen><object type='container' x='abc' tag='zz' color='1 2' hot_spot='' anchor='9'/></screen>",
+                    {"Error: color must contain 4 elements! - 1 2"},
+                    1},
+        DamagedCase{"TemplateMissing", "<screen template='xml/templates/none.xml'><object type='container'/></screen>",
+                    {"ERROR: No such file - xml/templates/none.xml"},
+                    1}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTest, UnreadableNumbersReadAsZeroAndUnknownNamesAsTheCentre)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<object x='abc' y='12px' width='w' tag='zz' layer='-2x' hot_spot='HS_ul' "
+                                     "anchor='9' blend='multiply'/>"));
+    CBaseWidget* widget = MakeRoot();
+    widget->ApplyXMLElement(document.document_element());
+    EXPECT_FLOAT_EQ(widget->GetPosition().x, 0);
+    EXPECT_FLOAT_EQ(widget->GetPosition().y, 12);
+    EXPECT_FLOAT_EQ(widget->GetSize().x, 0);
+    EXPECT_EQ(widget->GetTag(), 0);
+    EXPECT_EQ(widget->GetLayer(), -2);
+    EXPECT_EQ(widget->GetHotSpot(), HS_MID);
+    EXPECT_EQ(widget->GetAnchor(), HS_MID);
+    EXPECT_EQ(widget->GetBlendMode(), 3);
+}
 } // namespace

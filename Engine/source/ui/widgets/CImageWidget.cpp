@@ -83,8 +83,9 @@ CImageWidget::~CImageWidget()
 {
     ReleaseTextureResource();
     // An attached container goes with the children; one that never joined is queued here.
-    if (m_NineSliceContainer && m_NineSliceContainer->GetParent() != this && !m_NineSliceContainer->IsMarkedForDeletion())
-        m_NineSliceContainer->Destroy();
+    CBaseWidget* container = m_NineSliceContainer;
+    if (container && container->GetParent() != this && !container->IsMarkedForDeletion())
+        container->Destroy();
 }
 
 void CImageWidget::Init()
@@ -193,6 +194,9 @@ void CImageWidget::SetTextureResource(CTextureResource* resource)
         return;
     m_TextureResource = resource;
     m_TexturePath = resource->GetName();
+    // An atlas frame's window means nothing on another texture.
+    if (m_Atlas)
+        SetTextureRect(0.0f, 0.0f, 1.0f, 1.0f);
     m_Atlas = false;
     m_QuadOffset = Vector();
     SetSizeF(float(resource->GetWidth()), float(resource->GetHeight()), 0.0f);
@@ -351,7 +355,14 @@ void CImageWidget::RebuildNineSlice()
     CImageWidget* pieces[9] = {};
     for (int piece = 0; piece < 9; ++piece)
     {
-        pieces[piece] = static_cast<CImageWidget*>(m_NineSliceContainer->GetChildByTag(kFirstNineSliceTag + piece, false));
+        CBaseWidget* found = m_NineSliceContainer->GetChildByTag(kFirstNineSliceTag + piece, false);
+        pieces[piece] = dynamic_cast<CImageWidget*>(found);
+        if (!pieces[piece])
+        {
+            // Someone took pieces out of the container; the ones left cannot make a frame.
+            m_NineSliceBusy = false;
+            return;
+        }
         pieces[piece]->SetTextureResource(m_TextureResource);
     }
 

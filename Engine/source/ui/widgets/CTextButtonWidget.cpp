@@ -14,13 +14,17 @@ namespace QEL::veltrum::ui
 {
 namespace
 {
-// The sound manager is not part of the application yet; until it is, a click is silent.
-void PlayClickSound(const std::string& /*sound*/) {}
+void PlayClickSound(const std::string& sound)
+{
+    if (g_GameApplication)
+        g_GameApplication->GetSoundManager().Play(sound);
+}
 
-Color ColorAttribute(const pugi::xml_node& element, const char* name)
+// An absent colour keeps the one the look has (from a template, or white).
+Color ColorAttribute(const pugi::xml_node& element, const char* name, const CTextWidget* look)
 {
     const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? Color(std::string(attribute.as_string())) : Color();
+    return attribute ? Color(std::string(attribute.as_string())) : look->GetOwnColor();
 }
 } // namespace
 
@@ -60,14 +64,15 @@ void CTextButtonWidget::LoadFromXMLNode(const pugi::xml_node& element)
         m_Sound = sound.as_string();
     if (const pugi::xml_attribute lineY = element.attribute("line_y"))
         m_LineY = lineY.as_float();
-    const Color normal = ColorAttribute(element, "color_normal");
-    const Color over = ColorAttribute(element, "color_over");
-    const Color clicked = ColorAttribute(element, "color_clicked");
-    const Color disabled = ColorAttribute(element, "color_disabled");
-    std::wstring text;
-    if (g_GameApplication)
-        text = g_GameApplication->GetLocalization().GetText(element.attribute("text").as_string());
-    CFont* font = nullptr;
+    const Color normal = ColorAttribute(element, "color_normal", m_NormalText);
+    const Color over = ColorAttribute(element, "color_over", m_OverText);
+    const Color clicked = ColorAttribute(element, "color_clicked", m_ClickedText);
+    const Color disabled = ColorAttribute(element, "color_disabled", m_DisabledText);
+    // An element that names no text or font keeps the ones its template gave.
+    std::wstring text = m_NormalText->GetOriginalText();
+    if (const pugi::xml_attribute key = element.attribute("text"); key && g_GameApplication)
+        text = g_GameApplication->GetLocalization().GetText(key.as_string());
+    CFont* font = m_NormalText->GetFont();
     if (const pugi::xml_attribute name = element.attribute("font"))
     {
         font = g_GameApplication ? g_GameApplication->GetFontManager().GetFont(name.as_string()) : nullptr;

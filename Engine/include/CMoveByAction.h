@@ -1,0 +1,31 @@
+#pragma once
+// Adds a change to a widget's logical position over the duration.
+
+#include "CBaseAction.h"
+#include "Vector.h"
+
+namespace QEL::veltrum::ui
+{
+class CBaseWidget;
+}
+
+namespace QEL::veltrum::helpers
+{
+class CMoveByAction : public CBaseAction
+{
+  public:
+    CMoveByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing, float queueTime);
+
+    void Start() override;
+    // Before a start, the change goes onto the position the widget has then.
+    void Finish() override;
+    bool IsEnded() override;
+    void Update(float dt) override;
+
+  private:
+    ui::CBaseWidget* m_Target = nullptr;
+    Vector m_Change;
+    Vector m_StartPosition;
+    bool m_HasStart = false;
+};
+} // namespace QEL::veltrum::helpers

@@ -1,0 +1,33 @@
+#pragma once
+// Scales a widget to a scale; x and y are eased, the end state sets the whole vector.
+
+#include "CBaseAction.h"
+#include "Vector.h"
+
+namespace QEL::veltrum::ui
+{
+class CBaseWidget;
+}
+
+namespace QEL::veltrum::helpers
+{
+class CScaleToAction : public CBaseAction
+{
+  public:
+    static CScaleToAction* Create(ui::CBaseWidget* target, float duration, const Vector& scale, int easing,
+                                  float queueTime);
+
+    CScaleToAction(float duration, ui::CBaseWidget* target, const Vector& scale, int easing, float queueTime);
+
+    void Start() override;
+    void Finish() override;
+    bool IsEnded() override;
+    void Update(float dt) override;
+
+  private:
+    ui::CBaseWidget* m_Target = nullptr;
+    Vector m_Scale;
+    Vector m_StartScale;
+    Vector m_Change;
+};
+} // namespace QEL::veltrum::helpers
