@@ -234,8 +234,6 @@ TEST_F(ListPixelTest, ItemsShowOnlyInsideTheListsBoxWhateverItsHotSpot)
         EXPECT_EQ(PixelAtDesign(left - 3, top + 40), kBlack) << "hot spot " << hotSpot;
         EXPECT_EQ(PixelAtDesign(left + 50, top + 83), kBlack) << "hot spot " << hotSpot;
         EXPECT_EQ(PixelAtDesign(left + 103, top + 40), kBlack) << "hot spot " << hotSpot;
-        root->Destroy();
-        EndOfFrame(root);
     }
 }
 } // namespace
