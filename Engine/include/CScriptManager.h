@@ -49,7 +49,7 @@ class CScriptManager
 
     // A script action handed to a widget as its end or frame callback, which widgets do not own: the host keeps
     // it and deletes it when the pool deletes the widget. Refused, with a console line, for an action that a
-    // queue or another widget already owns.
+    // queue or another widget already owns; one widget may take the same action for several callbacks.
     bool KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CBaseAction* action);
     bool IsKeptAction(const helpers::CBaseAction* action) const { return m_KeptActions.count(action) > 0; }
 
@@ -68,7 +68,8 @@ class CScriptManager
     lua_State* m_State = nullptr;
     std::unique_ptr<helpers::CCastHelper> m_CastHelper;
     std::unordered_map<const ui::CBaseWidget*, std::vector<std::unique_ptr<helpers::CBaseAction>>> m_WidgetActions;
-    std::unordered_set<const helpers::CBaseAction*> m_KeptActions;
+    // Each kept action and the widget that keeps it.
+    std::unordered_map<const helpers::CBaseAction*, const ui::CBaseWidget*> m_KeptActions;
     std::unordered_set<helpers::CBaseAction*> m_ScriptActions;
 };
 } // namespace QEL::veltrum::managers

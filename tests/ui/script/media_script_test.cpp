@@ -155,6 +155,12 @@ TEST_F(MediaScriptTest, CallbackGivenToAWidgetIsDeletedWithItAndBelongsToNothing
         EXPECT_THAT(console.Lines(), ElementsAre("ERROR: The action already belongs to a widget",
                                                  "ERROR: The action already belongs to a queue or a widget"));
     }
+    {
+        // The same widget may take it again, for another frame.
+        ConsoleCapture console;
+        Run("s:SetCallback(3, cb)");
+        EXPECT_TRUE(console.Lines().empty());
+    }
     // An action a queue owns cannot be given to a widget either.
     Run("queued = CCallbackAction(function() end); q:AddAction(queued)");
     {

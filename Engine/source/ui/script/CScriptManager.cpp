@@ -172,12 +172,15 @@ bool CScriptManager::KeepWidgetAction(const ui::CBaseWidget* widget, helpers::CB
 {
     if (action == nullptr)
         return true;
-    if (action->GetOwner() != nullptr || IsKeptAction(action))
+    auto kept = m_KeptActions.find(action);
+    if (kept != m_KeptActions.end() && kept->second == widget)
+        return true;
+    if (action->GetOwner() != nullptr || kept != m_KeptActions.end())
     {
         ConsoleError("The action already belongs to a queue or a widget");
         return false;
     }
-    m_KeptActions.insert(action);
+    m_KeptActions.emplace(action, widget);
     m_WidgetActions[widget].emplace_back(action);
     return true;
 }
