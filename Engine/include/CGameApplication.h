@@ -104,6 +104,9 @@ class CGameApplication
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
+    // The engine load's video step (after the sound): the video manager, with its messages discarded and the
+    // OpenAL sound output of the sound manager for every clip with a sound track.
+    void LoadVideoManager();
 
     // The engine load's profile steps: the save folder from the configuration strings `company_name`,
     // `product_name` and `publisher_name`, every profile read (the current one's settings applied), then
@@ -199,8 +202,8 @@ class CGameApplication
     CFontManager m_FontManager;
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
-    CSoundManager m_SoundManager;
     std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
+    CSoundManager m_SoundManager;
     std::unique_ptr<IOperatingSystem> m_OperatingSystem;
     std::unique_ptr<ITimeManager> m_TimeManager;
     std::unique_ptr<ITextureManager> m_TextureManager;

@@ -32,9 +32,6 @@ constexpr double kDrawInterval = 0.016;
 constexpr int kFramesPerSecond = 60;
 constexpr int kCheatSpeedUp = 10;
 
-// The video library's messages are of no use to the game.
-void DiscardVideoLog(const std::string&) {}
-
 // The back buffer of full screen covers the desktop.
 Vector DesktopSize()
 {
@@ -108,8 +105,7 @@ void CGameApplication::LoadEngine()
     if (!m_SoundBankPath.empty())
         m_SoundManager.LoadFromXML(m_SoundBankPath);
 
-    m_VideoManager = std::make_unique<platform::video::TheoraVideoManager>();
-    m_VideoManager->SetLogFunction(DiscardVideoLog);
+    LoadVideoManager();
 
     LoadPlayers();
 

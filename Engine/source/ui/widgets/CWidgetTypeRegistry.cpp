@@ -4,6 +4,7 @@
 #include "CImageWidget.h"
 #include "CTextButtonWidget.h"
 #include "CTextWidget.h"
+#include "CVideoWidget.h"
 
 QEL::veltrum::ui::CWidgetTypeRegistry* g_WidgetTypeRegistry = nullptr;
 
@@ -25,6 +26,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"image", &CImageWidget::Create},
     {"text_button", &CTextButtonWidget::Create},
     {"text", &CTextWidget::Create},
+    {"video", &CVideoWidget::Create},
 };
 } // namespace
 

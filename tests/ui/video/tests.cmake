@@ -1,0 +1,6 @@
+# The video widget tests make their videos at run time with the generator and query OpenAL directly.
+foreach(target test_ui_video test_ui_video_gl)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE qel_videogen OpenAL::OpenAL)
+  endif()
+endforeach()
