@@ -1,7 +1,10 @@
 #include "CWidgetTypeRegistry.h"
 
 #include "CBaseWidget.h"
+#include "CClipWidget.h"
+#include "CEmmiterWidget.h"
 #include "CImageWidget.h"
+#include "CSpriteAnimationWidget.h"
 #include "CTextButtonWidget.h"
 #include "CTextWidget.h"
 #include "CVideoWidget.h"
@@ -23,7 +26,10 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"clip", &CClipWidget::Create},
     {"image", &CImageWidget::Create},
+    {"particle", &particles::CEmmiterWidget::Create},
+    {"sprite_animation", &CSpriteAnimationWidget::Create},
     {"text_button", &CTextButtonWidget::Create},
     {"text", &CTextWidget::Create},
     {"video", &CVideoWidget::Create},

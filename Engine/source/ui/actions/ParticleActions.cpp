@@ -1,0 +1,116 @@
+#include "CEmmiterWidget.h"
+#include "CMoveToBezierParticleAction.h"
+#include "CMoveToParticleAction.h"
+#include "MathUtils.h"
+
+namespace QEL::veltrum::helpers
+{
+namespace
+{
+// The origin is kept in the emitter's own units; a zero scale component leaves that component undivided.
+Vector ToEmitterUnits(const particles::CEmmiterWidget& emitter, const Vector& point)
+{
+    const Vector scale = emitter.GetScale();
+    return Vector(scale.x != 0.0f ? point.x / scale.x : point.x, scale.y != 0.0f ? point.y / scale.y : point.y,
+                  scale.z != 0.0f ? point.z / scale.z : point.z);
+}
+
+// The stored origin in the units of the points the actions are given, so that a path starts where the
+// origin stands.
+Vector FromEmitterUnits(const particles::CEmmiterWidget& emitter) { return emitter.GetZoneOrigin() * emitter.GetScale(); }
+} // namespace
+
+CMoveToParticleAction::CMoveToParticleAction(float duration, particles::CEmmiterWidget* emitter, const Vector& point,
+                                             float queueTime)
+    : m_Emitter(emitter)
+{
+    SetEasingType(EasingType_Linear);
+    if (!emitter)
+        return;
+    SetTiming(duration, queueTime);
+    m_Point = point;
+}
+
+void CMoveToParticleAction::Start()
+{
+    CBaseAction::Start();
+    if (!m_Emitter)
+        return;
+    if (GetDuration() == 0.0f)
+    {
+        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_Point));
+        return;
+    }
+    m_Start = FromEmitterUnits(*m_Emitter);
+    m_Change = m_Point - m_Start;
+}
+
+void CMoveToParticleAction::Finish()
+{
+    if (m_Emitter)
+        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_Point));
+}
+
+bool CMoveToParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+
+void CMoveToParticleAction::Update(float dt)
+{
+    if (!m_Emitter || GetDuration() == 0.0f)
+        return;
+    StepElapsed(dt);
+    const Vector point(Ease(m_Start.x, m_Change.x), Ease(m_Start.y, m_Change.y), 0.0f);
+    m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, point));
+}
+
+CMoveToBezierParticleAction* CMoveToBezierParticleAction::Create(particles::CEmmiterWidget* emitter, float duration,
+                                                                 const Vector& end, const Vector& control, int easing,
+                                                                 float queueTime)
+{
+    return new CMoveToBezierParticleAction(duration, emitter, end, control, easing, queueTime);
+}
+
+CMoveToBezierParticleAction::CMoveToBezierParticleAction(float duration, particles::CEmmiterWidget* emitter,
+                                                         const Vector& end, const Vector& control, int easing,
+                                                         float queueTime)
+    : m_Emitter(emitter)
+{
+    SetEasingType(easing);
+    if (!emitter)
+        return;
+    SetTiming(duration, queueTime);
+    m_End = end;
+    m_Control = control;
+}
+
+void CMoveToBezierParticleAction::Start()
+{
+    CBaseAction::Start();
+    if (!m_Emitter)
+        return;
+    if (GetDuration() == 0.0f)
+    {
+        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_End));
+        return;
+    }
+    m_Start = FromEmitterUnits(*m_Emitter);
+    m_Change = m_End - m_Start;
+}
+
+void CMoveToBezierParticleAction::Finish()
+{
+    if (m_Emitter)
+        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_End));
+}
+
+bool CMoveToBezierParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+
+void CMoveToBezierParticleAction::Update(float dt)
+{
+    if (!m_Emitter || GetDuration() == 0.0f)
+        return;
+    StepElapsed(dt);
+    const float progress = Ease(0.0f, 1.0f);
+    const Vector point = GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress);
+    m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, point));
+}
+} // namespace QEL::veltrum::helpers
