@@ -202,8 +202,8 @@ class CGameApplication
     CFontManager m_FontManager;
     CLocalization m_Localization;
     CPlayersManager m_PlayersManager;
-    CSoundManager m_SoundManager;
     std::unique_ptr<platform::video::TheoraVideoManager> m_VideoManager;
+    CSoundManager m_SoundManager;
     std::unique_ptr<IOperatingSystem> m_OperatingSystem;
     std::unique_ptr<ITimeManager> m_TimeManager;
     std::unique_ptr<ITextureManager> m_TextureManager;

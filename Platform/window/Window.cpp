@@ -57,6 +57,18 @@ int DisplayOf(const Window* window)
     const int display = SDL_GetWindowDisplayIndex(window->sdlWindow);
     return display < 0 ? 0 : display;
 }
+
+// Full screen is a borderless window over the whole display, placed by hand: this works with or without a
+// window manager, and leaves the desktop's video mode alone.
+void CoverDisplay(Window* window)
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(DisplayOf(window), &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(window->sdlWindow, bounds.x, bounds.y);
+    SDL_SetWindowSize(window->sdlWindow, bounds.w, bounds.h);
+}
+
 } // namespace
 
 namespace detail
@@ -172,7 +184,7 @@ Window* CreateGameWindow(const WindowCreation& creation)
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (creation.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        flags |= SDL_WINDOW_BORDERLESS;
     const int width = creation.clientWidth > 0 ? creation.clientWidth : 1;
     const int height = creation.clientHeight > 0 ? creation.clientHeight : 1;
     const std::string title = detail::Utf8FromWide(creation.title);
@@ -188,6 +200,8 @@ Window* CreateGameWindow(const WindowCreation& creation)
     window->id = SDL_GetWindowID(sdlWindow);
     window->procedure = found->second;
     window->fullscreen = creation.fullscreen;
+    if (creation.fullscreen)
+        CoverDisplay(window.get());
     system.windows.push_back(std::move(window));
     return system.windows.back().get();
 }
@@ -299,11 +313,8 @@ bool SetFullscreenMode(Window* window)
 {
     if (FailNotLive(window))
         return false;
-    if (SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    {
-        detail::SetLastErrorMessage(std::string("full screen was refused: ") + SDL_GetError());
-        return false;
-    }
+    SDL_SetWindowBordered(window->sdlWindow, SDL_FALSE);
+    CoverDisplay(window);
     window->fullscreen = true;
     return true;
 }

@@ -72,7 +72,11 @@ wait_for 10 grep -q "Trying to create HARDWARE HAL" log.txt log.html || fail "no
 pixels=$("$helper" pixels "$window")
 [ "${pixels##* }" = 0 ] || fail "frame is not black: $pixels (width, height, pixels not black)"
 
-# A new player plays in full screen; Alt+Enter asks for a window. The keys that follow arrive after it, so
+# A new player plays in full screen: a borderless window over the whole screen, even with no window manager.
+client_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
+[ "$(client_size)" = 1920x1080 ] || fail "full-screen client size $(client_size), expected 1920x1080"
+
+# Alt+Enter asks for a window. The keys that follow arrive after it, so
 # once they are in the log the switch is done (and the activation by the focus is behind us).
 xdotool windowfocus --sync "$window"
 xdotool key alt+Return

@@ -166,7 +166,9 @@ TEST_P(ClipRates, TheClipMovesInWholeStepsAsTheFrameTimeAllows)
     }
     EXPECT_NEAR(previous, c.totalSteps, 1);
     if (c.minStepsPerFrame == 0)
+    {
         EXPECT_NEAR(framesWithoutStep, c.frames - c.totalSteps, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ClipRates,
