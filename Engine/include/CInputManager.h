@@ -31,8 +31,15 @@ class CInputManager : public CEventDispatcher
     // (pixel - window centre) / view scale, with y clamped to the visible height; x is never clamped.
     static Vector MapToDesignUnits(int x, int y, const CSystemInfo& systemInfo, const Vector& logicalSize);
 
-    void SetTypedChar(wchar_t character) { m_TypedChar.assign(1, character); }
+    void SetTypedChar(wchar_t character)
+    {
+        m_TypedChar.assign(1, character);
+        m_TypedCharOfCurrentKey = true;
+    }
     const std::wstring& GetTypedChar() const { return m_TypedChar; }
+    // True while the key-down being dispatched is the press that typed the character: a press that types
+    // nothing leaves the last character in place, and it must not be taken for that press's own.
+    bool IsTypedCharOfCurrentKey() const { return m_TypedCharOfCurrentKey; }
 
     // Codes outside 0 to 255 never enter the table.
     void SetKeyDown(int virtualKey, bool down);
@@ -45,6 +52,7 @@ class CInputManager : public CEventDispatcher
 
   private:
     std::wstring m_TypedChar;
+    bool m_TypedCharOfCurrentKey = false;
     Vector m_PointerPosition;
     uint8_t m_Keys[kKeyCount] = {};
 };

@@ -1,6 +1,7 @@
 #include "GameHooks.h"
 
 #include "CBaseWidget.h"
+#include "CCursorWidget.h"
 #include "CGameApplication.h"
 #include "CScenesManager.h"
 #include "CStatisticsOverlay.h"
@@ -29,9 +30,11 @@ void OnGameInit()
     g_MainScenesManager = &manager;
     RegisterGameScenes(manager);
     manager.InitRoot();
-    // The cursor widget class with its image joins later; its scale is set already.
-    if (QEL::veltrum::ui::CBaseWidget* cursor = manager.GetCursor())
+    if (auto* cursor = dynamic_cast<QEL::veltrum::ui::CCursorWidget*>(manager.GetCursor()))
+    {
+        cursor->SetTexture("images/cursor.png");
         cursor->SetScaleOne(kCursorScale);
+    }
     if (manager.GetOverlay())
         manager.GetOverlay()->SetFont(kOverlayFont);
     QEL::veltrum::ui::CWidgetTypeRegistry::GetInstance();

@@ -38,6 +38,10 @@ Vector CInputManager::MapToDesignUnits(int x, int y, const CSystemInfo& systemIn
 
 void CInputManager::SetKeyDown(int virtualKey, bool down)
 {
+    // The window procedure records a press after dispatching it, so its character is no longer the
+    // character of the key being dispatched next.
+    if (down)
+        m_TypedCharOfCurrentKey = false;
     if (virtualKey < 0 || virtualKey >= kKeyCount)
         return;
     m_Keys[virtualKey] = down ? 1 : 0;

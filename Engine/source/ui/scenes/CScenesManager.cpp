@@ -1,6 +1,7 @@
 #include "CScenesManager.h"
 
 #include "CBaseWidget.h"
+#include "CCursorWidget.h"
 #include "CGameApplication.h"
 #include "CRenderState.h"
 #include "CStatisticsOverlay.h"
@@ -64,8 +65,7 @@ CScenesManager::CScenesManager() : m_Replay(std::make_unique<helpers::CReplayHel
 {
     if (!g_ScenesManager)
         g_ScenesManager = this;
-    // The cursor widget class joins later; until then a plain widget holds the cursor's place.
-    m_Cursor = CBaseWidget::Create();
+    m_Cursor = ui::CCursorWidget::Create();
     m_Cursor->SetSystemWidget(true);
     m_Cursor->SetHotSpot(ui::HS_UL, Vector());
     m_Replay->SetMouseUpCallback([this](const Vector& position, int button) { OnReplayMouseUp(position, button); });

@@ -1,9 +1,15 @@
 #include "CWidgetTypeRegistry.h"
 
+#include "CAreaWidget.h"
 #include "CBaseWidget.h"
+#include "CButtonWidget.h"
+#include "CCheckboxWidget.h"
 #include "CClipWidget.h"
 #include "CEmmiterWidget.h"
 #include "CImageWidget.h"
+#include "CInputTextWidget.h"
+#include "CListViewWidget.h"
+#include "CSliderWidget.h"
 #include "CSpriteAnimationWidget.h"
 #include "CTextButtonWidget.h"
 #include "CTextWidget.h"
@@ -26,9 +32,15 @@ struct BuiltInType
 // sprite_animation, text_button, text, video.
 const BuiltInType kBuiltInTypes[] = {
     {"container", &CBaseWidget::Create},
+    {"area", &CAreaWidget::Create},
+    {"button", &CButtonWidget::Create},
     {"clip", &CClipWidget::Create},
+    {"checkbox", &CCheckboxWidget::Create},
     {"image", &CImageWidget::Create},
+    {"list", &CListViewWidget::Create},
+    {"input_text", &CInputTextWidget::Create},
     {"particle", &particles::CEmmiterWidget::Create},
+    {"slider", &CSliderWidget::Create},
     {"sprite_animation", &CSpriteAnimationWidget::Create},
     {"text_button", &CTextButtonWidget::Create},
     {"text", &CTextWidget::Create},
