@@ -40,7 +40,9 @@ class MediaScriptTest : public ScriptTest
             WriteSolidBmp("sprites/spark/" + std::to_string(frame) + ".bmp", 2, 2, 255, 0, 0);
         Run("makers = {"
             "  image = function() return CImageWidget() end,"
-            "  sprite = function() return CSpriteAnimationWidget('sprites/spark.bmp', 3, 0.1, AnimationType_ForwardLoop, 1) end,"
+            "  sprite = function()"
+            "    return CSpriteAnimationWidget('sprites/spark.bmp', 3, 0.1, AnimationType_ForwardLoop, 1)"
+            "  end,"
             "  clip = function() local c = CClipWidget(); c:LoadFromXML('xml/clips/wave.xml', 'long'); return c end,"
             "  emitter = function() return CEmmiterWidget(4, 'textures/white.bmp') end,"
             "}");
@@ -74,7 +76,9 @@ TEST_F(MediaScriptTest, CastsAnswerOnlyForTheRightClass)
     };
     for (const Case& testCase : cases)
     {
-        Run(std::string("w = makers.") + testCase.maker + "(); root:AddChild(w); plain = root:GetChildByTag(-1, false)");
+        // `plain` is the same widget handed back through a CBaseWidget pointer.
+        Run(std::string("w = makers.") + testCase.maker +
+            "(); root:AddChild(w); plain = root:GetChildByTag(-1, false)");
         for (const char* cast : {"ToImage", "ToSpriteAnimation", "ToClip", "ToEmmiter", "ToVideo"})
         {
             const bool fits = std::string(cast) == testCase.castThatFits;
