@@ -4,6 +4,7 @@
 #include "CCursorWidget.h"
 #include "CGameApplication.h"
 #include "CScenesManager.h"
+#include "CScriptManager.h"
 #include "CStatisticsOverlay.h"
 #include "CWidgetPool.h"
 #include "CWidgetTypeRegistry.h"
@@ -26,6 +27,7 @@ void RegisterGameScenes(CScenesManager&)
 
 void OnGameInit()
 {
+    QEL::veltrum::managers::CScriptManager::GetInstance().Init();
     CScenesManager& manager = CScenesManager::GetInstance();
     g_MainScenesManager = &manager;
     RegisterGameScenes(manager);

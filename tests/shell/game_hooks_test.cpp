@@ -1,11 +1,13 @@
 #include "ui/widgets/WidgetFixture.h"
 
 #include "CScenesManager.h"
+#include "CScriptManager.h"
 #include "CStatisticsOverlay.h"
 #include "CWidgetTypeRegistry.h"
 #include "shell/GameHooks.h"
 #include "support/ConsoleCapture.h"
 
+#include <lua.hpp>
 #include <pugixml.hpp>
 
 namespace
@@ -74,6 +76,12 @@ TEST_F(GameHooksTest, TheInitHookBuildsTheRootAndSwitchesToTheStartScene)
     EXPECT_EQ(g_MainScenesManager->GetOverlay()->GetScale(), Vector(0.75f, 0.75f, 0.75f));
     EXPECT_EQ(g_MainScenesManager->GetCursor()->GetScale(), Vector(0.75f, 0.75f, 0.75f));
     EXPECT_NE(g_WidgetTypeRegistry, nullptr);
+    // The script interface is up before the scenes, with the engine's globals.
+    ASSERT_NE(QEL::veltrum::managers::CScriptManager::GetInstance().GetState(), nullptr);
+    lua_State* lua = QEL::veltrum::managers::CScriptManager::GetInstance().GetState();
+    lua_getglobal(lua, "g_Cast");
+    EXPECT_FALSE(lua_isnil(lua, -1));
+    lua_pop(lua, 1);
     EXPECT_TRUE(console.Contains("ERROR: Font not found: text - the statistics overlay shows no text"));
     EXPECT_TRUE(console.Contains("ERROR: No scene is registered as \"splash\" - the current scene stays"));
     EXPECT_EQ(g_MainScenesManager->GetCurrentScene(), nullptr);
