@@ -8,8 +8,6 @@
 
 #include "gfx/RecordingDevice.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,50 +18,6 @@ namespace controlstest
 using QEL::Vector;
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::ReturnCodes;
-
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, out);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
-            row[size_t(x) * 4 + 0] = png_byte(pixel >> 16);
-            row[size_t(x) * 4 + 1] = png_byte(pixel >> 8);
-            row[size_t(x) * 4 + 2] = png_byte(pixel);
-            row[size_t(x) * 4 + 3] = png_byte(pixel >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-}
-
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color)
-{
-    WritePng(path, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color));
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 void WriteStateImages(const std::string& folder, int width, int height, const std::vector<StateImage>& images)
 {

@@ -14,6 +14,8 @@
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
 
+#include "support/ImageFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,11 +25,9 @@
 
 namespace imagetexttest
 {
-// Pixels 0xAARRGGBB, row by row from the top.
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
-// One colour everywhere.
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color);
-void WriteText(const std::string& path, const std::string& text);
+using qeltest::WritePng;
+using qeltest::WriteSolidPng;
+using qeltest::WriteText;
 
 // The alpha-first value 0xAARRGGBB as the device reads it back.
 inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
