@@ -27,20 +27,7 @@ void WriteStateImages(const std::string& folder, int width, int height, const st
 
 ControlsTest::ControlsTest(bool gl, int screenWidth, int screenHeight) : width(screenWidth), height(screenHeight)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-        application.GetRender().CreateDirect3D(std::make_unique<platform::gfx::RecordingGraphicsSystem>(), nullptr);
-    EXPECT_TRUE(application.GetRender().HasDevice());
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height);
     application.LoadFallbackTexture();
 
     const std::string tone = qeltest::ToneOgg(2.0);

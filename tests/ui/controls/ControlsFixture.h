@@ -11,6 +11,7 @@
 
 #include "gfx/OffscreenWindow.h"
 
+#include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>

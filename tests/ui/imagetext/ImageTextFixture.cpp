@@ -10,25 +10,10 @@ using QEL::veltrum::ui::CBaseWidget;
 
 ImageTextTest::ImageTextTest(bool gl, int width, int height) : m_Width(width), m_Height(height)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const QEL::Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-    {
-        auto system = std::make_unique<platform::gfx::RecordingGraphicsSystem>();
-        m_RecordingSystem = system.get();
-        application.GetRender().CreateDirect3D(std::move(system), nullptr);
-        m_Recorder = m_RecordingSystem->LastDevice();
-    }
-    EXPECT_TRUE(application.GetRender().HasDevice());
+    platform::gfx::RecordingGraphicsSystem* recording = nullptr;
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height, &recording);
+    if (recording)
+        m_Recorder = recording->LastDevice();
     application.LoadFallbackTexture();
 }
 
@@ -45,10 +30,7 @@ ImageTextTest::~ImageTextTest()
 
 CBaseWidget* ImageTextTest::MakeRoot()
 {
-    CBaseWidget* root = CBaseWidget::Create();
-    root->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
-    root->SetSizeF(float(m_Width), float(m_Height), 0.0f);
-    root->SetPositionF(-float(m_Width) / 2.0f, -float(m_Height) / 2.0f, 0.0f);
+    CBaseWidget* root = qeltest::MakeScreenRoot(m_Width, m_Height);
     m_Made.push_back(root);
     return root;
 }
@@ -62,19 +44,9 @@ void ImageTextTest::DrawFrame(CBaseWidget* root)
     render.Present();
 }
 
-void ImageTextTest::ReadBack()
-{
-    platform::gfx::IDevice* device = application.GetRender().GetDevice();
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight));
-}
+void ImageTextTest::ReadBack() { ASSERT_TRUE(m_BackBuffer.Read(application)); }
 
-uint32_t ImageTextTest::PixelAt(int x, int y) const
-{
-    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
-        return 0;
-    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
-}
+uint32_t ImageTextTest::PixelAt(int x, int y) const { return m_BackBuffer.At(x, y); }
 
 void ImageTextTest::UseLocale(const std::string& locale)
 {

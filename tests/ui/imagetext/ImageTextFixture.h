@@ -14,6 +14,7 @@
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
 
+#include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,9 @@ class ImageTextTest : public testing::Test
 
   private:
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
-    platform::gfx::RecordingGraphicsSystem* m_RecordingSystem = nullptr;
     platform::gfx::RecordingDevice* m_Recorder = nullptr;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_Made;
-    std::vector<uint32_t> m_Pixels;
-    uint32_t m_PixelsWidth = 0;
-    uint32_t m_PixelsHeight = 0;
+    qeltest::BackBuffer m_BackBuffer;
     int m_Width;
     int m_Height;
 };

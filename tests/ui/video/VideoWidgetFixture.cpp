@@ -57,25 +57,10 @@ videogen::VideoRecipe TestCard(int frames, int width, int height)
 
 VideoWidgetTest::VideoWidgetTest(bool gl, int width, int height, bool videoManager) : m_Width(width), m_Height(height)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const QEL::Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-    {
-        auto system = std::make_unique<platform::gfx::RecordingGraphicsSystem>();
-        platform::gfx::RecordingGraphicsSystem* recording = system.get();
-        application.GetRender().CreateDirect3D(std::move(system), nullptr);
+    platform::gfx::RecordingGraphicsSystem* recording = nullptr;
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height, &recording);
+    if (recording)
         m_Recorder = recording->LastDevice();
-    }
-    EXPECT_TRUE(application.GetRender().HasDevice());
     application.GetSoundManager().Init();
     if (videoManager)
         application.LoadVideoManager();
@@ -110,10 +95,7 @@ CVideoWidget* VideoWidgetTest::MakeVideo(const std::string& path, bool playFromS
 
 CBaseWidget* VideoWidgetTest::MakeRoot()
 {
-    CBaseWidget* root = CBaseWidget::Create();
-    root->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
-    root->SetSizeF(float(m_Width), float(m_Height), 0.0f);
-    root->SetPositionF(-float(m_Width) / 2.0f, -float(m_Height) / 2.0f, 0.0f);
+    CBaseWidget* root = qeltest::MakeScreenRoot(m_Width, m_Height);
     m_Made.push_back(root);
     return root;
 }
@@ -165,14 +147,11 @@ uint32_t VideoWidgetTest::PixelAt(int x, int y)
 {
     if (!m_PixelsRead)
     {
-        platform::gfx::IDevice* device = application.GetRender().GetDevice();
-        EXPECT_NE(device, nullptr);
-        if (device == nullptr || !device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight))
+        EXPECT_NE(application.GetRender().GetDevice(), nullptr);
+        if (!m_BackBuffer.Read(application))
             return 0;
         m_PixelsRead = true;
     }
-    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
-        return 0;
-    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
+    return m_BackBuffer.At(x, y);
 }
 } // namespace videowidgettest

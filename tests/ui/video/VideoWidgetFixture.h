@@ -17,6 +17,8 @@
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
 
+#include "support/HeadlessRender.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,9 +75,7 @@ class VideoWidgetTest : public testing::Test
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
     platform::gfx::RecordingDevice* m_Recorder = nullptr;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_Made;
-    std::vector<uint32_t> m_Pixels;
-    uint32_t m_PixelsWidth = 0;
-    uint32_t m_PixelsHeight = 0;
+    qeltest::BackBuffer m_BackBuffer;
     bool m_PixelsRead = false;
     int m_Width;
     int m_Height;
