@@ -1,6 +1,6 @@
 #pragma once
-// The steps the tweens of one widget property share, for the actions of this folder. A property is a small
-// traits type saying how to read and set it. A "to" tween lands on its end at once when it has no duration;
+// The steps the tweens of one property of a widget (or an emitter) share, for the actions of this folder. A property is a small
+// traits type naming its target type and value type and saying how to read and set it. A "to" tween lands on its end at once when it has no duration;
 // a "by" tween adds its change to where the property stood at its start.
 
 #include "CBaseAction.h"
@@ -14,6 +14,7 @@ namespace QEL::veltrum::helpers::tween
 {
 struct Scale
 {
+    using Target = ui::CBaseWidget;
     using Value = Vector;
     static Value Get(const ui::CBaseWidget& widget) { return widget.GetScale(); }
     static void Set(ui::CBaseWidget& widget, const Value& scale) { widget.SetScale(scale); }
@@ -21,6 +22,7 @@ struct Scale
 
 struct Position
 {
+    using Target = ui::CBaseWidget;
     using Value = Vector;
     static Value Get(const ui::CBaseWidget& widget) { return widget.GetPosition(); }
     static void Set(ui::CBaseWidget& widget, const Value& position) { widget.SetPosition(position); }
@@ -28,6 +30,7 @@ struct Position
 
 struct Opacity
 {
+    using Target = ui::CBaseWidget;
     using Value = float;
     static Value Get(const ui::CBaseWidget& widget) { return static_cast<float>(widget.GetColor().GetA()); }
     // Overshooting curves leave the byte range; a value that is no number at all counts as transparent.
@@ -51,15 +54,15 @@ inline Vector Eased(const CBaseAction& action, const Vector& start, const Vector
 }
 
 template <class Property>
-void SetEased(const CBaseAction& action, ui::CBaseWidget& target, const typename Property::Value& start,
-              const typename Property::Value& change)
+void SetEased(const CBaseAction& action, typename Property::Target& target,
+              const typename Property::Value& start, const typename Property::Value& change)
 {
     Property::Set(target, Eased(action, start, change));
 }
 
 // With no duration the end is set at once; otherwise the start and the way to the end are noted.
 template <class Property>
-void StartTo(const CBaseAction& action, ui::CBaseWidget* target, const typename Property::Value& end,
+void StartTo(const CBaseAction& action, typename Property::Target* target, const typename Property::Value& end,
              typename Property::Value& start, typename Property::Value& change)
 {
     if (!target)
@@ -73,14 +76,14 @@ void StartTo(const CBaseAction& action, ui::CBaseWidget* target, const typename 
     change = end - start;
 }
 
-template <class Property> void FinishTo(ui::CBaseWidget* target, const typename Property::Value& end)
+template <class Property> void FinishTo(typename Property::Target* target, const typename Property::Value& end)
 {
     if (target)
         Property::Set(*target, end);
 }
 
 template <class Property>
-void StartBy(const CBaseAction& action, ui::CBaseWidget* target, const typename Property::Value& change,
+void StartBy(const CBaseAction& action, typename Property::Target* target, const typename Property::Value& change,
              typename Property::Value& start, bool& hasStart)
 {
     if (!target)
@@ -93,8 +96,8 @@ void StartBy(const CBaseAction& action, ui::CBaseWidget* target, const typename 
 
 // Before a start, the change goes onto what the property is then.
 template <class Property>
-void FinishBy(ui::CBaseWidget* target, const typename Property::Value& change, const typename Property::Value& start,
-              bool hasStart)
+void FinishBy(typename Property::Target* target, const typename Property::Value& change,
+              const typename Property::Value& start, bool hasStart)
 {
     if (!target)
         return;
