@@ -1,7 +1,8 @@
 #pragma once
-// The steps the tweens of one property of a widget (or an emitter) share, for the actions of this folder. A property is a small
-// traits type naming its target type and value type and saying how to read and set it. A "to" tween lands on its end at once when it has no duration;
-// a "by" tween adds its change to where the property stood at its start.
+// The steps the tweens of one property of a widget (or an emitter) share, for the actions of this folder. A
+// property is a small traits type naming its target and value types and saying how to read and set it. A "to"
+// tween lands on its end at once when it has no duration; a "by" tween adds its change to where the property
+// stood at its start.
 
 #include "CBaseAction.h"
 #include "CBaseWidget.h"
