@@ -62,9 +62,9 @@ void DecodeRgbaPngOwnPath(benchmark::State& state)
     state.counters["file_bytes"] = double(file.size());
 }
 
-void DecodeRgbPngThroughLoader(benchmark::State& state)
+// The image loader's path, which every texture file takes.
+void DecodeThroughLoader(benchmark::State& state, const Bytes& file)
 {
-    const Bytes file = MakePng(false);
     for (auto _ : state)
     {
         platform::gfx::DecodedImage image;
@@ -76,19 +76,9 @@ void DecodeRgbPngThroughLoader(benchmark::State& state)
     state.counters["file_bytes"] = double(file.size());
 }
 
-void DecodeJpegThroughLoader(benchmark::State& state)
-{
-    const Bytes file = MakeJpeg();
-    for (auto _ : state)
-    {
-        platform::gfx::DecodedImage image;
-        if (!platform::gfx::DecodeImageFromMemory(file.data(), file.size(), &image))
-            state.SkipWithError("decoding failed");
-        benchmark::DoNotOptimize(image.bgra.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
-    state.counters["file_bytes"] = double(file.size());
-}
+void DecodeRgbPngThroughLoader(benchmark::State& state) { DecodeThroughLoader(state, MakePng(false)); }
+
+void DecodeJpegThroughLoader(benchmark::State& state) { DecodeThroughLoader(state, MakeJpeg()); }
 } // namespace
 
 BENCHMARK(DecodeRgbaPngOwnPath)->Unit(benchmark::kMillisecond);
