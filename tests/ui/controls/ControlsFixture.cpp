@@ -1,6 +1,7 @@
 #include "ui/controls/ControlsFixture.h"
 
 #include "services/sound/SoundTestSupport.h"
+#include "support/TestFont.h"
 
 #include "CRender.h"
 #include "CSoundManager.h"
@@ -97,12 +98,7 @@ ReturnCodes ControlsTest::Key(CBaseWidget* root, int virtualKey, wchar_t typed)
 
 QEL::CFont* ControlsTest::LoadTestFont()
 {
-    struct Glyph
-    {
-        uint32_t code;
-        int width, height, yoffset, xadvance;
-    };
-    std::vector<Glyph> glyphs;
+    std::vector<qeltest::TestGlyph> glyphs;
     for (uint32_t c = '0'; c <= '9'; ++c)
         glyphs.push_back({c, 8, 12, 4, 10});
     for (uint32_t c = 'A'; c <= 'Z'; ++c)
@@ -111,26 +107,7 @@ QEL::CFont* ControlsTest::LoadTestFont()
         glyphs.push_back({c, 8, 12, 4, 10});
     glyphs.push_back({' ', 0, 0, 0, 8});
     glyphs.push_back({'|', 2, 16, 2, 4});
-    std::string chars;
-    int index = 0;
-    for (const Glyph& glyph : glyphs)
-    {
-        const int x = (index % 12) * 10;
-        const int y = (index / 12) * 18;
-        chars += "<char id='" + std::to_string(glyph.code) + "' x='" + std::to_string(x) + "' y='" +
-                 std::to_string(y) + "' width='" + std::to_string(glyph.width) + "' height='" +
-                 std::to_string(glyph.height) + "' xoffset='0' yoffset='" + std::to_string(glyph.yoffset) +
-                 "' xadvance='" + std::to_string(glyph.xadvance) + "'/>";
-        ++index;
-    }
-    WriteText("fonts/test.xml", "<font><info size='20'/><common lineHeight='22' scaleW='128' scaleH='128'/>"
-                                "<pages/><chars count='" +
-                                    std::to_string(glyphs.size()) + "'>" + chars + "</chars></font>");
-    WriteSolidPng("fonts/test.png", 128, 128, kWhite);
-    WriteText("xml/fonts.xml", "<fonts><font name='test' descPath='fonts/test.xml' texturePath='fonts/test.png'/>"
-                               "</fonts>");
-    application.GetFontManager().LoadFonts("xml/fonts.xml");
-    return application.GetFontManager().GetFont("test");
+    return qeltest::LoadTestFont(application, glyphs);
 }
 
 bool ControlsTest::IsPlaying(const std::string& sound) { return application.GetSoundManager().IsPlaying(sound); }

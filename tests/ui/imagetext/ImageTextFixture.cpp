@@ -1,5 +1,7 @@
 #include "ui/imagetext/ImageTextFixture.h"
 
+#include "support/TestFont.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,12 +62,7 @@ void ImageTextTest::UseLocale(const std::string& locale)
 
 QEL::CFont* ImageTextTest::LoadTestFont()
 {
-    struct Glyph
-    {
-        uint32_t code;
-        int width, height, yoffset, xadvance;
-    };
-    std::vector<Glyph> glyphs;
+    std::vector<qeltest::TestGlyph> glyphs;
     for (uint32_t c = 'A'; c <= 'Z'; ++c)
         glyphs.push_back({c, 8, c == 'W' ? 16 : 12, c == 'W' ? 0 : 4, 10});
     for (uint32_t c = 'a'; c <= 'z'; ++c)
@@ -76,28 +73,7 @@ QEL::CFont* ImageTextTest::LoadTestFont()
     glyphs.push_back({'.', 1, 2, 14, 1});
     for (uint32_t c = 0x3042; c <= 0x3049; ++c)
         glyphs.push_back({c, 18, 18, 2, 20});
-    std::string chars;
-    int index = 0;
-    for (const Glyph& glyph : glyphs)
-    {
-        const int x = (index % 12) * 10;
-        const int y = (index / 12) * 18;
-        chars += "<char id='" + std::to_string(glyph.code) + "' x='" + std::to_string(x) + "' y='" +
-                 std::to_string(y) + "' width='" + std::to_string(glyph.width) + "' height='" +
-                 std::to_string(glyph.height) + "' xoffset='0' yoffset='" + std::to_string(glyph.yoffset) +
-                 "' xadvance='" + std::to_string(glyph.xadvance) + "'/>";
-        ++index;
-    }
-    WriteText("fonts/test.xml", "<font><info size='20'/><common lineHeight='22' scaleW='128' scaleH='128'/>"
-                                "<pages/><chars count='" +
-                                    std::to_string(glyphs.size()) + "'>" + chars +
-                                    "</chars><kernings count='1'><kerning first='65' second='86' amount='-2'/>"
-                                    "</kernings></font>");
-    WriteSolidPng("fonts/test.png", 128, 128, 0xFFFFFFFFu);
-    WriteText("xml/fonts.xml", "<fonts><font name='test' descPath='fonts/test.xml' texturePath='fonts/test.png'/>"
-                               "</fonts>");
-    application.GetFontManager().LoadFonts("xml/fonts.xml");
-    return application.GetFontManager().GetFont("test");
+    return qeltest::LoadTestFont(application, glyphs, {{'A', 'V', -2}});
 }
 
 void ImageTextTest::EndOfFrame(CBaseWidget* root)
