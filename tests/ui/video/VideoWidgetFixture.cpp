@@ -24,25 +24,12 @@ Texel TexelAt(const QEL::CTexture& texture, int x, int y)
     return texel;
 }
 
-::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected, int tolerance)
-{
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ", "
-                                         << actual.a << ") expected (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ", " << expected.a << ")";
-}
-
 int ShownFrameNumber(const QEL::CTexture& texture)
 {
     if (!texture.texture)
         return -1;
-    const Texel band = TexelAt(texture, int(texture.texture->Width()) / 2, int(texture.texture->Height()) - 3);
-    for (int n = 0; n < 9; ++n)
-        if (std::abs(band.g - videogen::FrameMarkerLevel(n)) <= videotest::ColourTolerance)
-            return n;
-    return -1;
+    return videotest::FrameNumberOfBand(
+        TexelAt(texture, int(texture.texture->Width()) / 2, int(texture.texture->Height()) - 3));
 }
 
 videogen::VideoRecipe TestCard(int frames, int width, int height)

@@ -28,16 +28,16 @@
 
 namespace videowidgettest
 {
-// A texel of a frame texture: bytes B, G, R, A in memory.
-struct Texel
-{
-    int r = 0, g = 0, b = 0, a = 0;
-};
+// A texel of a frame texture (bytes B, G, R, A in memory) as its channels.
+using Texel = videotest::Pixel;
 
 // The texture's texel (x, y) from the top-left; all -1 without a texture.
 Texel TexelAt(const QEL::CTexture& texture, int x, int y);
-::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected,
-                                     int tolerance = videotest::ColourTolerance);
+inline ::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected,
+                                            int tolerance = videotest::ColourTolerance)
+{
+    return videotest::PixelNear(actual, expected, tolerance);
+}
 // The frame number the test card's grey band shows in the texture, -1 when none matches.
 int ShownFrameNumber(const QEL::CTexture& texture);
 
