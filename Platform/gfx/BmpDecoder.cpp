@@ -1,8 +1,8 @@
 // Windows bitmaps: 1, 4 and 8 bits with a palette, 16 bits (5-5-5 or bit fields), 24 bits, 32 bits (alpha only
 // when a bit-field mask names it); bottom-up or top-down. Run-length compressed files are refused.
+#include "gfx/DecoderSupport.h"
 #include "gfx/ImageLoader.h"
 
-#include <bit>
 #include <cstring>
 
 namespace platform::gfx::decoders
@@ -12,9 +12,6 @@ namespace
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCompressionRgb = 0;
 constexpr uint32_t kCompressionBitFields = 3;
-
-uint16_t Read16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
-uint32_t Read32(const uint8_t* at) { return uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24); }
 
 struct BmpHeader
 {
@@ -30,13 +27,6 @@ struct BmpHeader
     uint32_t paletteEntrySize = 4;
     size_t rowBytes = 0;
 };
-
-bool Fail(std::string* error, const char* message)
-{
-    if (error != nullptr)
-        *error = message;
-    return false;
-}
 
 bool ReadHeader(const uint8_t* data, size_t size, BmpHeader* header, std::string* error)
 {
@@ -112,17 +102,6 @@ bool ReadHeader(const uint8_t* data, size_t size, BmpHeader* header, std::string
     return true;
 }
 
-// The value of a bit field scaled to 0..255.
-uint8_t FieldValue(uint32_t pixel, uint32_t mask)
-{
-    if (mask == 0)
-        return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const uint32_t value = (pixel & mask) >> shift;
-    const uint32_t most = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-    return uint8_t((uint64_t(value) * 255 + most / 2) / most);
-}
 } // namespace
 
 bool IsBmp(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }

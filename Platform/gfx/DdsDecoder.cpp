@@ -1,8 +1,8 @@
 // DirectDraw surfaces: the top level of an uncompressed (bit-mask RGB, luminance, alpha) or DXT1, DXT3 or DXT5
 // file, expanded to blue, green, red, alpha rows. Files with the extended header are refused.
+#include "gfx/DecoderSupport.h"
 #include "gfx/ImageLoader.h"
 
-#include <bit>
 #include <cstring>
 
 namespace platform::gfx::decoders
@@ -21,9 +21,6 @@ constexpr uint32_t FourCC(char a, char b, char c, char d)
     return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) | (uint32_t(uint8_t(d)) << 24);
 }
 
-uint32_t Read32(const uint8_t* at) { return uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24); }
-uint16_t Read16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
-
 struct DdsHeader
 {
     uint32_t width = 0;
@@ -36,13 +33,6 @@ struct DdsHeader
     Format format = Format::Unknown;
     size_t dataSize = 0; // bytes of the top level
 };
-
-bool Fail(std::string* error, const char* message)
-{
-    if (error != nullptr)
-        *error = message;
-    return false;
-}
 
 Format UncompressedFormat(const DdsHeader& h)
 {
@@ -109,16 +99,6 @@ bool ReadHeader(const uint8_t* data, size_t size, DdsHeader* h, std::string* err
     if (h->dataSize > size - kHeaderEnd)
         return Fail(error, "DDS pixels outside the file");
     return true;
-}
-
-uint8_t FieldValue(uint32_t pixel, uint32_t mask)
-{
-    if (mask == 0)
-        return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const uint32_t most = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-    return uint8_t((uint64_t((pixel & mask) >> shift) * 255 + most / 2) / most);
 }
 
 void Expand565(uint16_t color, uint8_t* bgr)

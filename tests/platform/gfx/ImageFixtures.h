@@ -1,6 +1,8 @@
 #pragma once
-// Small images of every kind the loader reads, written in memory at test time (PNG through libpng, JPEG through
-// libjpeg, BMP and DDS byte by byte), so no binary fixture needs committing.
+// Small images of every kind the loader reads, written in memory at test time (PNG and JPEG through the support
+// library's encoders, BMP and DDS byte by byte), so no binary fixture needs committing.
+
+#include "support/ImageEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -8,23 +10,10 @@
 
 namespace gfxtest
 {
-using Bytes = std::vector<uint8_t>;
-
-struct PngLayout
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int colorType = 0; // libpng's PNG_COLOR_TYPE_*
-    int bitDepth = 8;
-    Bytes samples;              // packed rows as libpng expects them (for 16 bits, big-endian samples)
-    Bytes palette;              // R, G, B triples for palette images
-    Bytes transparency;         // tRNS entries for palette images
-    bool interlaced = false;
-};
-
-Bytes EncodePng(const PngLayout& layout);
-// A JPEG of 0xRRGGBB pixels given row by row.
-Bytes EncodeJpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& rgb, int quality);
+using qeltest::Bytes;
+using qeltest::EncodeJpeg;
+using qeltest::EncodePng;
+using qeltest::PngLayout;
 
 // Little-endian writers for hand-made headers.
 void Put16(Bytes& out, uint32_t value);

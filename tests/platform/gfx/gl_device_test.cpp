@@ -1,6 +1,8 @@
 // Pixels read back from real frames of the OpenGL device, headless.
 #include "GfxTestHelpers.h"
 
+#include "support/TestShaders.h"
+
 #include <cmath>
 #include <thread>
 
@@ -392,21 +394,9 @@ TEST_F(GLDeviceFixture, DrawsThatWouldReadOutsideTheBuffersAreRefused)
     EXPECT_FALSE(m_Device->LastError().empty());
     EndFrame();
 }
-const char* const kInvertingVertexShader = R"(
-uniform mat4 worldViewProj;
-out vec2 v_TexCoord;
-void main()
-{
-    gl_Position = ToDeviceClip(worldViewProj * vec4(a_Position, 1.0));
-    v_TexCoord = a_TexCoord;
-}
-)";
 
-const char* const kInvertingPixelShader = R"(
-uniform sampler2D testTexture;
-in vec2 v_TexCoord;
-void main() { o_Color = vec4(vec3(1.0) - texture(testTexture, v_TexCoord).rgb, 1.0); }
-)";
+using qeltest::kInvertingPixelShader;
+using qeltest::kInvertingVertexShader;
 
 TEST_F(GLDeviceFixture, ImageShadersDrawWithTheirMatrixAndSamplerThenTheDeviceReturnsToItsOwn)
 {

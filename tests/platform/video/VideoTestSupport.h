@@ -56,7 +56,7 @@ inline platform::video::TheoraVideoFrame* WaitForDueFrame(platform::video::Theor
 
 struct Pixel
 {
-    int r, g, b, a;
+    int r = 0, g = 0, b = 0, a = 0;
 };
 
 inline Pixel ReadPixel(const platform::video::TheoraVideoFrame& frame, platform::video::TheoraOutputMode mode, int x,
@@ -90,13 +90,30 @@ inline ::testing::AssertionResult PixelNear(const Pixel& actual, const videogen:
                                          << expected.b << ", " << expected.a << ")";
 }
 
-// Reads the frame number the test card's grey band shows.
-inline int MarkerFrameNumber(const platform::video::TheoraVideoFrame& frame, platform::video::TheoraOutputMode mode)
+// The frame number a test card's grey band of this colour shows, -1 when none matches.
+inline int FrameNumberOfBand(const Pixel& band)
 {
-    const Pixel band = ReadPixel(frame, mode, frame.GetWidth() / 2, frame.GetHeight() - 3);
     for (int n = 0; n < 9; ++n)
         if (std::abs(band.g - videogen::FrameMarkerLevel(n)) <= ColourTolerance)
             return n;
     return -1;
+}
+
+// Reads the frame number the test card's grey band shows.
+inline int MarkerFrameNumber(const platform::video::TheoraVideoFrame& frame, platform::video::TheoraOutputMode mode)
+{
+    return FrameNumberOfBand(ReadPixel(frame, mode, frame.GetWidth() / 2, frame.GetHeight() - 3));
+}
+
+// A 32 x 32 test card with a tone track.
+inline videogen::VideoRecipe SoundVideoRecipe(int frames, int channels, int rate)
+{
+    videogen::VideoRecipe recipe;
+    recipe.width = 32;
+    recipe.height = 32;
+    recipe.frameCount = frames;
+    recipe.audioChannels = channels;
+    recipe.audioRate = rate;
+    return recipe;
 }
 } // namespace videotest

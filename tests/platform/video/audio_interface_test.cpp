@@ -109,13 +109,7 @@ class FakeAudioFactory : public TheoraAudioInterfaceFactory
 
 videogen::VideoRecipe SoundVideo(int channels, int rate, int frames = 30)
 {
-    videogen::VideoRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = frames;
-    recipe.audioChannels = channels;
-    recipe.audioRate = rate;
-    return recipe;
+    return videotest::SoundVideoRecipe(frames, channels, rate);
 }
 
 // Plays the clip through, frame by frame, as the video widget does.

@@ -1,6 +1,8 @@
 // Real frames of the renderer on the GL device (headless), read back pixel by pixel.
 #include "services/render/RenderTestApplication.h"
 
+#include "support/PixelColour.h"
+
 #include "CRender.h"
 #include "CTexture.h"
 
@@ -15,22 +17,9 @@ using qeltest::MakeQuad;
 using qeltest::RenderTestApplication;
 using Backend = RenderTestApplication::Backend;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb Channels(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-
-::testing::AssertionResult Near(uint32_t actual, Rgb expected, int tolerance)
-{
-    const Rgb got = Channels(actual);
-    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
-        std::abs(got.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not near ("
-                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
-}
+using qeltest::Channels;
+using qeltest::Near;
+using qeltest::Rgb;
 
 qeltest::RenderSetup Square(float side)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers for the sound tests: Ogg Vorbis files made at test time with libvorbisenc, a sound manager over a
-// resources folder of the test's own, waits with a bound, and a reader for OpenAL Soft's wave writer output.
+// resources folder of the test's own, and waits with a bound.
 
 #include "services/files/FilesFixture.h"
+#include "support/WaveWriter.h"
 
 #include "CLog.h"
 #include "CResourceManager.h"
@@ -190,79 +191,4 @@ class SoundFixture
     std::unique_ptr<QEL::CSoundManager> manager;
 };
 
-struct WaveFile
-{
-    int channels = 0;
-    long rate = 0;
-    std::vector<float> samples;
-
-    // One channel's level over a span of frames.
-    double Rms(size_t firstFrame, size_t frameCount, int channel = 0) const
-    {
-        double sum = 0.0;
-        for (size_t i = firstFrame; i < firstFrame + frameCount; ++i)
-        {
-            const double value = samples[i * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
-            sum += value * value;
-        }
-        return frameCount ? std::sqrt(sum / static_cast<double>(frameCount)) : 0.0;
-    }
-    size_t Frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
-    float At(size_t frame, int channel = 0) const
-    {
-        return samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
-    }
-};
-
-// Reads a RIFF wave file of 16-bit integer or 32-bit float samples; empty on anything else.
-inline WaveFile ReadWave(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string data = bytes.str();
-    WaveFile wave;
-    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0)
-        return wave;
-    auto u16 = [&data](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
-                                           static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8; };
-    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    int bits = 0;
-    uint32_t format = 0;
-    size_t at = 12;
-    while (at + 8 <= data.size())
-    {
-        const std::string id = data.substr(at, 4);
-        size_t size = u32(at + 4);
-        const size_t body = at + 8;
-        if (id == "fmt ")
-        {
-            format = u16(body);
-            wave.channels = static_cast<int>(u16(body + 2));
-            wave.rate = static_cast<long>(u32(body + 4));
-            bits = static_cast<int>(u16(body + 14));
-            if (format == 0xFFFE)
-                format = u16(body + 24);
-        }
-        else if (id == "data")
-        {
-            // The writer may leave the size open when it is stopped early.
-            if (size == 0 || body + size > data.size())
-                size = data.size() - body;
-            if (format == 3 && bits == 32)
-                for (size_t i = 0; i + 4 <= size; i += 4)
-                {
-                    float value;
-                    std::memcpy(&value, data.data() + body + i, 4);
-                    wave.samples.push_back(value);
-                }
-            else if (format == 1 && bits == 16)
-                for (size_t i = 0; i + 2 <= size; i += 2)
-                    wave.samples.push_back(static_cast<float>(static_cast<int16_t>(u16(body + i))) / 32768.0f);
-            break;
-        }
-        at = body + size + (size & 1);
-    }
-    return wave;
-}
 } // namespace qeltest

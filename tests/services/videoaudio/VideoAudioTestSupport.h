@@ -63,13 +63,7 @@ inline bool WaitFor(const std::function<bool()>& condition, double seconds = 5.0
 
 inline videogen::VideoRecipe ToneVideo(int frames, int channels = 2, int rate = 22050)
 {
-    videogen::VideoRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = frames;
-    recipe.audioChannels = channels;
-    recipe.audioRate = rate;
-    return recipe;
+    return videotest::SoundVideoRecipe(frames, channels, rate);
 }
 
 // A sound manager on OpenAL Soft's output with its pool, and a video manager whose clips sound through it.

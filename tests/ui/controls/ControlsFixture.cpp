@@ -1,14 +1,13 @@
 #include "ui/controls/ControlsFixture.h"
 
 #include "services/sound/SoundTestSupport.h"
+#include "support/TestFont.h"
 
 #include "CRender.h"
 #include "CSoundManager.h"
 #include "MathUtils.h"
 
 #include "gfx/RecordingDevice.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,50 +20,6 @@ using QEL::Vector;
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::ReturnCodes;
 
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, out);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
-            row[size_t(x) * 4 + 0] = png_byte(pixel >> 16);
-            row[size_t(x) * 4 + 1] = png_byte(pixel >> 8);
-            row[size_t(x) * 4 + 2] = png_byte(pixel);
-            row[size_t(x) * 4 + 3] = png_byte(pixel >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-}
-
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color)
-{
-    WritePng(path, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color));
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 void WriteStateImages(const std::string& folder, int width, int height, const std::vector<StateImage>& images)
 {
     for (const StateImage& image : images)
@@ -73,20 +28,7 @@ void WriteStateImages(const std::string& folder, int width, int height, const st
 
 ControlsTest::ControlsTest(bool gl, int screenWidth, int screenHeight) : width(screenWidth), height(screenHeight)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-        application.GetRender().CreateDirect3D(std::make_unique<platform::gfx::RecordingGraphicsSystem>(), nullptr);
-    EXPECT_TRUE(application.GetRender().HasDevice());
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height);
     application.LoadFallbackTexture();
 
     const std::string tone = qeltest::ToneOgg(2.0);
@@ -156,12 +98,7 @@ ReturnCodes ControlsTest::Key(CBaseWidget* root, int virtualKey, wchar_t typed)
 
 QEL::CFont* ControlsTest::LoadTestFont()
 {
-    struct Glyph
-    {
-        uint32_t code;
-        int width, height, yoffset, xadvance;
-    };
-    std::vector<Glyph> glyphs;
+    std::vector<qeltest::TestGlyph> glyphs;
     for (uint32_t c = '0'; c <= '9'; ++c)
         glyphs.push_back({c, 8, 12, 4, 10});
     for (uint32_t c = 'A'; c <= 'Z'; ++c)
@@ -170,26 +107,7 @@ QEL::CFont* ControlsTest::LoadTestFont()
         glyphs.push_back({c, 8, 12, 4, 10});
     glyphs.push_back({' ', 0, 0, 0, 8});
     glyphs.push_back({'|', 2, 16, 2, 4});
-    std::string chars;
-    int index = 0;
-    for (const Glyph& glyph : glyphs)
-    {
-        const int x = (index % 12) * 10;
-        const int y = (index / 12) * 18;
-        chars += "<char id='" + std::to_string(glyph.code) + "' x='" + std::to_string(x) + "' y='" +
-                 std::to_string(y) + "' width='" + std::to_string(glyph.width) + "' height='" +
-                 std::to_string(glyph.height) + "' xoffset='0' yoffset='" + std::to_string(glyph.yoffset) +
-                 "' xadvance='" + std::to_string(glyph.xadvance) + "'/>";
-        ++index;
-    }
-    WriteText("fonts/test.xml", "<font><info size='20'/><common lineHeight='22' scaleW='128' scaleH='128'/>"
-                                "<pages/><chars count='" +
-                                    std::to_string(glyphs.size()) + "'>" + chars + "</chars></font>");
-    WriteSolidPng("fonts/test.png", 128, 128, kWhite);
-    WriteText("xml/fonts.xml", "<fonts><font name='test' descPath='fonts/test.xml' texturePath='fonts/test.png'/>"
-                               "</fonts>");
-    application.GetFontManager().LoadFonts("xml/fonts.xml");
-    return application.GetFontManager().GetFont("test");
+    return qeltest::LoadTestFont(application, glyphs);
 }
 
 bool ControlsTest::IsPlaying(const std::string& sound) { return application.GetSoundManager().IsPlaying(sound); }

@@ -11,6 +11,9 @@
 
 #include "gfx/OffscreenWindow.h"
 
+#include "support/HeadlessRender.h"
+#include "support/ImageFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,10 +28,9 @@ class CFont;
 
 namespace controlstest
 {
-// Pixels 0xAARRGGBB, row by row from the top.
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color);
-void WriteText(const std::string& path, const std::string& text);
+using qeltest::WritePng;
+using qeltest::WriteSolidPng;
+using qeltest::WriteText;
 
 // Solid state images of one size in a folder: each name ("normal", "over", ...) with its colour.
 struct StateImage

@@ -1,6 +1,8 @@
 // Emitters drawn on real GL frames (headless), read back pixel by pixel.
 #include "ui/effects/EffectsFixture.h"
 
+#include "support/PixelColour.h"
+
 #include <cstdlib>
 
 namespace
@@ -9,22 +11,9 @@ using QEL::Color;
 using QEL::veltrum::particles::CEmmiterWidget;
 using Backend = qeltest::RenderTestApplication::Backend;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb Channels(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-
-::testing::AssertionResult Near(uint32_t actual, Rgb expected, int tolerance)
-{
-    const Rgb got = Channels(actual);
-    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
-        std::abs(got.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") is not near ("
-                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
-}
+using qeltest::Channels;
+using qeltest::Near;
+using qeltest::Rgb;
 
 class EmitterPixelsTest : public qeltest::EffectsTest
 {

@@ -1,6 +1,6 @@
 #include "ui/imagetext/ImageTextFixture.h"
 
-#include <png.h>
+#include "support/TestFont.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,71 +10,12 @@ namespace imagetexttest
 {
 using QEL::veltrum::ui::CBaseWidget;
 
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, out);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
-            row[size_t(x) * 4 + 0] = png_byte(pixel >> 16);
-            row[size_t(x) * 4 + 1] = png_byte(pixel >> 8);
-            row[size_t(x) * 4 + 2] = png_byte(pixel);
-            row[size_t(x) * 4 + 3] = png_byte(pixel >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-}
-
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color)
-{
-    WritePng(path, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), color));
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    const std::filesystem::path file(path);
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 ImageTextTest::ImageTextTest(bool gl, int width, int height) : m_Width(width), m_Height(height)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const QEL::Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-    {
-        auto system = std::make_unique<platform::gfx::RecordingGraphicsSystem>();
-        m_RecordingSystem = system.get();
-        application.GetRender().CreateDirect3D(std::move(system), nullptr);
-        m_Recorder = m_RecordingSystem->LastDevice();
-    }
-    EXPECT_TRUE(application.GetRender().HasDevice());
+    platform::gfx::RecordingGraphicsSystem* recording = nullptr;
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height, &recording);
+    if (recording)
+        m_Recorder = recording->LastDevice();
     application.LoadFallbackTexture();
 }
 
@@ -91,10 +32,7 @@ ImageTextTest::~ImageTextTest()
 
 CBaseWidget* ImageTextTest::MakeRoot()
 {
-    CBaseWidget* root = CBaseWidget::Create();
-    root->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
-    root->SetSizeF(float(m_Width), float(m_Height), 0.0f);
-    root->SetPositionF(-float(m_Width) / 2.0f, -float(m_Height) / 2.0f, 0.0f);
+    CBaseWidget* root = qeltest::MakeScreenRoot(m_Width, m_Height);
     m_Made.push_back(root);
     return root;
 }
@@ -108,19 +46,9 @@ void ImageTextTest::DrawFrame(CBaseWidget* root)
     render.Present();
 }
 
-void ImageTextTest::ReadBack()
-{
-    platform::gfx::IDevice* device = application.GetRender().GetDevice();
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight));
-}
+void ImageTextTest::ReadBack() { ASSERT_TRUE(m_BackBuffer.Read(application)); }
 
-uint32_t ImageTextTest::PixelAt(int x, int y) const
-{
-    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
-        return 0;
-    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
-}
+uint32_t ImageTextTest::PixelAt(int x, int y) const { return m_BackBuffer.At(x, y); }
 
 void ImageTextTest::UseLocale(const std::string& locale)
 {
@@ -134,12 +62,7 @@ void ImageTextTest::UseLocale(const std::string& locale)
 
 QEL::CFont* ImageTextTest::LoadTestFont()
 {
-    struct Glyph
-    {
-        uint32_t code;
-        int width, height, yoffset, xadvance;
-    };
-    std::vector<Glyph> glyphs;
+    std::vector<qeltest::TestGlyph> glyphs;
     for (uint32_t c = 'A'; c <= 'Z'; ++c)
         glyphs.push_back({c, 8, c == 'W' ? 16 : 12, c == 'W' ? 0 : 4, 10});
     for (uint32_t c = 'a'; c <= 'z'; ++c)
@@ -150,28 +73,7 @@ QEL::CFont* ImageTextTest::LoadTestFont()
     glyphs.push_back({'.', 1, 2, 14, 1});
     for (uint32_t c = 0x3042; c <= 0x3049; ++c)
         glyphs.push_back({c, 18, 18, 2, 20});
-    std::string chars;
-    int index = 0;
-    for (const Glyph& glyph : glyphs)
-    {
-        const int x = (index % 12) * 10;
-        const int y = (index / 12) * 18;
-        chars += "<char id='" + std::to_string(glyph.code) + "' x='" + std::to_string(x) + "' y='" +
-                 std::to_string(y) + "' width='" + std::to_string(glyph.width) + "' height='" +
-                 std::to_string(glyph.height) + "' xoffset='0' yoffset='" + std::to_string(glyph.yoffset) +
-                 "' xadvance='" + std::to_string(glyph.xadvance) + "'/>";
-        ++index;
-    }
-    WriteText("fonts/test.xml", "<font><info size='20'/><common lineHeight='22' scaleW='128' scaleH='128'/>"
-                                "<pages/><chars count='" +
-                                    std::to_string(glyphs.size()) + "'>" + chars +
-                                    "</chars><kernings count='1'><kerning first='65' second='86' amount='-2'/>"
-                                    "</kernings></font>");
-    WriteSolidPng("fonts/test.png", 128, 128, 0xFFFFFFFFu);
-    WriteText("xml/fonts.xml", "<fonts><font name='test' descPath='fonts/test.xml' texturePath='fonts/test.png'/>"
-                               "</fonts>");
-    application.GetFontManager().LoadFonts("xml/fonts.xml");
-    return application.GetFontManager().GetFont("test");
+    return qeltest::LoadTestFont(application, glyphs, {{'A', 'V', -2}});
 }
 
 void ImageTextTest::EndOfFrame(CBaseWidget* root)

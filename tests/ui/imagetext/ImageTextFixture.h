@@ -14,6 +14,9 @@
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
 
+#include "support/HeadlessRender.h"
+#include "support/ImageFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,11 +26,9 @@
 
 namespace imagetexttest
 {
-// Pixels 0xAARRGGBB, row by row from the top.
-void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
-// One colour everywhere.
-void WriteSolidPng(const std::string& path, int width, int height, uint32_t color);
-void WriteText(const std::string& path, const std::string& text);
+using qeltest::WritePng;
+using qeltest::WriteSolidPng;
+using qeltest::WriteText;
 
 // The alpha-first value 0xAARRGGBB as the device reads it back.
 inline uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
@@ -72,12 +73,9 @@ class ImageTextTest : public testing::Test
 
   private:
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
-    platform::gfx::RecordingGraphicsSystem* m_RecordingSystem = nullptr;
     platform::gfx::RecordingDevice* m_Recorder = nullptr;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_Made;
-    std::vector<uint32_t> m_Pixels;
-    uint32_t m_PixelsWidth = 0;
-    uint32_t m_PixelsHeight = 0;
+    qeltest::BackBuffer m_BackBuffer;
     int m_Width;
     int m_Height;
 };

@@ -4,6 +4,7 @@
 #include "CTextureResource.h"
 #include "CWidgetTypeRegistry.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestShaders.h"
 
 #include <pugixml.hpp>
 
@@ -512,21 +513,8 @@ TEST_F(NineSliceTest, ANineSliceImageDrawsOnlyItsPieces)
 
 namespace
 {
-const char* const kInvertingVertexShader = R"(
-uniform mat4 worldViewProj;
-out vec2 v_TexCoord;
-void main()
-{
-    gl_Position = ToDeviceClip(worldViewProj * vec4(a_Position, 1.0));
-    v_TexCoord = a_TexCoord;
-}
-)";
-
-const char* const kInvertingPixelShader = R"(
-uniform sampler2D testTexture;
-in vec2 v_TexCoord;
-void main() { o_Color = vec4(vec3(1.0) - texture(testTexture, v_TexCoord).rgb, 1.0); }
-)";
+using qeltest::kInvertingPixelShader;
+using qeltest::kInvertingVertexShader;
 
 TEST_F(ImageTest, AnImageWithShadersDrawsInABatchOfItsOwnAndLeavesNoShaderBehind)
 {

@@ -24,25 +24,12 @@ Texel TexelAt(const QEL::CTexture& texture, int x, int y)
     return texel;
 }
 
-::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected, int tolerance)
-{
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ", "
-                                         << actual.a << ") expected (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ", " << expected.a << ")";
-}
-
 int ShownFrameNumber(const QEL::CTexture& texture)
 {
     if (!texture.texture)
         return -1;
-    const Texel band = TexelAt(texture, int(texture.texture->Width()) / 2, int(texture.texture->Height()) - 3);
-    for (int n = 0; n < 9; ++n)
-        if (std::abs(band.g - videogen::FrameMarkerLevel(n)) <= videotest::ColourTolerance)
-            return n;
-    return -1;
+    return videotest::FrameNumberOfBand(
+        TexelAt(texture, int(texture.texture->Width()) / 2, int(texture.texture->Height()) - 3));
 }
 
 videogen::VideoRecipe TestCard(int frames, int width, int height)
@@ -57,25 +44,10 @@ videogen::VideoRecipe TestCard(int frames, int width, int height)
 
 VideoWidgetTest::VideoWidgetTest(bool gl, int width, int height, bool videoManager) : m_Width(width), m_Height(height)
 {
-    QEL::FillSinTable();
-    g_GameApplication = &application;
-    const QEL::Vector size(float(width), float(height), 0.0f);
-    application.SetDesignSize(size);
-    application.GetSystemInfo().UpdateViewport(size, size, application.GetLogicalSize());
-    if (gl)
-    {
-        m_Window = std::make_unique<platform::gfx::OffscreenWindow>(width, height);
-        EXPECT_NE(m_Window->Window(), nullptr) << m_Window->Error();
-        application.GetRender().CreateDirect3D(m_Window->Window());
-    }
-    else
-    {
-        auto system = std::make_unique<platform::gfx::RecordingGraphicsSystem>();
-        platform::gfx::RecordingGraphicsSystem* recording = system.get();
-        application.GetRender().CreateDirect3D(std::move(system), nullptr);
+    platform::gfx::RecordingGraphicsSystem* recording = nullptr;
+    m_Window = qeltest::StartHeadlessRender(application, gl, width, height, &recording);
+    if (recording)
         m_Recorder = recording->LastDevice();
-    }
-    EXPECT_TRUE(application.GetRender().HasDevice());
     application.GetSoundManager().Init();
     if (videoManager)
         application.LoadVideoManager();
@@ -110,10 +82,7 @@ CVideoWidget* VideoWidgetTest::MakeVideo(const std::string& path, bool playFromS
 
 CBaseWidget* VideoWidgetTest::MakeRoot()
 {
-    CBaseWidget* root = CBaseWidget::Create();
-    root->SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
-    root->SetSizeF(float(m_Width), float(m_Height), 0.0f);
-    root->SetPositionF(-float(m_Width) / 2.0f, -float(m_Height) / 2.0f, 0.0f);
+    CBaseWidget* root = qeltest::MakeScreenRoot(m_Width, m_Height);
     m_Made.push_back(root);
     return root;
 }
@@ -165,14 +134,11 @@ uint32_t VideoWidgetTest::PixelAt(int x, int y)
 {
     if (!m_PixelsRead)
     {
-        platform::gfx::IDevice* device = application.GetRender().GetDevice();
-        EXPECT_NE(device, nullptr);
-        if (device == nullptr || !device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight))
+        EXPECT_NE(application.GetRender().GetDevice(), nullptr);
+        if (!m_BackBuffer.Read(application))
             return 0;
         m_PixelsRead = true;
     }
-    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
-        return 0;
-    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
+    return m_BackBuffer.At(x, y);
 }
 } // namespace videowidgettest

@@ -17,6 +17,8 @@
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
 
+#include "support/HeadlessRender.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,16 +28,16 @@
 
 namespace videowidgettest
 {
-// A texel of a frame texture: bytes B, G, R, A in memory.
-struct Texel
-{
-    int r = 0, g = 0, b = 0, a = 0;
-};
+// A texel of a frame texture (bytes B, G, R, A in memory) as its channels.
+using Texel = videotest::Pixel;
 
 // The texture's texel (x, y) from the top-left; all -1 without a texture.
 Texel TexelAt(const QEL::CTexture& texture, int x, int y);
-::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected,
-                                     int tolerance = videotest::ColourTolerance);
+inline ::testing::AssertionResult TexelNear(const Texel& actual, const videogen::Rgba& expected,
+                                            int tolerance = videotest::ColourTolerance)
+{
+    return videotest::PixelNear(actual, expected, tolerance);
+}
 // The frame number the test card's grey band shows in the texture, -1 when none matches.
 int ShownFrameNumber(const QEL::CTexture& texture);
 
@@ -73,9 +75,7 @@ class VideoWidgetTest : public testing::Test
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
     platform::gfx::RecordingDevice* m_Recorder = nullptr;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_Made;
-    std::vector<uint32_t> m_Pixels;
-    uint32_t m_PixelsWidth = 0;
-    uint32_t m_PixelsHeight = 0;
+    qeltest::BackBuffer m_BackBuffer;
     bool m_PixelsRead = false;
     int m_Width;
     int m_Height;

@@ -2,25 +2,10 @@
 #include "CBaseWidget.h"
 #include "CHideAction.h"
 #include "CShowAction.h"
-
-#include <algorithm>
-#include <cmath>
+#include "WidgetTween.h"
 
 namespace QEL::veltrum::helpers
 {
-namespace
-{
-// Overshooting curves leave the byte range; a value that is no number at all counts as transparent.
-void ApplyOpacity(ui::CBaseWidget* target, float opacity)
-{
-    if (std::isnan(opacity))
-        opacity = 0.0f;
-    target->SetOpacity(std::clamp(opacity, 0.0f, 255.0f));
-}
-
-float OpacityOf(const ui::CBaseWidget* target) { return static_cast<float>(target->GetColor().GetA()); }
-} // namespace
-
 CAlphaToAction* CAlphaToAction::Create(ui::CBaseWidget* target, int easing, float duration, float opacity,
                                        float queueTime)
 {
@@ -40,22 +25,10 @@ CAlphaToAction::CAlphaToAction(float duration, ui::CBaseWidget* target, float op
 void CAlphaToAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        ApplyOpacity(m_Target, m_Opacity);
-        return;
-    }
-    m_StartOpacity = OpacityOf(m_Target);
-    m_Change = m_Opacity - m_StartOpacity;
+    tween::StartTo<tween::Opacity>(*this, m_Target, m_Opacity, m_StartOpacity, m_Change);
 }
 
-void CAlphaToAction::Finish()
-{
-    if (m_Target)
-        ApplyOpacity(m_Target, m_Opacity);
-}
+void CAlphaToAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, m_Opacity); }
 
 bool CAlphaToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -64,7 +37,7 @@ void CAlphaToAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    ApplyOpacity(m_Target, Ease(m_StartOpacity, m_Change));
+    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 
 CShowAction* CShowAction::Create(ui::CBaseWidget* target, int easing, float duration, float queueTime)
@@ -82,24 +55,12 @@ CShowAction::CShowAction(float duration, ui::CBaseWidget* target, int easing, fl
 void CShowAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        ApplyOpacity(m_Target, 255.0f);
+    if (m_Target)
         m_Target->SetVisible(true);
-        return;
-    }
-    m_Target->SetVisible(true);
-    m_StartOpacity = OpacityOf(m_Target);
-    m_Change = 255.0f - m_StartOpacity;
+    tween::StartTo<tween::Opacity>(*this, m_Target, 255.0f, m_StartOpacity, m_Change);
 }
 
-void CShowAction::Finish()
-{
-    if (m_Target)
-        ApplyOpacity(m_Target, 255.0f);
-}
+void CShowAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, 255.0f); }
 
 bool CShowAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -108,7 +69,7 @@ void CShowAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    ApplyOpacity(m_Target, Ease(m_StartOpacity, m_Change));
+    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 
 CHideAction* CHideAction::Create(ui::CBaseWidget* target, int easing, float duration, float queueTime)
@@ -126,22 +87,10 @@ CHideAction::CHideAction(float duration, ui::CBaseWidget* target, int easing, fl
 void CHideAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        ApplyOpacity(m_Target, 0.0f);
-        return;
-    }
-    m_StartOpacity = OpacityOf(m_Target);
-    m_Change = -m_StartOpacity;
+    tween::StartTo<tween::Opacity>(*this, m_Target, 0.0f, m_StartOpacity, m_Change);
 }
 
-void CHideAction::Finish()
-{
-    if (m_Target)
-        ApplyOpacity(m_Target, 0.0f);
-}
+void CHideAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, 0.0f); }
 
 bool CHideAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -150,6 +99,6 @@ void CHideAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    ApplyOpacity(m_Target, Ease(m_StartOpacity, m_Change));
+    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 } // namespace QEL::veltrum::helpers

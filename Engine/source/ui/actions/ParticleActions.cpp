@@ -2,6 +2,7 @@
 #include "CMoveToBezierParticleAction.h"
 #include "CMoveToParticleAction.h"
 #include "MathUtils.h"
+#include "WidgetTween.h"
 
 namespace QEL::veltrum::helpers
 {
@@ -18,6 +19,15 @@ Vector ToEmitterUnits(const particles::CEmmiterWidget& emitter, const Vector& po
 // The stored origin in the units of the points the actions are given, so that a path starts where the
 // origin stands.
 Vector FromEmitterUnits(const particles::CEmmiterWidget& emitter) { return emitter.GetZoneOrigin() * emitter.GetScale(); }
+
+// The emitter's zone origin as a tween property, in the units of the points the actions are given.
+struct ZoneOrigin
+{
+    using Target = particles::CEmmiterWidget;
+    using Value = Vector;
+    static Value Get(const Target& emitter) { return FromEmitterUnits(emitter); }
+    static void Set(Target& emitter, const Value& point) { emitter.SetZoneOrigin(ToEmitterUnits(emitter, point)); }
+};
 } // namespace
 
 CMoveToParticleAction::CMoveToParticleAction(float duration, particles::CEmmiterWidget* emitter, const Vector& point,
@@ -34,22 +44,10 @@ CMoveToParticleAction::CMoveToParticleAction(float duration, particles::CEmmiter
 void CMoveToParticleAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Emitter)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_Point));
-        return;
-    }
-    m_Start = FromEmitterUnits(*m_Emitter);
-    m_Change = m_Point - m_Start;
+    tween::StartTo<ZoneOrigin>(*this, m_Emitter, m_Point, m_Start, m_Change);
 }
 
-void CMoveToParticleAction::Finish()
-{
-    if (m_Emitter)
-        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_Point));
-}
+void CMoveToParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter, m_Point); }
 
 bool CMoveToParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -58,8 +56,7 @@ void CMoveToParticleAction::Update(float dt)
     if (!m_Emitter || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    const Vector point(Ease(m_Start.x, m_Change.x), Ease(m_Start.y, m_Change.y), 0.0f);
-    m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, point));
+    tween::SetEased<ZoneOrigin>(*this, *m_Emitter, m_Start, m_Change);
 }
 
 CMoveToBezierParticleAction* CMoveToBezierParticleAction::Create(particles::CEmmiterWidget* emitter, float duration,
@@ -85,22 +82,10 @@ CMoveToBezierParticleAction::CMoveToBezierParticleAction(float duration, particl
 void CMoveToBezierParticleAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Emitter)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_End));
-        return;
-    }
-    m_Start = FromEmitterUnits(*m_Emitter);
-    m_Change = m_End - m_Start;
+    tween::StartTo<ZoneOrigin>(*this, m_Emitter, m_End, m_Start, m_Change);
 }
 
-void CMoveToBezierParticleAction::Finish()
-{
-    if (m_Emitter)
-        m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, m_End));
-}
+void CMoveToBezierParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter, m_End); }
 
 bool CMoveToBezierParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -110,7 +95,6 @@ void CMoveToBezierParticleAction::Update(float dt)
         return;
     StepElapsed(dt);
     const float progress = Ease(0.0f, 1.0f);
-    const Vector point = GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress);
-    m_Emitter->SetZoneOrigin(ToEmitterUnits(*m_Emitter, point));
+    ZoneOrigin::Set(*m_Emitter, GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress));
 }
 } // namespace QEL::veltrum::helpers

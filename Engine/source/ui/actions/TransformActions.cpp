@@ -6,6 +6,7 @@
 #include "CScaleByAction.h"
 #include "CScaleToAction.h"
 #include "MathUtils.h"
+#include "WidgetTween.h"
 
 namespace QEL::veltrum::helpers
 {
@@ -77,22 +78,10 @@ CScaleToAction::CScaleToAction(float duration, ui::CBaseWidget* target, const Ve
 void CScaleToAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        m_Target->SetScale(m_Scale);
-        return;
-    }
-    m_StartScale = m_Target->GetScale();
-    m_Change = m_Scale - m_StartScale;
+    tween::StartTo<tween::Scale>(*this, m_Target, m_Scale, m_StartScale, m_Change);
 }
 
-void CScaleToAction::Finish()
-{
-    if (m_Target)
-        m_Target->SetScale(m_Scale);
-}
+void CScaleToAction::Finish() { tween::FinishTo<tween::Scale>(m_Target, m_Scale); }
 
 bool CScaleToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -101,7 +90,7 @@ void CScaleToAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    m_Target->SetScale(Vector(Ease(m_StartScale.x, m_Change.x), Ease(m_StartScale.y, m_Change.y), 0.0f));
+    tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
 }
 
 CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing,
@@ -118,21 +107,10 @@ CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Ve
 void CScaleByAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    m_StartScale = m_Target->GetScale();
-    m_HasStart = true;
-    if (GetDuration() == 0.0f)
-        m_Target->SetScale(m_StartScale + m_Change);
+    tween::StartBy<tween::Scale>(*this, m_Target, m_Change, m_StartScale, m_HasStart);
 }
 
-void CScaleByAction::Finish()
-{
-    if (!m_Target)
-        return;
-    const Vector start = m_HasStart ? m_StartScale : m_Target->GetScale();
-    m_Target->SetScale(start + m_Change);
-}
+void CScaleByAction::Finish() { tween::FinishBy<tween::Scale>(m_Target, m_Change, m_StartScale, m_HasStart); }
 
 bool CScaleByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -141,7 +119,7 @@ void CScaleByAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    m_Target->SetScale(Vector(Ease(m_StartScale.x, m_Change.x), Ease(m_StartScale.y, m_Change.y), 0.0f));
+    tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
 }
 
 CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vector& position, int easing,
@@ -158,22 +136,10 @@ CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vect
 void CMoveToAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        m_Target->SetPosition(m_Position);
-        return;
-    }
-    m_StartPosition = m_Target->GetPosition();
-    m_Change = m_Position - m_StartPosition;
+    tween::StartTo<tween::Position>(*this, m_Target, m_Position, m_StartPosition, m_Change);
 }
 
-void CMoveToAction::Finish()
-{
-    if (m_Target)
-        m_Target->SetPosition(m_Position);
-}
+void CMoveToAction::Finish() { tween::FinishTo<tween::Position>(m_Target, m_Position); }
 
 bool CMoveToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -182,8 +148,7 @@ void CMoveToAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    m_Target->SetPosition(
-        Vector(Ease(m_StartPosition.x, m_Change.x), Ease(m_StartPosition.y, m_Change.y), 0.0f));
+    tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
 }
 
 CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing,
@@ -200,21 +165,10 @@ CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vect
 void CMoveByAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    m_StartPosition = m_Target->GetPosition();
-    m_HasStart = true;
-    if (GetDuration() == 0.0f)
-        m_Target->SetPosition(m_StartPosition + m_Change);
+    tween::StartBy<tween::Position>(*this, m_Target, m_Change, m_StartPosition, m_HasStart);
 }
 
-void CMoveByAction::Finish()
-{
-    if (!m_Target)
-        return;
-    const Vector start = m_HasStart ? m_StartPosition : m_Target->GetPosition();
-    m_Target->SetPosition(start + m_Change);
-}
+void CMoveByAction::Finish() { tween::FinishBy<tween::Position>(m_Target, m_Change, m_StartPosition, m_HasStart); }
 
 bool CMoveByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
@@ -223,8 +177,7 @@ void CMoveByAction::Update(float dt)
     if (!m_Target || GetDuration() == 0.0f)
         return;
     StepElapsed(dt);
-    m_Target->SetPosition(
-        Vector(Ease(m_StartPosition.x, m_Change.x), Ease(m_StartPosition.y, m_Change.y), 0.0f));
+    tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
 }
 
 CMoveToBezierAction* CMoveToBezierAction::Create(ui::CBaseWidget* target, float duration, const Vector& end,
@@ -248,22 +201,10 @@ CMoveToBezierAction::CMoveToBezierAction(float duration, ui::CBaseWidget* target
 void CMoveToBezierAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
-        return;
-    if (GetDuration() == 0.0f)
-    {
-        m_Target->SetPosition(m_End);
-        return;
-    }
-    m_StartPosition = m_Target->GetPosition();
-    m_Change = m_End - m_StartPosition;
+    tween::StartTo<tween::Position>(*this, m_Target, m_End, m_StartPosition, m_Change);
 }
 
-void CMoveToBezierAction::Finish()
-{
-    if (m_Target)
-        m_Target->SetPosition(m_End);
-}
+void CMoveToBezierAction::Finish() { tween::FinishTo<tween::Position>(m_Target, m_End); }
 
 bool CMoveToBezierAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 

@@ -8,56 +8,11 @@
 
 namespace
 {
-// Set before main, so that OpenAL reads it when it first starts: every device opened writes this file, which
-// is complete once the device is closed.
-std::string g_WaveFolder;
+// Set before main, so that OpenAL reads it when it first starts.
+const std::string g_WavePath = qeltest::StartWaveWriter("qel-wave-XXXXXX");
 
-std::string MakeWaveWriterSetup()
-{
-    std::string folder = (std::filesystem::temp_directory_path() / "qel-wave-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return {};
-    g_WaveFolder = folder;
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(g_WaveFolder, error);
-    });
-    const std::string wave = folder + "/out.wav";
-    qeltest::WriteTextFile(folder + "/alsoft.conf", "[general]\nchannels=stereo\nsample-type=float32\n"
-                                                    "frequency=44100\noutput-limiter=false\ndither=false\n"
-                                                    "[wave]\nfile=" + wave + "\n");
-    setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    return wave;
-}
-const std::string g_WavePath = MakeWaveWriterSetup();
-
-// A stretch of the recording where the level stays above silence.
-struct Burst
-{
-    size_t first = 0;
-    size_t frames = 0;
-};
-
-// Stretches of sound separated by at least `gapFrames` of silence, in frames of the recording.
-std::vector<Burst> FindBursts(const qeltest::WaveFile& wave, size_t gapFrames)
-{
-    std::vector<Burst> bursts;
-    size_t quiet = gapFrames;
-    for (size_t frame = 0; frame < wave.Frames(); ++frame)
-    {
-        if (std::abs(wave.At(frame)) < 1e-3f)
-        {
-            ++quiet;
-            continue;
-        }
-        if (quiet >= gapFrames)
-            bursts.push_back(Burst{frame, 0});
-        quiet = 0;
-        bursts.back().frames = frame + 1 - bursts.back().first;
-    }
-    return bursts;
-}
+using qeltest::Burst;
+using qeltest::FindBursts;
 
 // The longest run of silent frames inside a stretch.
 size_t LongestSilence(const qeltest::WaveFile& wave, const Burst& burst)

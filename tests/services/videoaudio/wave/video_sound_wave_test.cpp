@@ -12,58 +12,13 @@ using platform::video::TheoraVideoClip;
 
 namespace
 {
-// Set before main, so that OpenAL reads it when it first starts: every device opened writes this file, which
-// is complete once the device is closed.
-std::string g_WaveFolder;
+// Set before main, so that OpenAL reads it when it first starts.
+const std::string g_WavePath = qeltest::StartWaveWriter("qel-video-wave-XXXXXX");
 
-std::string MakeWaveWriterSetup()
-{
-    std::string folder = (std::filesystem::temp_directory_path() / "qel-video-wave-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return {};
-    g_WaveFolder = folder;
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(g_WaveFolder, error);
-    });
-    const std::string wave = folder + "/out.wav";
-    qeltest::WriteTextFile(folder + "/alsoft.conf", "[general]\nchannels=stereo\nsample-type=float32\n"
-                                                    "frequency=44100\noutput-limiter=false\ndither=false\n"
-                                                    "[wave]\nfile=" + wave + "\n");
-    setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    return wave;
-}
-const std::string g_WavePath = MakeWaveWriterSetup();
+constexpr double kRate = qeltest::kWaveWriterRate;
 
-constexpr double kRate = 44100.0;
-
-struct Burst
-{
-    std::size_t first = 0;
-    std::size_t frames = 0;
-    double Seconds() const { return static_cast<double>(frames) / kRate; }
-};
-
-// Stretches of sound in the left channel separated by at least `gapFrames` of silence.
-std::vector<Burst> FindBursts(const qeltest::WaveFile& wave, std::size_t gapFrames)
-{
-    std::vector<Burst> bursts;
-    std::size_t quiet = gapFrames;
-    for (std::size_t frame = 0; frame < wave.Frames(); ++frame)
-    {
-        if (std::abs(wave.At(frame)) < 1e-3f)
-        {
-            ++quiet;
-            continue;
-        }
-        if (quiet >= gapFrames)
-            bursts.push_back(Burst{frame, 0});
-        quiet = 0;
-        bursts.back().frames = frame + 1 - bursts.back().first;
-    }
-    return bursts;
-}
+using qeltest::Burst;
+using qeltest::FindBursts;
 
 // The pitch of a channel over a span, from its upward zero crossings.
 double Pitch(const qeltest::WaveFile& wave, std::size_t first, std::size_t frames, int channel)
