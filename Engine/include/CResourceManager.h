@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -30,6 +31,9 @@ class CResourceManager
     IResource* GetResource(const std::string& path);
     // Deletes every resource that nobody holds.
     void ReleaseUnused();
+    // Empties the index, so that every file is loaded afresh on its next request. The resources themselves stay
+    // alive for their holders until the cache goes.
+    void ForgetIndex();
     // Sizes and use counts of every cached resource into the log, smallest first.
     void DumpToLog();
     static ResourceType GetTypeByExtension(const std::string& path);
@@ -51,6 +55,7 @@ class CResourceManager
     ITextureManager* m_TextureManager;
     mutable std::mutex m_Mutex;
     std::map<std::string, std::unique_ptr<IResource>> m_Resources;
+    std::vector<std::unique_ptr<IResource>> m_Forgotten;
     std::once_flag m_FallbackMade;
     std::unique_ptr<CTextureResource> m_Fallback;
 };

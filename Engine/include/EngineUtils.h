@@ -13,6 +13,8 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
 
 // Shows the system arrow cursor.
 void ShowSystemCursor();
+// SetCursor with no cursor: the game draws its own.
+void HideSystemCursor();
 
 // The pieces between separators; empty pieces (doubled, leading or trailing separators) never appear.
 std::vector<std::string> SplitString(const std::string& text, char separator);

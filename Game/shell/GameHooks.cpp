@@ -17,6 +17,20 @@ using QEL::veltrum::managers::CScenesManager;
 
 namespace
 {
+// The custom-cursor choice belongs to the current profile; without one the cursor stays the system's.
+bool IsCurrentPlayersCursorOn()
+{
+    const QEL::CBasePlayer* player = g_GameApplication ? g_GameApplication->GetPlayersManager().GetCurrentPlayer() : nullptr;
+    return player && player->IsCustomCursor();
+}
+
+void SetCurrentPlayersCursor(bool on)
+{
+    QEL::CBasePlayer* player = g_GameApplication ? g_GameApplication->GetPlayersManager().GetCurrentPlayer() : nullptr;
+    if (player)
+        player->SetCustomCursor(on);
+}
+
 QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
 } // namespace
 
@@ -32,6 +46,7 @@ void OnGameInit()
     g_MainScenesManager = &manager;
     RegisterGameScenes(manager);
     manager.InitRoot();
+    manager.SetCustomCursorSource(IsCurrentPlayersCursorOn, SetCurrentPlayersCursor);
     if (auto* cursor = dynamic_cast<QEL::veltrum::ui::CCursorWidget*>(manager.GetCursor()))
     {
         cursor->SetTexture("images/cursor.png");

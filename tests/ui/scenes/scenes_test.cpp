@@ -1,12 +1,15 @@
 #include "ui/widgets/WidgetFixture.h"
 
+#include "CResourceManager.h"
 #include "CScenesManager.h"
+#include "IResource.h"
 #include "CStatisticsOverlay.h"
 #include "EngineUtils.h"
 #include "support/ConsoleCapture.h"
 
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -19,6 +22,7 @@ using qeltest::ProbeWidget;
 
 constexpr int kKeyShift = 16;
 constexpr int kKeyGrave = 192;
+constexpr int kKeyF = 70;
 constexpr int kKeyK = 75;
 constexpr int kKeyR = 82;
 constexpr int kKeyV = 86;
@@ -351,6 +355,28 @@ TEST_F(ScenesTest, ShiftVAlternatesTheWindowedWidth)
         EXPECT_FLOAT_EQ(application.GetWindowedSize().y, 768);
     }
     EXPECT_EQ(widths, (std::vector<float>{1366, 1024, 1366}));
+    EXPECT_FALSE(application.IsFullscreen());
+}
+
+TEST_F(ScenesTest, ShiftFForgetsTheCacheIndexButKeepsWhatHoldersStillUse)
+{
+    SetConfig("<element id='cheats' type='bool' value='true'/>");
+    std::ofstream("data.xml") << "<root/>";
+    const std::string path = std::filesystem::absolute("data.xml").string();
+    QEL::CResourceManager& cache = application.GetResourceManager();
+    QEL::IResource* held = cache.GetResource(path);
+    ASSERT_NE(held, nullptr);
+    application.GetInputManager().SetKeyDown(kKeyShift, true);
+    manager->OnKeyUp(kKeyF);
+    EXPECT_FALSE(cache.IsCached(path));
+    QEL::IResource* fresh = cache.GetResource(path);
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(held->GetUseCount(), 1);
+    cache.ReleaseUnused();
+    held->Release();
+    fresh->Release();
+    cache.ReleaseUnused();
+    EXPECT_FALSE(cache.IsCached(path));
 }
 
 TEST_F(ScenesTest, ReloadRebuildsTheCurrentSceneAtTheEndOfTheFrame)

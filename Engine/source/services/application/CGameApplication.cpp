@@ -211,7 +211,7 @@ void CGameApplication::SetFullscreen(bool fullscreen)
 void CGameApplication::ApplyPlayerSettings(const CBasePlayer& current)
 {
     if (current.IsCustomCursor())
-        platform::window::SetNoCursor();
+        HideSystemCursor();
     else
         ShowSystemCursor();
     SetFullscreen(current.IsFullscreen());

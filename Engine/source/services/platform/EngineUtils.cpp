@@ -1,5 +1,7 @@
 #include "EngineUtils.h"
 
+#include "window/Cursor.h"
+
 #include "window/SystemPaths.h"
 
 #include <filesystem>
@@ -36,10 +38,9 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
     return Utf8ToWide(path + "/");
 }
 
-void ShowSystemCursor()
-{
-    // The window layer sets the system arrow cursor.
-}
+void ShowSystemCursor() { platform::window::SetArrowCursor(); }
+
+void HideSystemCursor() { platform::window::SetNoCursor(); }
 
 std::vector<std::string> SplitString(const std::string& text, char separator)
 {

@@ -83,6 +83,15 @@ void CResourceManager::ReleaseUnused()
         else
             ++entry;
     }
+    std::erase_if(m_Forgotten, [](const std::unique_ptr<IResource>& resource) { return resource->GetUseCount() == 0; });
+}
+
+void CResourceManager::ForgetIndex()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto& entry : m_Resources)
+        m_Forgotten.push_back(std::move(entry.second));
+    m_Resources.clear();
 }
 
 bool CResourceManager::IsCached(const std::string& path) const

@@ -225,7 +225,10 @@ void CScenesManager::RunReload()
 {
     ReleaseUnusedResources();
     if (g_GameApplication)
+    {
         g_GameApplication->GetConfig().Load(g_GameApplication->GetConfigPath());
+        g_GameApplication->GetLocalization().Load(g_GameApplication->GetLocalizationPath());
+    }
     if (!m_CurrentScene)
         return;
     m_CurrentScene->RemoveAllChildren();
@@ -269,7 +272,7 @@ void CScenesManager::HandleDeveloperKey(int key)
         g_GameApplication->GetResourceManager().DumpToLog();
         break;
     case kKeyF:
-        // The cache keeps no index apart from its resources, so there is nothing to empty without freeing them.
+        g_GameApplication->GetResourceManager().ForgetIndex();
         break;
     case kKeyC:
         // The terminal that started the game is its console already.
@@ -279,6 +282,7 @@ void CScenesManager::HandleDeveloperKey(int key)
         windowed.y = 768.0f;
         windowed.x = windowed.x == 1024.0f ? 1366.0f : 1024.0f;
         g_GameApplication->SetWindowedSize(windowed);
+        g_GameApplication->SetFullscreen(false);
         break;
     }
     case kKeyK: {
@@ -287,7 +291,9 @@ void CScenesManager::HandleDeveloperKey(int key)
             m_SetCustomCursor(on);
         else
             m_OwnCustomCursorFlag = on;
-        if (!on)
+        if (on)
+            HideSystemCursor();
+        else
             ShowSystemCursor();
         if (m_Cursor)
         {
