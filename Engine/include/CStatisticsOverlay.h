@@ -1,6 +1,7 @@
 #pragma once
 // The scene manager's statistics text: draw calls, triangles, frames a second, memory and the update and draw
-// times, filled into a template once a second while it is shown. It shows nothing without a font.
+// times, filled into a template once a second while it is shown. Its text widget shows it in the given font,
+// and nothing without one.
 
 #include "CBaseWidget.h"
 
@@ -8,6 +9,8 @@
 
 namespace QEL::veltrum::ui
 {
+class CTextWidget;
+
 class CStatisticsOverlay : public CBaseWidget
 {
   public:
@@ -23,7 +26,7 @@ class CStatisticsOverlay : public CBaseWidget
     const std::string& GetFontName() const { return m_FontName; }
 
     // Without a font the text is kept but not shown.
-    void SetText(const std::wstring& text) { m_Text = text; }
+    void SetText(const std::wstring& text);
     const std::wstring& GetText() const { return m_Text; }
     const std::wstring& GetOriginalText() const { return m_OriginalText; }
 
@@ -31,7 +34,11 @@ class CStatisticsOverlay : public CBaseWidget
     static std::wstring FormatFigures(const std::wstring& templateText, int drawCalls, int polyCount, float fps,
                                       unsigned memoryMegabytes, float averageUpdate, float averageDraw);
 
+    // The text widget that draws the figures (a child of the overlay).
+    CTextWidget* GetTextWidget() const { return m_TextWidget; }
+
   private:
+    CTextWidget* m_TextWidget = nullptr;
     std::wstring m_OriginalText = kTemplate;
     std::wstring m_Text = kTemplate;
     std::string m_FontName;

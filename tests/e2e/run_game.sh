@@ -68,9 +68,11 @@ title=$(xdotool getwindowname "$window")
 
 wait_for 30 log_has "Starting load game code!" || fail "the engine did not load"
 wait_for 10 grep -q "Trying to create HARDWARE HAL" log.txt log.html || fail "no device was made"
-# With no scene yet every pixel of every frame is black.
+# With no scene yet every pixel of every frame is black, but for the game's own cursor (at most its 48 x 48
+# picture) while the profile has the custom cursor on.
+cursor_pixels=2304
 pixels=$("$helper" pixels "$window")
-[ "${pixels##* }" = 0 ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+[ "${pixels##* }" -le $cursor_pixels ] || fail "frame is not black: $pixels (width, height, pixels not black)"
 
 # A new player plays in full screen: a borderless window over the whole screen, even with no window manager.
 client_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
@@ -92,7 +94,7 @@ left=$(awk '/Absolute upper-left X:/ {print $4}' <<< "$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<< "$geometry")
 [ "$left" = 277 ] && [ "$top" = 156 ] || fail "window at $left,$top, expected centred at 277,156"
 pixels=$("$helper" pixels "$window")
-[ "$pixels" = "1366 768 0" ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+[ "${pixels% *}" = "1366 768" ] && [ "${pixels##* }" -le $cursor_pixels ] || fail "frame is not black: $pixels (width, height, pixels not black)"
 
 # 100 pixels right of and 50 above the window's centre are design units (100, -50) in a 1366 x 768 window;
 # the window's client area starts at 277, 156 of the screen.

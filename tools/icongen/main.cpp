@@ -1,5 +1,7 @@
 // Draws the window icon: two rounded ivory tiles, one behind the other, the front one with a red disc and a
-// green bar, on a transparent ground. Usage: icongen <output.png> [size]
+// green bar, on a transparent ground; or, with --cursor, the game's pointer: a white arrow with a dark rim whose
+// tip is the image's centre, since the cursor widget is centred on the pointer.
+// Usage: icongen <output.png> [size] | icongen --cursor <output.png> [size]
 #include <png.h>
 
 #include <algorithm>
@@ -71,6 +73,58 @@ std::vector<Rgba> DrawIcon(int size)
     return pixels;
 }
 
+// Distance from a point to the segment a-b.
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    const float length = dx * dx + dy * dy;
+    const float t = length > 0.0f ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+// Signed distance to a closed polygon: negative inside (even-odd rule).
+float PolygonDistance(float x, float y, const std::vector<std::pair<float, float>>& points)
+{
+    bool inside = false;
+    float nearest = 1e9f;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+    {
+        const auto [xi, yi] = points[i];
+        const auto [xj, yj] = points[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+        nearest = std::min(nearest, SegmentDistance(x, y, xi, yi, xj, yj));
+    }
+    return inside ? -nearest : nearest;
+}
+
+std::vector<Rgba> DrawCursor(int size)
+{
+    std::vector<Rgba> pixels(static_cast<std::size_t>(size) * size, Rgba{0, 0, 0, 0});
+    const float s = static_cast<float>(size) / 64.0f;
+    const float tip = size / 2.0f;
+    std::vector<std::pair<float, float>> arrow = {{0, 0}, {0, 25}, {6, 19.5f}, {10.5f, 29}, {15, 27},
+                                                  {10.5f, 18}, {18, 18}};
+    for (auto& [x, y] : arrow)
+    {
+        x = tip + x * s;
+        y = tip + y * s;
+    }
+    const Rgba rim{0.18f, 0.12f, 0.08f, 1.0f};
+    const Rgba fill{1.0f, 0.98f, 0.92f, 1.0f};
+    const float rimWidth = 1.6f * s;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+        {
+            const float distance = PolygonDistance(column + 0.5f, row + 0.5f, arrow);
+            Rgba& pixel = pixels[static_cast<std::size_t>(row) * size + column];
+            Paint(pixel, rim, std::clamp(0.5f - (distance - rimWidth), 0.0f, 1.0f));
+            Paint(pixel, fill, std::clamp(0.5f - (distance + rimWidth), 0.0f, 1.0f));
+        }
+    return pixels;
+}
+
 bool WritePng(const std::string& path, int size, const std::vector<Rgba>& pixels)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -109,9 +163,15 @@ bool WritePng(const std::string& path, int size, const std::vector<Rgba>& pixels
 
 int main(int argc, char** argv)
 {
+    const bool cursor = argc > 1 && std::string(argv[1]) == "--cursor";
+    if (cursor)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: icongen <output.png> [size]\n");
+        std::fprintf(stderr, "usage: icongen [--cursor] <output.png> [size]\n");
         return 2;
     }
     const int size = argc > 2 ? std::atoi(argv[2]) : 64;
@@ -124,7 +184,7 @@ int main(int argc, char** argv)
     std::error_code error;
     if (output.has_parent_path())
         std::filesystem::create_directories(output.parent_path(), error);
-    if (!WritePng(output.string(), size, DrawIcon(size)))
+    if (!WritePng(output.string(), size, cursor ? DrawCursor(size) : DrawIcon(size)))
     {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
         return 1;

@@ -5,7 +5,9 @@
 #include "IResource.h"
 #include "CStatisticsOverlay.h"
 #include "EngineUtils.h"
+#include "CTextWidget.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestFont.h"
 
 #include <pugixml.hpp>
 
@@ -293,6 +295,37 @@ TEST_F(ScenesTest, WithoutFontsTheOverlayIsReportedAndShowsNoText)
     manager->GetOverlay()->SetVisible(true);
     Frame(1.0f);
     EXPECT_FALSE(manager->GetOverlay()->HasFont());
+}
+
+TEST_F(ScenesTest, WithAFontTheOverlayLaysItsFiguresOutInGlyphs)
+{
+    std::vector<qeltest::TestGlyph> glyphs;
+    for (uint32_t c = 32; c < 127; ++c)
+        glyphs.push_back({c, 8, 12, 4, 10});
+    ASSERT_NE(qeltest::LoadTestFont(application, glyphs), nullptr);
+    delete g_ScenesManager;
+    manager = &CScenesManager::GetInstance();
+    std::string printed;
+    {
+        qeltest::ConsoleCapture console;
+        manager->InitRoot();
+        printed = console.Text();
+    }
+    // Without a device the font's page cannot become a texture; the font itself is there.
+    EXPECT_EQ(printed.find("No font is loaded"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Font not found"), std::string::npos) << printed;
+    CStatisticsOverlay* overlay = manager->GetOverlay();
+    EXPECT_TRUE(overlay->HasFont());
+    EXPECT_EQ(overlay->GetFontName(), "test");
+    const QEL::veltrum::ui::CTextWidget* text = overlay->GetTextWidget();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), overlay->GetOriginalText());
+    overlay->SetVisible(true);
+    Frame(1.0f);
+    Frame(0.1f);
+    EXPECT_EQ(text->GetText(), overlay->GetText());
+    EXPECT_NE(text->GetText(), overlay->GetOriginalText());
+    EXPECT_GT(text->GetUsedGlyphs(), 40);
 }
 
 struct KeyCase

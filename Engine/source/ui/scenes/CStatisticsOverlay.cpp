@@ -1,5 +1,8 @@
 #include "CStatisticsOverlay.h"
 
+#include "CFontManager.h"
+#include "CGameApplication.h"
+#include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 #include "WidgetDrawing.h"
@@ -23,6 +26,10 @@ CStatisticsOverlay* CStatisticsOverlay::Create(const std::string& fontName)
     auto* overlay = new CStatisticsOverlay();
     overlay->Init();
     CWidgetPool::GetInstance().Add(overlay);
+    overlay->m_TextWidget = CTextWidget::Create();
+    overlay->m_TextWidget->SetAnchor(HS_UL);
+    overlay->m_TextWidget->SetHotSpot(HS_UL, Vector());
+    overlay->AddChild(overlay->m_TextWidget);
     if (fontName.empty())
         ConsoleError("No font is loaded - the statistics overlay shows no text");
     else
@@ -39,7 +46,16 @@ bool CStatisticsOverlay::SetFont(const std::string& fontName)
         return false;
     }
     m_FontName = fontName;
+    m_TextWidget->SetFontAndText(g_GameApplication->GetFontManager().GetFont(fontName), m_OriginalText);
+    m_TextWidget->SetText(m_Text);
     return true;
+}
+
+void CStatisticsOverlay::SetText(const std::wstring& text)
+{
+    m_Text = text;
+    if (HasFont())
+        m_TextWidget->SetText(text);
 }
 
 std::wstring CStatisticsOverlay::FormatFigures(const std::wstring& templateText, int drawCalls, int polyCount,

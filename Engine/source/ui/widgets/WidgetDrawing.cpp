@@ -1,5 +1,6 @@
 #include "WidgetDrawing.h"
 
+#include "CFontManager.h"
 #include "CGameApplication.h"
 #include "CRender.h"
 
@@ -15,8 +16,15 @@ int GetFrameDrawCalls() { return g_GameApplication ? g_GameApplication->GetRende
 
 int GetFramePolyCount() { return g_GameApplication ? g_GameApplication->GetRender().GetFrameTriangleCount() : 0; }
 
-// The font set joins the application later; until then no font is loaded.
-std::string GetFirstFontName() { return {}; }
+std::string GetFirstFontName()
+{
+    if (!g_GameApplication || g_GameApplication->GetFontManager().GetFonts().empty())
+        return {};
+    return g_GameApplication->GetFontManager().GetFonts().begin()->first;
+}
 
-bool IsFontLoaded(const std::string&) { return false; }
+bool IsFontLoaded(const std::string& name)
+{
+    return g_GameApplication && g_GameApplication->GetFontManager().GetFont(name) != nullptr;
+}
 } // namespace QEL::veltrum::ui
