@@ -299,6 +299,7 @@ class CBaseWidget : public CEventDispatcher
     void SortByLayerAndRenumber();
 
   private:
+    CBaseWidget* FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive);
     struct DeferredChildOp
     {
         int kind = 0;

@@ -196,52 +196,31 @@ void CBaseWidget::Destroy()
 
 CBaseWidget* CBaseWidget::GetChildByTag(int tag, bool recursive)
 {
-    for (CBaseWidget* child : m_Children)
-    {
-        if (child->m_Tag == tag)
-            return child;
-        if (recursive)
-        {
-            if (CBaseWidget* found = child->GetChildByTag(tag, true))
-                return found;
-        }
-    }
-    for (CBaseWidget* child : m_PendingAdds)
-    {
-        if (child->m_Tag == tag)
-            return child;
-        if (recursive)
-        {
-            if (CBaseWidget* found = child->GetChildByTag(tag, true))
-                return found;
-        }
-    }
-    return nullptr;
+    return FindChild([tag](const CBaseWidget& child) { return child.m_Tag == tag; }, recursive);
 }
 
 CBaseWidget* CBaseWidget::GetChildByName(const std::string& name, bool recursive)
 {
-    for (CBaseWidget* child : m_Children)
-    {
-        if (child->m_Name == name)
-            return child;
-        if (recursive)
+    return FindChild([&name](const CBaseWidget& child) { return child.m_Name == name; }, recursive);
+}
+
+// Children that were added during a walk and have not entered the list yet are found too.
+CBaseWidget* CBaseWidget::FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive)
+{
+    const auto search = [&](const auto& list) -> CBaseWidget* {
+        for (CBaseWidget* child : list)
         {
-            if (CBaseWidget* found = child->GetChildByName(name, true))
-                return found;
+            if (matches(*child))
+                return child;
+            if (recursive)
+                if (CBaseWidget* found = child->FindChild(matches, true))
+                    return found;
         }
-    }
-    for (CBaseWidget* child : m_PendingAdds)
-    {
-        if (child->m_Name == name)
-            return child;
-        if (recursive)
-        {
-            if (CBaseWidget* found = child->GetChildByName(name, true))
-                return found;
-        }
-    }
-    return nullptr;
+        return nullptr;
+    };
+    if (CBaseWidget* found = search(m_Children))
+        return found;
+    return search(m_PendingAdds);
 }
 
 // Properties
