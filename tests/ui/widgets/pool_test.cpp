@@ -76,13 +76,14 @@ TEST_F(PoolTest, CreationOnAnotherThreadWhileTheMainThreadFlushesKeepsEveryWidge
         done = true;
     });
     int flushed = 0;
-    while (!done)
+    // At least one flush, even when a busy machine lets the loader finish first.
+    do
     {
         CBaseWidget* temporary = CBaseWidget::Create();
         temporary->Destroy();
         pool.Flush();
         ++flushed;
-    }
+    } while (!done);
     loader.join();
     EXPECT_EQ(pool.GetLiveCount(), liveBefore + kWidgets);
     for (CBaseWidget* widget : made)
