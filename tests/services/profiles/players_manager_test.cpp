@@ -106,6 +106,35 @@ TEST(PlayersManager, ProfilesSurviveASaveAndLoadWhoseStoredBytesHoldLineFeedsAnd
     EXPECT_EQ(next.players.GetPlayer(1)->GetIndex(), 1);
 }
 
+TEST(PlayersManager, StoredProfileHoldsExactlyTheSystemElementsAndValuesOtherMachinesRead)
+{
+    // Profile files move between machines: the element names, their order and the value texts are fixed.
+    ProgramRun run;
+    run.players.LoadAll();
+    AddPlayers(run.players, {L"Фёдор & Aqua"});
+    CBasePlayer& profile = *run.players.GetPlayer(0);
+    profile.SetSoundVolume(0.1f);
+    profile.SetMusicVolume(100.0f);
+    profile.SetFullscreen(true);
+    ASSERT_TRUE(run.players.SaveAll());
+    const std::string stored = qeltest::ReadRaw(PlayerFile(run, 0));
+    std::string plain;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (!(stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n'))
+            plain += static_cast<char>(static_cast<unsigned char>(stored[i]) ^ 0x6B);
+    EXPECT_EQ(plain, "<?xml version=\"1.0\"?>\n"
+                     "<system>\n"
+                     "\t<name value=\"\xD0\xA4\xD1\x91\xD0\xB4\xD0\xBE\xD1\x80 &amp; Aqua\" />\n"
+                     "\t<created value=\"true\" />\n"
+                     "\t<fullscreen value=\"true\" />\n"
+                     "\t<sound_volume value=\"0.100000001\" />\n"
+                     "\t<music_volume value=\"100\" />\n"
+                     "\t<custom_cursor value=\"false\" />\n"
+                     "</system>\n");
+    EXPECT_EQ(qeltest::ReadRaw(Folder(run) / "players.dat"),
+              "<?xml version=\"1.0\"?>\n<config current_player=\"0\" />\n");
+}
+
 TEST(PlayersManager, PlainDocumentWithMatchingSideFileIsAccepted)
 {
     ProgramRun run;
