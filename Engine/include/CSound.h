@@ -57,6 +57,8 @@ class CSound
 
     bool LoadOgg(const std::string& path, bool streamed);
     bool CheckChannels(const std::string& path);
+    // Decodes a static sound from its start to its end into its one buffer.
+    void DecodeWhole();
     // Decodes into the buffer and hands what was decoded to OpenAL.
     PcmDecodeResult FillBuffer(uint32_t buffer, size_t bytes);
     void StartStream();

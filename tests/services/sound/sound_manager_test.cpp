@@ -371,6 +371,20 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
     std::string garbage(4096, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    // The last page's granule position gives the stream's length: this one claims about 800 years of samples.
+    std::string hugeLength = good;
+    {
+        unsigned char* page = reinterpret_cast<unsigned char*>(hugeLength.data()) + pages.back();
+        const int64_t claimed = int64_t(1) << 50;
+        for (int i = 0; i < 8; ++i)
+            page[6 + i] = static_cast<unsigned char>(claimed >> (8 * i));
+        ogg_page whole{};
+        whole.header = page;
+        whole.header_len = 27 + page[26];
+        whole.body = page + whole.header_len;
+        whole.body_len = static_cast<long>(hugeLength.size() - pages.back()) - whole.header_len;
+        ogg_page_checksum_set(&whole);
+    }
 
     const std::pair<const char*, std::string> files[] = {
         {"empty", ""},
@@ -382,6 +396,7 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
         {"flipped_bytes", flipped},
         {"lost_pages", good.substr(0, pages[3]) + good.substr(pages[6])},
         {"header_damaged", good.substr(0, 40) + std::string(60, 'x') + good.substr(100)},
+        {"huge_length", hugeLength},
     };
     for (const auto& [name, bytes] : files)
     {
@@ -408,6 +423,17 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
     EXPECT_TRUE(console.Contains("Error: this is not OGG file! bad/garbage.ogg"));
     EXPECT_FALSE(Sound("garbage_static").IsReady());
     EXPECT_FALSE(Sound("empty_static").IsReady());
+
+    // A length that the data does not hold decodes what the data holds: one second of stereo.
+    ASSERT_TRUE(Sound("huge_length_static").IsReady());
+    Manager().Play("huge_length_static");
+    ALint buffer = 0;
+    alGetSourcei(Sound("huge_length_static").GetSource(), AL_BUFFER, &buffer);
+    ALint bytes = 0;
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &bytes);
+    EXPECT_GE(bytes, 44100 * 4);
+    EXPECT_LT(bytes, 44100 * 4 + 65536);
+    Manager().Stop("huge_length_static");
 }
 
 TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafely)

@@ -7,6 +7,8 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace QEL
@@ -75,10 +77,8 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
     m_Format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     if (!streamed && m_Manager.HasDevice())
     {
-        const ogg_int64_t samples = ov_pcm_total(&m_Decoder, -1);
-        const size_t bytes = samples > 0 ? static_cast<size_t>(samples) * info->channels * 2 : 0;
         alGenBuffers(1, &m_Buffer);
-        FillBuffer(m_Buffer, bytes);
+        DecodeWhole();
         // The static sound keeps only its PCM in OpenAL; decoding memory is not needed again.
         std::vector<char>().swap(m_Scratch);
     }
@@ -101,6 +101,32 @@ bool CSound::CheckChannels(const std::string& path)
         }
     }
     return true;
+}
+
+// The length that the stream states comes from its last page, which a damaged file may get wrong by any amount:
+// only what the data really decodes to is kept, and no more than the stated length is set aside up front.
+void CSound::DecodeWhole()
+{
+    const size_t frameBytes = m_Format == AL_FORMAT_MONO16 ? 2 : 4;
+    const size_t limit = std::numeric_limits<ALsizei>::max() / frameBytes * frameBytes;
+    constexpr size_t kLargestPiece = size_t(16) << 20;
+    const ogg_int64_t samples = ov_pcm_total(&m_Decoder, -1);
+    size_t piece = kLargestPiece;
+    if (samples > 0 && static_cast<uint64_t>(samples) < kLargestPiece / frameBytes)
+        piece = std::max<size_t>(static_cast<size_t>(samples) * frameBytes, frameBytes);
+    m_Scratch.clear();
+    while (m_Scratch.size() < limit)
+    {
+        const size_t start = m_Scratch.size();
+        m_Scratch.resize(start + std::min(piece, limit - start));
+        const PcmDecodeResult result = DecodePcm(m_Decoder, m_Scratch.data() + start, m_Scratch.size() - start, false);
+        m_Scratch.resize(start + result.bytes);
+        if (result.ended || result.failed || result.bytes == 0)
+            break;
+    }
+    if (!m_Scratch.empty())
+        alBufferData(m_Buffer, m_Format, m_Scratch.data(), static_cast<ALsizei>(m_Scratch.size()),
+                     static_cast<ALsizei>(m_Frequency));
 }
 
 PcmDecodeResult CSound::FillBuffer(uint32_t buffer, size_t bytes)
