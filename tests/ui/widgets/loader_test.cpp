@@ -1,5 +1,18 @@
 #include "ui/widgets/WidgetFixture.h"
 
+#include "CAreaWidget.h"
+#include "CButtonWidget.h"
+#include "CCheckboxWidget.h"
+#include "CClipWidget.h"
+#include "CEmmiterWidget.h"
+#include "CImageWidget.h"
+#include "CInputTextWidget.h"
+#include "CListViewWidget.h"
+#include "CSliderWidget.h"
+#include "CSpriteAnimationWidget.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
+#include "CVideoWidget.h"
 #include "CWidgetTypeRegistry.h"
 #include "support/ConsoleCapture.h"
 #include "support/TestPaths.h"
@@ -8,11 +21,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <typeinfo>
+#include <utility>
 
 namespace
 {
 using namespace QEL::veltrum::ui;
 using QEL::Vector;
+using QEL::veltrum::particles::CEmmiterWidget;
 
 // Notes what its class reader sees when it runs, and whether its screen children were there by then.
 class ReaderProbe : public CBaseWidget
@@ -77,6 +93,41 @@ TEST_F(LoaderTest, TheRegistryKnowsTheContainerAndRegistersLaterTypesInOrder)
     registry.Register("container", &CBaseWidget::Create);
     names.push_back("later_type");
     EXPECT_EQ(registry.GetTypeNames(), names);
+}
+
+// The screen files' fourteen type names, in registration order, each with the class it makes.
+TEST_F(LoaderTest, TheBuiltInTypeNamesMakeTheirWidgetClassesInOrder)
+{
+    using IsClass = bool (*)(CBaseWidget*);
+    const std::vector<std::pair<std::string, IsClass>> table = {
+        {"container", [](CBaseWidget* w) { return typeid(*w) == typeid(CBaseWidget); }},
+        {"area", [](CBaseWidget* w) { return dynamic_cast<CAreaWidget*>(w) != nullptr; }},
+        {"button", [](CBaseWidget* w) { return dynamic_cast<CButtonWidget*>(w) != nullptr; }},
+        {"clip", [](CBaseWidget* w) { return dynamic_cast<CClipWidget*>(w) != nullptr; }},
+        {"checkbox", [](CBaseWidget* w) { return dynamic_cast<CCheckboxWidget*>(w) != nullptr; }},
+        {"image", [](CBaseWidget* w) { return typeid(*w) == typeid(CImageWidget); }},
+        {"list", [](CBaseWidget* w) { return dynamic_cast<CListViewWidget*>(w) != nullptr; }},
+        {"input_text", [](CBaseWidget* w) { return dynamic_cast<CInputTextWidget*>(w) != nullptr; }},
+        {"particle", [](CBaseWidget* w) { return dynamic_cast<CEmmiterWidget*>(w) != nullptr; }},
+        {"slider", [](CBaseWidget* w) { return dynamic_cast<CSliderWidget*>(w) != nullptr; }},
+        {"sprite_animation", [](CBaseWidget* w) { return dynamic_cast<CSpriteAnimationWidget*>(w) != nullptr; }},
+        {"text_button", [](CBaseWidget* w) { return dynamic_cast<CTextButtonWidget*>(w) != nullptr; }},
+        {"text", [](CBaseWidget* w) { return typeid(*w) == typeid(CTextWidget); }},
+        {"video", [](CBaseWidget* w) { return dynamic_cast<CVideoWidget*>(w) != nullptr; }},
+    };
+    CWidgetTypeRegistry registry;
+    std::vector<std::string> names;
+    for (const auto& [name, isClass] : table)
+    {
+        names.push_back(name);
+        CBaseWidget* made = registry.Create(name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_TRUE(isClass(made)) << name;
+        made->Destroy();
+    }
+    EXPECT_EQ(registry.GetTypeNames(), names);
+    // Windows are made by code and load their own screen file.
+    EXPECT_FALSE(registry.IsRegistered("window"));
 }
 
 TEST_F(LoaderTest, CommonAttributesAreAppliedAndTheClassReaderRunsBetweenLayoutAndFlags)
