@@ -246,6 +246,32 @@ TEST_F(TreeTest, ChildAddedDuringAWalkIsFoundByTagAndNameAndEntersAtTheEndOfTheF
     EXPECT_TRUE(root->GetPendingChildren().empty());
 }
 
+TEST_F(TreeTest, AChildAddedDuringAWalkIsDeletedWithAParentDestroyedInTheSameFrame)
+{
+    for (const bool addFirst : {true, false})
+    {
+        SCOPED_TRACE(addFirst ? "added, then the parent destroyed" : "parent destroyed, then added");
+        CBaseWidget* root = MakeRoot();
+        CBaseWidget* scene = CBaseWidget::Create();
+        root->AddChild(scene);
+        auto* button = ProbeWidget::Make();
+        scene->AddChild(button);
+        CBaseWidget* late = CBaseWidget::Create();
+        bool lateDeleted = false;
+        late->SetDestroyCallback([&lateDeleted] { lateDeleted = true; });
+        button->onUpdate = [&] {
+            if (addFirst)
+                scene->AddChild(late);
+            scene->Destroy();
+            if (!addFirst)
+                scene->AddChild(late);
+        };
+        root->Update(0.016f);
+        EndOfFrame(root);
+        EXPECT_TRUE(lateDeleted);
+    }
+}
+
 TEST_F(TreeTest, RecursiveSearchGoesDepthFirstBeforeTheNextSibling)
 {
     CBaseWidget* root = MakeRoot();

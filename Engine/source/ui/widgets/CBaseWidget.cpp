@@ -39,7 +39,8 @@ CBaseWidget::CBaseWidget() = default;
 
 CBaseWidget::~CBaseWidget()
 {
-    const std::vector<CBaseWidget*> children = m_Children;
+    std::vector<CBaseWidget*> children = m_Children;
+    children.insert(children.end(), m_PendingAdds.begin(), m_PendingAdds.end());
     for (CBaseWidget* child : children)
     {
         if (!child->IsMarkedForDeletion())
@@ -190,6 +191,9 @@ void CBaseWidget::Destroy()
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
     m_DeferredOps.clear();
+    // Children added during a walk already have this widget as parent; left queued, they would outlive it.
+    children.insert(children.end(), m_PendingAdds.begin(), m_PendingAdds.end());
+    m_PendingAdds.clear();
     for (CBaseWidget* child : children)
         child->Destroy();
 }
