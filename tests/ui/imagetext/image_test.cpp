@@ -288,6 +288,9 @@ TEST_F(ImageTest, MeshWarpOffsetsTheCornersItNames)
         {"1,2;3,4;5,6;7,8;9,9", {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 0},
         {"1,2,3;4,5", {{0, 0}, {4, 5}, {0, 0}, {0, 0}}, 0},
         {"x,1;2,2", {{0, 0}, {2, 2}, {0, 0}, {0, 0}}, 1},
+        // An empty item keeps its corner's place, so the items after it still reach their own corners.
+        {";10,0;;10,0", {{0, 0}, {10, 0}, {0, 0}, {10, 0}}, 0},
+        {"1,,2;3,4", {{0, 0}, {3, 4}, {0, 0}, {0, 0}}, 0},
     };
     for (const Case& c : cases)
     {
