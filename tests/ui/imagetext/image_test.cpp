@@ -374,6 +374,28 @@ TEST_F(ImageTest, OffscreenImagesAreSkippedOnlyWhenCullingIsOn)
     }
 }
 
+TEST_F(ImageTest, AnImageMovedWhileCulledDrawsWhereItIsOnceDrawnAgain)
+{
+    WriteSolidPng("images/a.png", 20, 20, 0xFFFFFFFFu);
+    CBaseWidget* root = MakeRoot();
+    CImageWidget* image = CImageWidget::Create();
+    image->SetTexture("images/a.png");
+    image->SetHotSpot(HS_UL, Vector());
+    image->SetAnchor(HS_UL);
+    image->SetPositionF(100.0f, 100.0f, 0.0f);
+    image->SetCullOffscreen(true);
+    root->AddChild(image);
+    DrawFrame(root);
+    const float drawnX = image->GetMesh().GetVertices()[0].x;
+
+    image->SetPositionF(-200.0f, 100.0f, 0.0f);
+    DrawFrame(root);
+    image->SetCullOffscreen(false);
+    DrawFrame(root);
+    EXPECT_FLOAT_EQ(image->GetMesh().GetVertices()[0].x, drawnX - 300.0f);
+    root->Destroy();
+}
+
 TEST_F(ImageTest, TheScreenReaderMakesImagesFromTheirAttributes)
 {
     WriteSolidPng("images/a.png", 12, 6, 0xFFFFFFFFu);

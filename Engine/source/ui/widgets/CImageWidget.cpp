@@ -550,7 +550,12 @@ ReturnCodes CImageWidget::DrawSelf(CRenderState& state)
         return ReturnCodes_None;
     const bool moved = UpdateMatrices(state.GetTop());
     if (m_CullOffscreen && IsOffscreen())
+    {
+        // The matrices moved on without the quad; it must follow them on the next frame that draws.
+        if (moved)
+            m_GeometryDirty = true;
         return ReturnCodes_None;
+    }
     if (moved || m_GeometryDirty)
         RebuildQuad();
     CTexture* texture = GetTexture();
