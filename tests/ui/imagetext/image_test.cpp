@@ -288,6 +288,9 @@ TEST_F(ImageTest, MeshWarpOffsetsTheCornersItNames)
         {"1,2;3,4;5,6;7,8;9,9", {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 0},
         {"1,2,3;4,5", {{0, 0}, {4, 5}, {0, 0}, {0, 0}}, 0},
         {"x,1;2,2", {{0, 0}, {2, 2}, {0, 0}, {0, 0}}, 1},
+        // An empty item keeps its corner's place, so the items after it still reach their own corners.
+        {";10,0;;10,0", {{0, 0}, {10, 0}, {0, 0}, {10, 0}}, 0},
+        {"1,,2;3,4", {{0, 0}, {3, 4}, {0, 0}, {0, 0}}, 0},
     };
     for (const Case& c : cases)
     {
@@ -369,6 +372,28 @@ TEST_F(ImageTest, OffscreenImagesAreSkippedOnlyWhenCullingIsOn)
         root->RemoveChild(image);
         image->Destroy();
     }
+}
+
+TEST_F(ImageTest, AnImageMovedWhileCulledDrawsWhereItIsOnceDrawnAgain)
+{
+    WriteSolidPng("images/a.png", 20, 20, 0xFFFFFFFFu);
+    CBaseWidget* root = MakeRoot();
+    CImageWidget* image = CImageWidget::Create();
+    image->SetTexture("images/a.png");
+    image->SetHotSpot(HS_UL, Vector());
+    image->SetAnchor(HS_UL);
+    image->SetPositionF(100.0f, 100.0f, 0.0f);
+    image->SetCullOffscreen(true);
+    root->AddChild(image);
+    DrawFrame(root);
+    const float drawnX = image->GetMesh().GetVertices()[0].x;
+
+    image->SetPositionF(-200.0f, 100.0f, 0.0f);
+    DrawFrame(root);
+    image->SetCullOffscreen(false);
+    DrawFrame(root);
+    EXPECT_FLOAT_EQ(image->GetMesh().GetVertices()[0].x, drawnX - 300.0f);
+    root->Destroy();
 }
 
 TEST_F(ImageTest, TheScreenReaderMakesImagesFromTheirAttributes)

@@ -96,6 +96,24 @@ TEST_F(TextButtonTest, HoverPressAndReleaseWalkTheLooksAndClickOnce)
     EXPECT_EQ(Shown(), kNormal);
 }
 
+TEST_F(TextButtonTest, ACallbackThatReplacesItselfFinishesItsRunAndTheNewOneTakesTheNextClick)
+{
+    // The captured text lives in the callback's own storage, which the replacement would free mid-run.
+    const std::string note(64, 'n');
+    std::vector<std::string> seen;
+    button->SetCallback([this, note, &seen](CBaseWidget*, CTextButtonWidget_EventType) {
+        button->SetCallback([&seen](CBaseWidget*, CTextButtonWidget_EventType) { seen.push_back("second"); });
+        seen.push_back(note);
+    });
+    for (int click = 0; click < 2; ++click)
+    {
+        root->OnMouseMove(inside);
+        root->OnMouseDown(inside, 0);
+        root->OnMouseUp(inside, 0);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{note, "second"}));
+}
+
 TEST_F(TextButtonTest, APressThatLeavesStaysClickedUntilReleasedOutside)
 {
     root->OnMouseMove(inside);

@@ -54,6 +54,21 @@ bool ParseFloat(const std::string& text, float* value)
     return true;
 }
 
+// The pieces between the separators, empty ones kept: an empty item still stands for its corner.
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
 // Anchor and hot spot of the nine pieces, in row order.
 constexpr int kPieceKinds[9] = {HS_UL, HS_UL, HS_UR, HS_UL, HS_UL, HS_UR, HS_DL, HS_DL, HS_DR};
 
@@ -275,10 +290,10 @@ void CImageWidget::OnHotSpotChanged()
 
 void CImageWidget::SetMeshWarp(const std::string& text)
 {
-    const std::vector<std::string> items = SplitString(text, ';');
+    const std::vector<std::string> items = SplitKeepingEmpty(text, ';');
     for (size_t corner = 0; corner < items.size() && corner < 4; ++corner)
     {
-        const std::vector<std::string> numbers = SplitString(items[corner], ',');
+        const std::vector<std::string> numbers = SplitKeepingEmpty(items[corner], ',');
         if (numbers.size() != 2)
             continue;
         float x = 0.0f;
@@ -535,7 +550,12 @@ ReturnCodes CImageWidget::DrawSelf(CRenderState& state)
         return ReturnCodes_None;
     const bool moved = UpdateMatrices(state.GetTop());
     if (m_CullOffscreen && IsOffscreen())
+    {
+        // The matrices moved on without the quad; it must follow them on the next frame that draws.
+        if (moved)
+            m_GeometryDirty = true;
         return ReturnCodes_None;
+    }
     if (moved || m_GeometryDirty)
         RebuildQuad();
     CTexture* texture = GetTexture();

@@ -123,7 +123,9 @@ ReturnCodes CTextButtonWidget::OnEvent(CBaseWidget_EventType type)
         if (m_Callback)
         {
             PlayClickSound(m_Sound);
-            m_Callback(this, CTextButtonWidget_EventType_Click);
+            // A copy: the callback may replace the button's callback while it runs.
+            const Callback callback = m_Callback;
+            callback(this, CTextButtonWidget_EventType_Click);
         }
         {
             CEvent click(CTextButtonWidget_EventType_Click);
