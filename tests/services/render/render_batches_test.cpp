@@ -225,6 +225,27 @@ TEST(RenderBatches, MeshesThatNeverFitABatchAreReportedAndSkipped)
     }
 }
 
+TEST(RenderBatches, MeshesWithoutTrianglesNeverFillTheBuffersPastTheirEnd)
+{
+    // Vertices without indices make no triangle, so no draw empties their batch; three such meshes of 30,000
+    // vertices would otherwise be written past the 60,000-vertex buffer.
+    RenderTestApplication test(Backend::Recording);
+    QEL::CMesh pointsOnly;
+    pointsOnly.Create(30000, 0);
+    QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    test.Render().BeginScene();
+    for (int i = 0; i < 3; ++i)
+        test.Render().DrawMesh(nullptr, &pointsOnly);
+    test.Render().DrawMesh(nullptr, &quad);
+    test.Render().Present();
+
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].primitiveCount, 2u);
+    ASSERT_EQ(draws[0].vertices.size(), 6u);
+    EXPECT_EQ(draws[0].vertices[1].x, 8.0f);
+}
+
 TEST(RenderBatches, MeshesOutsideAFrameAreNotWrittenAnywhere)
 {
     RenderTestApplication test(Backend::Recording);

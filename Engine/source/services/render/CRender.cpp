@@ -326,8 +326,14 @@ void CRender::Flush(bool relock)
         if (relock)
             LockBuffers();
     }
-    else if (!relock)
-        UnlockBuffers();
+    else
+    {
+        // Vertices or indices that make no triangle draw nothing; keeping them would let the next meshes write
+        // past the end of the buffers, since no flush ever empties such a batch.
+        m_BatchVertices = m_BatchIndices = m_BaseVertex = 0;
+        if (!relock)
+            UnlockBuffers();
+    }
 }
 
 void CRender::Present()
