@@ -225,6 +225,55 @@ TEST(RenderBatches, MeshesThatNeverFitABatchAreReportedAndSkipped)
     }
 }
 
+TEST(RenderBatches, MeshesWithoutTrianglesNeverFillTheBuffersPastTheirEnd)
+{
+    // Vertices without indices (or fewer than three indices) make no triangle, so no draw empties their batch;
+    // three such meshes of 30,000 vertices would otherwise be written past the 60,000-vertex buffer.
+    RenderTestApplication test(Backend::Recording);
+    QEL::CMesh pointsOnly;
+    pointsOnly.Create(30000, 0);
+    QEL::CMesh twoIndices;
+    twoIndices.Create(4, 2);
+    QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    test.Render().BeginScene();
+    for (int i = 0; i < 3; ++i)
+        test.Render().DrawMesh(nullptr, &pointsOnly);
+    for (int i = 0; i < 30000; ++i)
+        test.Render().DrawMesh(nullptr, &twoIndices);
+    test.Render().DrawMesh(nullptr, &quad);
+    test.Render().Present();
+
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].primitiveCount, 2u);
+    ASSERT_EQ(draws[0].vertices.size(), 6u);
+    EXPECT_EQ(draws[0].vertices[1].x, 8.0f);
+}
+
+TEST(RenderBatches, IndicesLeftOverFromWholeTrianglesDoNotShiftLaterMeshes)
+{
+    RenderTestApplication test(Backend::Recording);
+    QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    QEL::CMesh ragged;
+    ragged.Create(4, 4); // one triangle of indices 0, 0, 0 and one index left over
+    test.Render().BeginScene();
+    test.Render().DrawMesh(nullptr, &ragged);
+    test.Render().DrawMesh(nullptr, &quad);
+    test.Render().Present();
+
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].primitiveCount, 3u);
+    // The quad's two triangles follow the ragged mesh's one whole triangle.
+    const QEL::Vertex* expected = quad.GetVertices();
+    const uint16_t* order = quad.GetIndices();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(draws[0].vertices[3 + i].x, expected[order[i]].x) << i;
+        EXPECT_EQ(draws[0].vertices[3 + i].y, expected[order[i]].y) << i;
+    }
+}
+
 TEST(RenderBatches, MeshesOutsideAFrameAreNotWrittenAnywhere)
 {
     RenderTestApplication test(Backend::Recording);

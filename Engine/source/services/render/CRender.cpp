@@ -287,12 +287,14 @@ void CRender::DrawMesh(CTexture* texture, CMesh* mesh)
     if (!m_BuffersLocked)
         return;
     std::memcpy(m_VertexWrite + m_BatchVertices, mesh->GetVertices(), size_t(vertexCount) * sizeof(Vertex));
+    // Only whole triangles are appended: left-over indices would shift every later mesh's triangles in the batch.
+    const int triangleIndexCount = indexCount / 3 * 3;
     const uint16_t* indices = mesh->GetIndices();
     uint16_t* out = m_IndexWrite + m_BatchIndices;
-    for (int i = 0; i < indexCount; ++i)
+    for (int i = 0; i < triangleIndexCount; ++i)
         out[i] = static_cast<uint16_t>(indices[i] + m_BaseVertex);
     m_BatchVertices += vertexCount;
-    m_BatchIndices += indexCount;
+    m_BatchIndices += triangleIndexCount;
     m_BatchTriangles += indexCount / 3;
     m_BaseVertex += vertexCount;
     m_FrameTriangles += indexCount / 3;
@@ -326,8 +328,14 @@ void CRender::Flush(bool relock)
         if (relock)
             LockBuffers();
     }
-    else if (!relock)
-        UnlockBuffers();
+    else
+    {
+        // Vertices or indices that make no triangle draw nothing; keeping them would let the next meshes write
+        // past the end of the buffers, since no flush ever empties such a batch.
+        m_BatchVertices = m_BatchIndices = m_BaseVertex = 0;
+        if (!relock)
+            UnlockBuffers();
+    }
 }
 
 void CRender::Present()
