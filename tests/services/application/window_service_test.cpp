@@ -364,6 +364,20 @@ TEST_F(WindowService, AltEnterTogglesFullScreenAndAMaximiseOnlyEntersIt)
     EXPECT_TRUE(m_Application.IsFullscreen());
 }
 
+TEST_F(WindowService, AltEnterOnADesktopWithRoomForNoWindowStaysInFullScreenForThePlayer)
+{
+    m_Application.SetFullscreen(true);
+    RunUntilIdle();
+    window::SetFakeDesktop(600, 400, 96.0f);
+    CBasePlayer& player = *m_Application.GetPlayersManager().GetCurrentPlayer();
+    player.SetFullscreen(true);
+    window::PostMessage(System().GetWindow(), window::WM_SYSCOMMAND, window::SC_KEYMENU, window::VK_RETURN);
+    RunUntilIdle();
+    EXPECT_TRUE(m_Application.IsFullscreen());
+    EXPECT_TRUE(window::IsFullscreenMode(System().GetWindow()));
+    EXPECT_TRUE(player.IsFullscreen());
+}
+
 TEST_F(WindowService, LosingTheActivationInFullScreenMinimisesTheWindow)
 {
     m_Application.SetFullscreen(true);

@@ -329,10 +329,10 @@ std::intptr_t COperatingSystem::OnSystemCommand(window::Window* target, const wi
         return 0;
     if (command == window::SC_KEYMENU && message.lParam == window::VK_RETURN)
     {
-        const bool fullscreen = !m_Application.IsFullscreen();
-        m_Application.SetFullscreen(fullscreen);
+        m_Application.SetFullscreen(!m_Application.IsFullscreen());
+        // The player keeps the mode the game ended in: a desktop with room for no window stays in full screen.
         if (CBasePlayer* current = m_Application.GetPlayersManager().GetCurrentPlayer())
-            current->SetFullscreen(fullscreen);
+            current->SetFullscreen(m_Application.IsFullscreen());
     }
     return window::DefWindowProc(target, message);
 }
