@@ -61,6 +61,11 @@ class CBaseAction
   protected:
     // A negative queue time stands for the duration.
     void SetTiming(float duration, float queueTime);
+    // The set-up every tween shares: its curve, and its timing only when it has something to act on; answers
+    // whether it has.
+    bool SetUpTween(bool hasTarget, float duration, int easing, float queueTime);
+    // One step of the tween clock; false when there is nothing to animate (no target, or an instant tween).
+    bool AdvanceTween(bool hasTarget, float dt);
     // The tween clock: elapsed grows by dt up to the duration; answers the new elapsed time.
     float StepElapsed(float dt);
     // The curve's value at the elapsed time.

@@ -61,6 +61,22 @@ void CBaseAction::SetTiming(float duration, float queueTime)
     m_GivenQueueTime = m_QueueTime;
 }
 
+bool CBaseAction::SetUpTween(bool hasTarget, float duration, int easing, float queueTime)
+{
+    SetEasingType(easing);
+    if (hasTarget)
+        SetTiming(duration, queueTime);
+    return hasTarget;
+}
+
+bool CBaseAction::AdvanceTween(bool hasTarget, float dt)
+{
+    if (!hasTarget || m_Duration == 0.0f)
+        return false;
+    StepElapsed(dt);
+    return true;
+}
+
 float CBaseAction::StepElapsed(float dt)
 {
     m_Elapsed = std::min(m_Elapsed + dt, m_Duration);

@@ -15,10 +15,8 @@ CAlphaToAction* CAlphaToAction::Create(ui::CBaseWidget* target, int easing, floa
 CAlphaToAction::CAlphaToAction(float duration, ui::CBaseWidget* target, float opacity, int easing, float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Opacity = opacity;
 }
 
@@ -34,9 +32,8 @@ bool CAlphaToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CAlphaToAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 
@@ -47,9 +44,7 @@ CShowAction* CShowAction::Create(ui::CBaseWidget* target, int easing, float dura
 
 CShowAction::CShowAction(float duration, ui::CBaseWidget* target, int easing, float queueTime) : m_Target(target)
 {
-    SetEasingType(easing);
-    if (target)
-        SetTiming(duration, queueTime);
+    SetUpTween(target != nullptr, duration, easing, queueTime);
 }
 
 void CShowAction::Start()
@@ -66,9 +61,8 @@ bool CShowAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CShowAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 
@@ -79,9 +73,7 @@ CHideAction* CHideAction::Create(ui::CBaseWidget* target, int easing, float dura
 
 CHideAction::CHideAction(float duration, ui::CBaseWidget* target, int easing, float queueTime) : m_Target(target)
 {
-    SetEasingType(easing);
-    if (target)
-        SetTiming(duration, queueTime);
+    SetUpTween(target != nullptr, duration, easing, queueTime);
 }
 
 void CHideAction::Start()
@@ -96,9 +88,8 @@ bool CHideAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CHideAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
 }
 } // namespace QEL::veltrum::helpers

@@ -53,9 +53,8 @@ bool CMoveToParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CMoveToParticleAction::Update(float dt)
 {
-    if (!m_Emitter || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Emitter != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<ZoneOrigin>(*this, *m_Emitter, m_Start, m_Change);
 }
 
@@ -71,10 +70,8 @@ CMoveToBezierParticleAction::CMoveToBezierParticleAction(float duration, particl
                                                          float queueTime)
     : m_Emitter(emitter)
 {
-    SetEasingType(easing);
-    if (!emitter)
+    if (!SetUpTween(emitter != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_End = end;
     m_Control = control;
 }
@@ -91,9 +88,8 @@ bool CMoveToBezierParticleAction::IsEnded() { return GetElapsed() >= GetDuration
 
 void CMoveToBezierParticleAction::Update(float dt)
 {
-    if (!m_Emitter || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Emitter != nullptr, dt))
         return;
-    StepElapsed(dt);
     const float progress = Ease(0.0f, 1.0f);
     ZoneOrigin::Set(*m_Emitter, GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress));
 }

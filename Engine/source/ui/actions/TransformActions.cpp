@@ -14,10 +14,8 @@ CRotateToAction::CRotateToAction(float duration, ui::CBaseWidget* target, float 
                                  float queueTime)
     : m_Target(target), m_Increasing(increasing)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Angle = angle;
 }
 
@@ -52,9 +50,8 @@ bool CRotateToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CRotateToAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     m_Target->SetRotation(Ease(m_StartAngle, m_Change));
 }
 
@@ -68,10 +65,8 @@ CScaleToAction::CScaleToAction(float duration, ui::CBaseWidget* target, const Ve
                                float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Scale = scale;
 }
 
@@ -87,9 +82,8 @@ bool CScaleToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CScaleToAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
 }
 
@@ -97,10 +91,8 @@ CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Ve
                                float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Change = change;
 }
 
@@ -116,9 +108,8 @@ bool CScaleByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CScaleByAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
 }
 
@@ -126,10 +117,8 @@ CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vect
                              float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Position = position;
 }
 
@@ -145,9 +134,8 @@ bool CMoveToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CMoveToAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
 }
 
@@ -155,10 +143,8 @@ CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vect
                              float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_Change = change;
 }
 
@@ -174,9 +160,8 @@ bool CMoveByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CMoveByAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
 }
 
@@ -190,10 +175,8 @@ CMoveToBezierAction::CMoveToBezierAction(float duration, ui::CBaseWidget* target
                                          const Vector& control, int easing, float queueTime)
     : m_Target(target)
 {
-    SetEasingType(easing);
-    if (!target)
+    if (!SetUpTween(target != nullptr, duration, easing, queueTime))
         return;
-    SetTiming(duration, queueTime);
     m_End = end;
     m_Control = control;
 }
@@ -210,9 +193,8 @@ bool CMoveToBezierAction::IsEnded() { return GetElapsed() >= GetDuration(); }
 
 void CMoveToBezierAction::Update(float dt)
 {
-    if (!m_Target || GetDuration() == 0.0f)
+    if (!AdvanceTween(m_Target != nullptr, dt))
         return;
-    StepElapsed(dt);
     const float progress = Ease(0.0f, 1.0f);
     m_Target->SetPosition(GetQuadraticBezierPoint(m_StartPosition, m_Control, m_StartPosition + m_Change, progress));
 }
