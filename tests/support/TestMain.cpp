@@ -6,6 +6,23 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_TEST_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_TEST_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef QEL_TEST_LEAK_CHECKED
+// The GL driver unloads itself before the leak check runs, and what it kept would then be reported without a
+// library name, indistinguishable from our own leaks: under the leak checker, loaded libraries stay loaded.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+#endif
+
 namespace
 {
 class FreshFolderListener : public testing::EmptyTestEventListener
