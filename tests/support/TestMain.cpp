@@ -6,17 +6,18 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_TEST_LEAK_CHECKED 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QEL_TEST_KEEPS_LIBRARIES 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_TEST_LEAK_CHECKED 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QEL_TEST_KEEPS_LIBRARIES 1
 #endif
 #endif
 
-#ifdef QEL_TEST_LEAK_CHECKED
-// The GL driver unloads itself before the leak check runs, and what it kept would then be reported without a
-// library name, indistinguishable from our own leaks: under the leak checker, loaded libraries stay loaded.
+#ifdef QEL_TEST_KEEPS_LIBRARIES
+// The GL driver unloads itself before the sanitizers' last checks, and what it kept or did would then be
+// reported without a library name, indistinguishable from our own code: under a sanitizer, loaded libraries stay
+// loaded.
 extern "C" int dlclose(void*)
 {
     return 0;
