@@ -2,7 +2,7 @@
 // OpenAL Soft's loopback device as a test's sound card: nothing is mixed until the test renders it, so what is
 // heard, and when, is counted in rendered samples and never depends on the machine's speed or load.
 
-#include "support/WaveWriter.h"
+#include "support/SoundRecording.h"
 
 #include <AL/alc.h>
 
@@ -16,7 +16,7 @@ class CSoundManager;
 namespace qeltest
 {
 // The rate the loopback device mixes at; one step of a game frame at 60 frames a second.
-constexpr long kLoopbackRate = 44100;
+constexpr long kLoopbackRate = kRecordingRate;
 constexpr std::size_t kFrameStep = 735;
 
 class LoopbackSound
