@@ -241,13 +241,23 @@ TEST(AudioOutputWithoutDevice, AManagerWithoutADeviceLendsNoSourceAndTheClockSti
     EXPECT_NEAR(output.GetTime(), 0.5, 1e-6);
 }
 
-TEST_F(AudioOutputTest, UnplayableTracksTakeNoSource)
+TEST_F(AudioOutputTest, UnplayableTracksTakeNoSourceAndStageNothing)
 {
-    for (const auto& [channels, rate] : {std::pair{6, 48000}, std::pair{0, 22050}, std::pair{2, 0}})
+    // Rates a damaged header gives would size the staging buffer past memory, or past an int.
+    for (const auto& [channels, rate] :
+         {std::pair{6, 48000}, std::pair{0, 22050}, std::pair{2, 0}, std::pair{2, -44100}, std::pair{1, 7999},
+          std::pair{2, 192001}, std::pair{2, 500000000}, std::pair{2, 2147483647}, std::pair{9, 22050}})
     {
         OpenAL_AudioInterface& output = Make(channels, rate);
+        EXPECT_FALSE(OpenAL_AudioInterface::IsPlayableTrack(channels, rate)) << channels << " channels at " << rate;
         EXPECT_EQ(output.GetSource(), 0u) << channels << " channels at " << rate;
+        Insert(output, ToneBlock(2205, 2, 22050));
+        EXPECT_EQ(output.GetStagedCount(), 0);
+        output.Update(0.25f);
+        EXPECT_NEAR(output.GetTime(), 0.25, 1e-6) << "a plain clock";
     }
+    for (const auto& [channels, rate] : {std::pair{1, 8000}, std::pair{2, 192000}})
+        EXPECT_TRUE(OpenAL_AudioInterface::IsPlayableTrack(channels, rate)) << channels << " channels at " << rate;
 }
 
 TEST_F(AudioOutputTest, WorkerSamplesAndTheMainThreadClockKeepTheQueueWhole)
