@@ -40,6 +40,9 @@ class CSoundManager
     // Opens the default device, fills the source pool and starts the focus watcher. Without a device it says so
     // once on the console and stays silent.
     void Init();
+    // The same on a device the caller opened, with its context attributes: a loopback device whose mix a test
+    // renders sample by sample. The manager owns the device from here on; null is a machine without sound.
+    void Init(ALCdevice* device, const ALCint* contextAttributes);
     // After the main loop: ends and joins the focus watcher, resumes what was paused, frees every sound with
     // its buffers, the pool's sources and the context, then closes the device.
     void Shutdown();

@@ -65,11 +65,12 @@ class CTextWidget : public CBaseWidget
     int32_t FindGlyph(uint32_t code) const;
     int32_t GetKerning(int32_t first, int32_t second) const;
 
+    // The metrics are kept within a font's range (FontMetrics.h); what is no number keeps the current value.
     void SetLetterSpacing(float spacing);
     float GetLetterSpacing() const { return m_LetterSpacing; }
-    void SetSpaceWidth(int32_t width) { m_SpaceWidth = width; }
+    void SetSpaceWidth(int32_t width);
     int32_t GetSpaceWidth() const { return m_SpaceWidth; }
-    void SetLineHeight(int32_t height) { m_LineHeight = height; }
+    void SetLineHeight(int32_t height);
     int32_t GetLineHeight() const { return m_LineHeight; }
     int32_t GetHalfSize() const { return m_HalfSize; }
     // 0: no wrapping. Takes effect at the next layout.
@@ -93,7 +94,7 @@ class CTextWidget : public CBaseWidget
     void CopyFontTables(CFont* font);
     void ParseColorTags();
     void ClassifyCharacters();
-    void PlaceLine(int x0, int y, int first, int end);
+    void PlaceLine(int64_t x0, int64_t y, int first, int end);
     void FinishLine(LineLayout& layout, int first, int end);
     CImageWidget* NextGlyphImage();
     void ReleaseFontTexture();

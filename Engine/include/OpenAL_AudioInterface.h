@@ -1,7 +1,8 @@
 #pragma once
 // A video's sound through OpenAL, and the clock its pictures follow: the decoded samples are queued on a source
 // borrowed from the sound manager's pool in buffers of a tenth of a second, and the clip's time is what OpenAL
-// has actually played. Without a free source the video plays silent on an ordinary clock.
+// has actually played. Without a free source, or for a track it cannot play, the video plays silent on an
+// ordinary clock.
 
 #include "video/TheoraAudioInterface.h"
 #include "video/TheoraTimer.h"
@@ -18,7 +19,13 @@ class CSoundManager;
 class OpenAL_AudioInterface : public platform::video::TheoraAudioInterface, public platform::video::TheoraTimer
 {
   public:
-    // Borrows a source from the pool and becomes the clip's timer.
+    // The tracks it plays: mono or stereo, from the lowest rate speech is recorded at to the highest that sound
+    // hardware plays. A damaged header gives any other number, which would size the staging buffer.
+    static constexpr int kMinFrequency = 8000;
+    static constexpr int kMaxFrequency = 192000;
+    static bool IsPlayableTrack(int channelCount, int frequency);
+
+    // Borrows a source from the pool and becomes the clip's timer; a track that is not playable borrows none.
     OpenAL_AudioInterface(CSoundManager& sounds, platform::video::TheoraVideoClip* owner, int channelCount,
                           int frequency);
     // Stops the source, frees its queue and gives it back to the pool.

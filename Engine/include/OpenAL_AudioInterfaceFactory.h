@@ -13,6 +13,7 @@ class OpenAL_AudioInterfaceFactory : public platform::video::TheoraAudioInterfac
     // The sound manager lends the sources; it outlives every clip.
     explicit OpenAL_AudioInterfaceFactory(CSoundManager& sounds);
 
+    // Null, with a console line, for a track the output cannot play.
     platform::video::TheoraAudioInterface* CreateInstance(platform::video::TheoraVideoClip* owner, int channelCount,
                                                           int frequency) override;
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -36,16 +38,31 @@ class NamedMutexTest : public testing::Test
     EnvironmentOverride m_Runtime;
 };
 
-// Runs this test program again as a second instance (the helper test below) and answers its exit status.
-int RunSecondInstance()
+// Started again with the helper variable naming a mutex, this program is a second instance of the game: it finds
+// the holder of the name, asks it to come back and ends with 0 when all of that worked, before any test runs.
+const bool g_RunsAsSecondInstance = [] {
+    const char* name = std::getenv(HelperVariable);
+    if (!name)
+        return false;
+    bool found = false;
+    {
+        window::NamedMutex mutex(name);
+        found = !mutex.IsOwned() && mutex.AlreadyExisted() && window::ActivateRunningInstance(name);
+        if (!found)
+            std::fprintf(stderr, "second instance: %s\n", mutex.GetErrorMessage().c_str());
+    }
+    std::exit(found ? 0 : 1);
+}();
+
+// Runs this test program again as a second instance of the name and answers its exit status.
+int RunSecondInstance(const std::string& mutexName)
 {
     std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=NamedMutexSecondInstance.FindsTheFirstAndAsksItToComeBack";
-    char* arguments[] = {program.data(), filter.data(), nullptr};
+    char* arguments[] = {program.data(), nullptr};
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable)
         variables.emplace_back(*variable);
-    variables.push_back(std::string(HelperVariable) + "=" + MutexName);
+    variables.push_back(std::string(HelperVariable) + "=" + mutexName);
     std::vector<char*> environment;
     for (auto& variable : variables)
         environment.push_back(variable.data());
@@ -58,20 +75,42 @@ int RunSecondInstance()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Only runs as the second process started by RunSecondInstance.
-TEST(NamedMutexSecondInstance, FindsTheFirstAndAsksItToComeBack)
+// The folder of the mutexes: the test's own as the runtime folder, or none, so that the shared temporary
+// folder serves (a name of this process's own keeps tests side by side apart there).
+struct FolderCase
 {
-    const char* name = std::getenv(HelperVariable);
-    if (!name)
-        GTEST_SKIP() << "runs only as the second instance of the cross-process test";
-    window::NamedMutex mutex(name);
-    EXPECT_FALSE(mutex.IsOwned());
-    EXPECT_TRUE(mutex.AlreadyExisted()) << mutex.GetErrorMessage();
-    EXPECT_TRUE(window::ActivateRunningInstance(name));
-}
+    const char* name;
+    bool runtimeFolder;
+};
 
-TEST_F(NamedMutexTest, SecondInstanceSeesTheFirstAndItsRequestReachesTheFirstsQueue)
+class SecondInstance : public testing::TestWithParam<FolderCase>
 {
+  protected:
+    SecondInstance()
+        : m_Runtime("XDG_RUNTIME_DIR", GetParam().runtimeFolder ? qeltest::CurrentTestFolder().c_str() : nullptr),
+          m_Name(GetParam().runtimeFolder ? std::string(MutexName)
+                                          : std::string(MutexName) + "_" + std::to_string(getpid()))
+    {
+    }
+    void TearDown() override
+    {
+        window::Shutdown();
+        if (!GetParam().runtimeFolder)
+        {
+            const std::string base = "/tmp/" + m_Name + "-" + std::to_string(getuid());
+            std::filesystem::remove(base + ".lock");
+            std::filesystem::remove(base + ".socket");
+        }
+    }
+
+    EnvironmentOverride m_Runtime;
+    std::string m_Name;
+};
+
+TEST_P(SecondInstance, SeesTheFirstAndItsRequestReachesTheFirstsQueue)
+{
+    EXPECT_EQ(window::NamedMutexFolder(),
+              GetParam().runtimeFolder ? qeltest::CurrentTestFolder().string() : std::string("/tmp"));
     ASSERT_TRUE(window::RegisterWindowClass({windowtest::TestClassName, {}}));
     window::Window* gameWindow = window::CreateGameWindow({windowtest::TestClassName, L"First", 320, 200, false});
     ASSERT_NE(gameWindow, nullptr);
@@ -79,12 +118,12 @@ TEST_F(NamedMutexTest, SecondInstanceSeesTheFirstAndItsRequestReachesTheFirstsQu
     window::ShowWindow(gameWindow, window::ShowCommand::Minimize);
     TakeAll();
 
-    window::NamedMutex first(MutexName);
+    window::NamedMutex first(m_Name);
     ASSERT_TRUE(first.IsOwned()) << first.GetErrorMessage();
     EXPECT_FALSE(first.AlreadyExisted());
     EXPECT_TRUE(first.GetErrorMessage().empty()) << first.GetErrorMessage();
 
-    ASSERT_EQ(RunSecondInstance(), 0);
+    ASSERT_EQ(RunSecondInstance(m_Name), 0);
 
     // The first instance answered before the second ended, so the request is already posted.
     const auto messages = TakeAll();
@@ -94,6 +133,11 @@ TEST_F(NamedMutexTest, SecondInstanceSeesTheFirstAndItsRequestReachesTheFirstsQu
     EXPECT_FALSE(window::IsMinimized(gameWindow));
     EXPECT_TRUE(window::IsForeground(gameWindow));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, SecondInstance,
+                         testing::Values(FolderCase{"RuntimeFolder", true},
+                                         FolderCase{"TemporaryFolderWithoutARuntimeFolder", false}),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NamedMutexTest, NameIsFreeAgainOnceItsHolderClosesIt)
 {

@@ -1,6 +1,7 @@
 #include "EnvironmentOverride.h"
 
 #include "support/FreshFolder.h"
+#include "support/TestNames.h"
 #include "window/Shell.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Links, OpenedLinks,
                                          "https://example.com/?q=\"double\"&r='single'",
                                          "https://example.com/;touch PWNED;", "https://example.com/$(touch PWNED)",
                                          "https://example.com/`touch PWNED`", "https://example.com/|touch PWNED&",
-                                         "https://example.com/\xD0\xBC\xD0\xB0\xD0\xB4\xD0\xB6"));
+                                         "https://example.com/\xD0\xBC\xD0\xB0\xD0\xB4\xD0\xB6"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return qeltest::CaseName(info.index, info.param);
+                         });
 
 class RefusedLinks : public ShellOpen, public testing::WithParamInterface<const char*>
 {
@@ -102,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Links, RefusedLinks,
                                          "mailto:someone@example.com", "http://", "https://", "https:/example.com",
                                          "httpx://example.com", " https://example.com", "-https://example.com",
                                          "https://example.com/\nrm -rf", "https://example.com/\x1b[2J",
-                                         "/usr/bin/xterm", "example.com"));
+                                         "/usr/bin/xterm", "example.com"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return qeltest::CaseName(info.index, info.param);
+                         });
 
 TEST_F(ShellOpen, MissingOpenerIsReported)
 {

@@ -3,7 +3,7 @@
 // resources folder of the test's own, and waits with a bound.
 
 #include "services/files/FilesFixture.h"
-#include "support/WaveWriter.h"
+#include "support/SoundRecording.h"
 
 #include "CLog.h"
 #include "CResourceManager.h"

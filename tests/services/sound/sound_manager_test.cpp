@@ -1,5 +1,8 @@
+// The sound manager on OpenAL Soft's loopback device: sounds advance only by what a test renders, so where a
+// sound is, and when it ends, is counted in samples. Waits with a bound remain only for the focus watcher's thread.
 #include "services/sound/SoundTestSupport.h"
 #include "support/ConsoleCapture.h"
+#include "support/LoopbackSound.h"
 #include "support/TestPaths.h"
 
 #include "CFileSystem.h"
@@ -34,10 +37,27 @@ class SoundManagerTest : public testing::Test, public SoundFixture
         bank += "<sound name=\"" + name + "\" path=\"music/" + name + ".ogg\" streamed=\"true\" looped=\"" +
                 (looped ? "true" : "false") + "\" " + extra + "/>\n";
     }
+    // Init on the loopback device and the bank, as the engine load and the loader thread do.
     QEL::CSoundManager& Start()
     {
         Bank(bank);
-        return Started();
+        EXPECT_TRUE(mix.Start(Manager()));
+        Manager().LoadFromXML("xml/sounds.xml");
+        return Manager();
+    }
+    // The main loop: a frame of sound, then the manager's update, until the condition holds or the rendered
+    // sound reaches the given length; answers the condition.
+    bool PlayUntil(const std::function<bool()>& condition, double seconds)
+    {
+        const double end = mix.SecondsRendered() + seconds;
+        while (!condition())
+        {
+            if (mix.SecondsRendered() >= end)
+                return false;
+            mix.Render(qeltest::kFrameStep);
+            Manager().Update();
+        }
+        return true;
     }
     std::size_t FreeSources()
     {
@@ -52,7 +72,11 @@ class SoundManagerTest : public testing::Test, public SoundFixture
     }
 
     std::string bank;
+    qeltest::LoopbackSound mix;
 };
+
+// Waits on the focus watcher's thread: a bound for a broken build, never a measure.
+constexpr double kWatcherBound = 5.0;
 
 TEST_F(SoundManagerTest, BankEntriesTakeTheirAttributesOrTheDefaults)
 {
@@ -154,10 +178,11 @@ TEST_F(SoundManagerTest, PlayingAPlayingStaticSoundStartsItAgain)
     Start();
     Manager().Play("bell");
     const uint32_t source = Sound("bell").GetSource();
-    ASSERT_TRUE(WaitUntil([&] { return qeltest::SecondsPlayed(source) > 0.3f; }, 3.0));
+    mix.RenderSeconds(0.35);
+    ASSERT_GT(qeltest::SecondsPlayed(source), 0.3f);
     Manager().Play("bell");
     EXPECT_EQ(Sound("bell").GetSource(), source);
-    EXPECT_LT(qeltest::SecondsPlayed(source), 0.2f);
+    EXPECT_FLOAT_EQ(qeltest::SecondsPlayed(source), 0.0f);
     EXPECT_EQ(qeltest::SourceState(source), AL_PLAYING);
 }
 
@@ -167,10 +192,12 @@ TEST_F(SoundManagerTest, PlayingAPlayingStreamChangesOnlyItsGain)
     Start();
     Manager().Play("track");
     const uint32_t source = Sound("track").GetSource();
-    ASSERT_TRUE(WaitUntil([&] { return qeltest::SecondsPlayed(source) > 0.3f; }, 3.0));
+    mix.RenderSeconds(0.35);
+    const float played = qeltest::SecondsPlayed(source);
+    ASSERT_GT(played, 0.3f);
     Manager().SetGroupVolume(0.5f, "music");
     Manager().Play("track");
-    EXPECT_GE(qeltest::SecondsPlayed(source), 0.3f);
+    EXPECT_FLOAT_EQ(qeltest::SecondsPlayed(source), played);
     EXPECT_FLOAT_EQ(qeltest::SourceGain(source), 0.25f);
     EXPECT_EQ(Sound("track").GetStreamBuffers().size(), 10u);
 }
@@ -219,7 +246,8 @@ TEST_F(SoundManagerTest, AFinishedStaticSoundGivesBackItsSourceButAPausedOneKeep
     Manager().Play("blip");
     Manager().Play("hum");
     const uint32_t blip = Sound("blip").GetSource();
-    ASSERT_TRUE(WaitUntil([&] { return qeltest::SourceState(blip) == AL_STOPPED; }, 3.0));
+    mix.RenderSeconds(0.2);
+    ASSERT_EQ(qeltest::SourceState(blip), AL_STOPPED);
     EXPECT_EQ(Sound("blip").GetSource(), blip) << "only the main loop's update collects sources";
     Manager().Update();
     EXPECT_EQ(Sound("blip").GetSource(), 0u);
@@ -227,17 +255,23 @@ TEST_F(SoundManagerTest, AFinishedStaticSoundGivesBackItsSourceButAPausedOneKeep
     EXPECT_EQ(FreeSources(), 15u);
 
     const uint32_t hum = Sound("hum").GetSource();
-    ASSERT_TRUE(WaitUntil([&] { return qeltest::SecondsPlayed(hum) > 0.2f; }, 3.0));
+    mix.RenderSeconds(0.1);
+    ASSERT_GT(qeltest::SecondsPlayed(hum), 0.2f);
     Manager().PauseAll();
     const float pausedAt = qeltest::SecondsPlayed(hum);
     for (int i = 0; i < 5; ++i)
+    {
+        mix.Render(qeltest::kFrameStep);
         Manager().Update();
+    }
+    EXPECT_FLOAT_EQ(qeltest::SecondsPlayed(hum), pausedAt) << "a paused sound stands";
     EXPECT_EQ(Sound("hum").GetSource(), hum);
     EXPECT_EQ(qeltest::SourceState(hum), AL_PAUSED);
     EXPECT_TRUE(Manager().IsPlaying("hum")) << "a paused sound counts as playing";
     Manager().ResumeAll();
     EXPECT_EQ(qeltest::SourceState(hum), AL_PLAYING);
-    EXPECT_GE(qeltest::SecondsPlayed(hum), pausedAt) << "it goes on from where it was paused";
+    mix.RenderSeconds(0.1);
+    EXPECT_NEAR(qeltest::SecondsPlayed(hum), pausedAt + 0.1f, 0.01f) << "it goes on from where it was paused";
 }
 
 TEST_F(SoundManagerTest, AStoppedStreamForgetsItsBuffersAndPlaysAgainFromTheStart)
@@ -247,6 +281,7 @@ TEST_F(SoundManagerTest, AStoppedStreamForgetsItsBuffersAndPlaysAgainFromTheStar
     Manager().Play("track");
     const std::vector<uint32_t> first = Sound("track").GetStreamBuffers();
     ASSERT_EQ(first.size(), 10u);
+    mix.RenderSeconds(0.3);
     Manager().Stop("track");
     EXPECT_TRUE(Sound("track").GetStreamBuffers().empty());
     EXPECT_EQ(Sound("track").GetSource(), 0u);
@@ -259,7 +294,7 @@ TEST_F(SoundManagerTest, AStoppedStreamForgetsItsBuffersAndPlaysAgainFromTheStar
     ASSERT_EQ(again.size(), 10u);
     for (uint32_t buffer : again)
         EXPECT_TRUE(alIsBuffer(buffer));
-    EXPECT_LT(qeltest::SecondsPlayed(Sound("track").GetSource()), 0.2f);
+    EXPECT_FLOAT_EQ(qeltest::SecondsPlayed(Sound("track").GetSource()), 0.0f);
 }
 
 TEST_F(SoundManagerTest, AStreamThatIsNotLoopedPlaysToItsEndAndGivesBackItsSource)
@@ -268,12 +303,8 @@ TEST_F(SoundManagerTest, AStreamThatIsNotLoopedPlaysToItsEndAndGivesBackItsSourc
     Start();
     Manager().Play("jingle");
     EXPECT_TRUE(Manager().IsPlaying("jingle"));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            Manager().Update();
-            return Sound("jingle").GetSource() == 0;
-        },
-        3.0));
+    EXPECT_TRUE(PlayUntil([&] { return Sound("jingle").GetSource() == 0; }, 3.0));
+    EXPECT_GE(mix.SecondsRendered(), 0.4) << "not before its end";
     EXPECT_FALSE(Manager().IsPlaying("jingle"));
     EXPECT_TRUE(Sound("jingle").GetStreamBuffers().empty());
     EXPECT_EQ(FreeSources(), 16u);
@@ -286,12 +317,7 @@ TEST_F(SoundManagerTest, ALoopedStreamGoesOnPastItsEndWhileItIsRefilled)
     Start();
     Manager().Play("theme");
     const uint32_t source = Sound("theme").GetSource();
-    EXPECT_FALSE(WaitUntil(
-        [&] {
-            Manager().Update();
-            return qeltest::SourceState(source) != AL_PLAYING;
-        },
-        2.5));
+    EXPECT_FALSE(PlayUntil([&] { return qeltest::SourceState(source) != AL_PLAYING; }, 2.5));
     EXPECT_EQ(Sound("theme").GetSource(), source);
     EXPECT_TRUE(Manager().IsPlaying("theme"));
 }
@@ -301,23 +327,30 @@ TEST_F(SoundManagerTest, SoundsPauseWhileTheWindowIsInTheBackgroundAndResumeWhen
     StaticSound("hum", 10.0);
     StaticSound("idle", 0.5);
     std::atomic<bool> foreground{true};
-    Manager().SetForegroundCheck([&] { return foreground.load(); });
+    std::atomic<int> asked{0};
+    Manager().SetForegroundCheck([&] {
+        ++asked;
+        return foreground.load();
+    });
     Start();
     Manager().Play("hum");
     const uint32_t hum = Sound("hum").GetSource();
 
     foreground = false;
-    EXPECT_TRUE(WaitUntil([&] { return qeltest::SourceState(hum) == AL_PAUSED; }, 0.5));
+    EXPECT_TRUE(WaitUntil([&] { return qeltest::SourceState(hum) == AL_PAUSED; }, kWatcherBound));
     EXPECT_FALSE(Manager().IsRunning());
     EXPECT_TRUE(Sound("hum").IsPaused());
     EXPECT_FALSE(Sound("idle").IsPaused()) << "a sound that was not playing is not held";
     foreground = true;
-    EXPECT_TRUE(WaitUntil([&] { return qeltest::SourceState(hum) == AL_PLAYING; }, 0.5));
+    EXPECT_TRUE(WaitUntil([&] { return qeltest::SourceState(hum) == AL_PLAYING; }, kWatcherBound));
     EXPECT_TRUE(Manager().IsRunning());
 
-    // A pause that the window asks for (a move) holds although the window stays in front.
+    // A pause that the window asks for (a move) holds although the window stays in front, pass after pass of
+    // the watcher.
     Manager().PauseAll();
-    EXPECT_FALSE(WaitUntil([&] { return qeltest::SourceState(hum) == AL_PLAYING; }, 0.2));
+    const int passes = asked;
+    ASSERT_TRUE(WaitUntil([&] { return asked >= passes + 3; }, kWatcherBound));
+    EXPECT_EQ(qeltest::SourceState(hum), AL_PAUSED);
     Manager().ResumeAll();
     EXPECT_EQ(qeltest::SourceState(hum), AL_PLAYING);
 }
@@ -339,7 +372,7 @@ TEST_F(SoundManagerTest, ShutDownEndsTheWatcherBeforeTheSoundsGoAndThenClosesThe
     Start();
     Manager().Play("hum");
     Manager().Play("theme");
-    ASSERT_TRUE(WaitUntil([&] { return inside.load(); }, 1.0));
+    ASSERT_TRUE(WaitUntil([&] { return inside.load(); }, kWatcherBound));
     Manager().Shutdown();
     EXPECT_FALSE(inside.load()) << "the watcher was joined";
     const int askedAtEnd = asked;
@@ -413,8 +446,8 @@ TEST_F(SoundManagerTest, DamagedOggFilesNeitherHangNorCrash)
             Manager().Play(std::string(file.first) + kind);
     for (int i = 0; i < 50; ++i)
     {
+        mix.RenderSeconds(0.02);
         Manager().Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     for (const auto& file : files)
         for (const char* kind : {"_static", "_stream", "_loop"})
@@ -448,7 +481,7 @@ TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafe
         return foreground.load();
     });
     Bank(bank);
-    Manager().Init();
+    ASSERT_TRUE(mix.Start(Manager()));
     // The loader thread reads the bank and sets the volumes while the main loop plays and refills, and the
     // window keeps going to the background and back.
     std::thread loader([&] {
@@ -456,9 +489,10 @@ TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafe
         Manager().SetGroupVolume(0.5f, "music");
         Manager().SetGroupVolume(0.7f, "sounds");
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    for (int pass = 0; std::chrono::steady_clock::now() < end; ++pass)
+    // Six hundred passes of the loop, and on until the watcher has seen the window change a few times.
+    for (int pass = 0; pass < 600 || (flips <= 5 && pass < 600000); ++pass)
     {
+        mix.Render(64);
         Manager().Update();
         Manager().Play("s" + std::to_string(pass % 12));
         Manager().Play("theme");
@@ -469,7 +503,7 @@ TEST_F(SoundManagerTest, TheLoaderThreadTheMainLoopAndTheWatcherShareTheBankSafe
     loader.join();
     foreground = true;
     EXPECT_GT(flips.load(), 5);
-    EXPECT_TRUE(WaitUntil([&] { return Manager().IsRunning(); }, 0.5));
+    EXPECT_TRUE(WaitUntil([&] { return Manager().IsRunning(); }, kWatcherBound));
     ASSERT_NE(Manager().FindSound("theme"), nullptr);
     EXPECT_FLOAT_EQ(Sound("theme").GetGroupVolume(), 0.5f);
     Manager().Play("theme");

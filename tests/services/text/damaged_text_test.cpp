@@ -168,7 +168,8 @@ TEST_F(DamagedText, FontListsAndDescriptors)
          "<font><info size='99999999999'/><common lineHeight='1e30' scaleW='nan' scaleH='-0'/>"
          "<chars count='1'><char id='-1' x='1e39' width='inf' xadvance='-99999999999'/></chars>"
          "<kernings count='-1'><kerning first='1e10' second='x' amount='99999999999'/></kernings></font>",
-         {"ERROR: Font descriptor without scaleW and scaleH - fonts/f.xml"},
+         {"ERROR: Font descriptor without scaleW and scaleH - fonts/f.xml",
+          "ERROR: Font descriptor with metrics out of range, clamped - fonts/f.xml"},
          1},
         {"descriptor with only a root",
          list,

@@ -1,6 +1,6 @@
-// The OpenAL output of a video's sound on OpenAL Soft's null device: buffers of a tenth of a second, the clock
-// read from what has been played, pause and seek, the pooled source given back clean, no source at all, and the
-// decoding worker feeding it while the main thread runs its clock.
+// The OpenAL output of a video's sound on OpenAL Soft's loopback device, which plays only what the test renders:
+// buffers of a tenth of a second, the clock read from what has been played, pause and seek, the pooled source
+// given back clean, no source at all, and the decoding worker feeding it while the main thread runs its clock.
 #include "VideoAudioTestSupport.h"
 
 #include <atomic>
@@ -14,11 +14,7 @@ namespace
 class AudioOutputTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        sounds.Init();
-        ASSERT_TRUE(sounds.HasDevice());
-    }
+    void SetUp() override { ASSERT_TRUE(mix.Start(sounds)); }
     void TearDown() override
     {
         outputs.clear();
@@ -32,8 +28,12 @@ class AudioOutputTest : public testing::Test
     }
 
     QEL::CSoundManager sounds;
+    qeltest::LoopbackSound mix;
     std::vector<std::unique_ptr<OpenAL_AudioInterface>> outputs;
 };
+
+// A tenth of a second of the mix, and a few frames more so that the resampler has passed a buffer's end.
+constexpr std::size_t kOneBufferOfMix = 4410 + 64;
 
 struct BufferCase
 {
@@ -107,15 +107,14 @@ TEST_F(AudioOutputTest, AfterASeekTheClockReadsTheSeekTimeThenAddsWhatHasBeenPla
     output.Update(0.016f);
     EXPECT_DOUBLE_EQ(output.GetTime(), 2.5) << "nothing has played yet";
 
-    const auto start = std::chrono::steady_clock::now();
     Insert(output, ToneBlock(2205 * 4, 2, 22050));
-    ASSERT_TRUE(WaitFor([&] { return SourceInt(output.GetSource(), AL_BUFFERS_PROCESSED) >= 1; }));
+    mix.Render(kOneBufferOfMix);
+    ASSERT_EQ(SourceInt(output.GetSource(), AL_BUFFERS_PROCESSED), 1);
     output.Update(0.0f);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(output.GetFramesPlayed(), 55125 + 2205);
-    EXPECT_EQ(output.GetQueuedBufferCount(), 4 - (output.GetFramesPlayed() - 55125) / 2205);
-    EXPECT_GE(output.GetTime(), 2.6 - 1e-6);
-    EXPECT_LE(output.GetTime(), 2.5 + elapsed + 0.05) << "no more than the wall time since the sound started";
+    EXPECT_EQ(output.GetFramesPlayed(), 55125 + 2205);
+    EXPECT_EQ(output.GetQueuedBufferCount(), 3);
+    EXPECT_NEAR(output.GetTime(), 2.5 + static_cast<double>(kOneBufferOfMix) / 44100.0, 1e-3)
+        << "the seek time and what has been mixed since";
 }
 
 TEST_F(AudioOutputTest, TheClockRunsWithThePlayedSoundInFloatingPoint)
@@ -123,16 +122,13 @@ TEST_F(AudioOutputTest, TheClockRunsWithThePlayedSoundInFloatingPoint)
     // Whole-second arithmetic would hold the clock at 0 for the first second.
     OpenAL_AudioInterface& output = Make(1, 44100);
     Insert(output, ToneBlock(4410 * 3, 1, 44100));
-    ASSERT_TRUE(WaitFor([&] { return SourceInt(output.GetSource(), AL_BUFFERS_PROCESSED) >= 1; }));
+    mix.Render(kOneBufferOfMix);
     output.Update(0.0f);
-    EXPECT_GE(output.GetTime(), 0.1 - 1e-6);
-    EXPECT_LE(output.GetTime(), 0.3 + 1e-6) << "no more than was queued";
+    EXPECT_NEAR(output.GetTime(), static_cast<double>(kOneBufferOfMix) / 44100.0, 1e-3);
     const double before = output.GetTime();
+    ASSERT_EQ(SourceState(output.GetSource()), AL_PLAYING);
     output.Update(0.01f);
-    if (SourceState(output.GetSource()) == AL_PLAYING)
-    {
-        EXPECT_GT(output.GetTime(), before) << "between buffers the clock runs on by the frame time";
-    }
+    EXPECT_NEAR(output.GetTime(), before + 0.01, 1e-6) << "between buffers the clock runs on by the frame time";
 }
 
 TEST(AudioOutputFactory, TheClockNeverPassesTheClipDuration)
@@ -173,7 +169,8 @@ TEST_F(AudioOutputTest, PlayAfterTheSoundRanOutDoesNotReplayFinishedBuffers)
 {
     OpenAL_AudioInterface& output = Make(1, 22050);
     Insert(output, ToneBlock(2205, 1, 22050));
-    ASSERT_TRUE(WaitFor([&] { return SourceState(output.GetSource()) == AL_STOPPED; }));
+    mix.RenderSeconds(0.2);
+    ASSERT_EQ(SourceState(output.GetSource()), AL_STOPPED);
     output.Play();
     EXPECT_EQ(SourceState(output.GetSource()), AL_STOPPED);
     EXPECT_EQ(output.GetFramesPlayed(), 2205);
@@ -244,13 +241,23 @@ TEST(AudioOutputWithoutDevice, AManagerWithoutADeviceLendsNoSourceAndTheClockSti
     EXPECT_NEAR(output.GetTime(), 0.5, 1e-6);
 }
 
-TEST_F(AudioOutputTest, UnplayableTracksTakeNoSource)
+TEST_F(AudioOutputTest, UnplayableTracksTakeNoSourceAndStageNothing)
 {
-    for (const auto& [channels, rate] : {std::pair{6, 48000}, std::pair{0, 22050}, std::pair{2, 0}})
+    // Rates a damaged header gives would size the staging buffer past memory, or past an int.
+    for (const auto& [channels, rate] :
+         {std::pair{6, 48000}, std::pair{0, 22050}, std::pair{2, 0}, std::pair{2, -44100}, std::pair{1, 7999},
+          std::pair{2, 192001}, std::pair{2, 500000000}, std::pair{2, 2147483647}, std::pair{9, 22050}})
     {
         OpenAL_AudioInterface& output = Make(channels, rate);
+        EXPECT_FALSE(OpenAL_AudioInterface::IsPlayableTrack(channels, rate)) << channels << " channels at " << rate;
         EXPECT_EQ(output.GetSource(), 0u) << channels << " channels at " << rate;
+        Insert(output, ToneBlock(2205, 2, 22050));
+        EXPECT_EQ(output.GetStagedCount(), 0);
+        output.Update(0.25f);
+        EXPECT_NEAR(output.GetTime(), 0.25, 1e-6) << "a plain clock";
     }
+    for (const auto& [channels, rate] : {std::pair{1, 8000}, std::pair{2, 192000}})
+        EXPECT_TRUE(OpenAL_AudioInterface::IsPlayableTrack(channels, rate)) << channels << " channels at " << rate;
 }
 
 TEST_F(AudioOutputTest, WorkerSamplesAndTheMainThreadClockKeepTheQueueWhole)
@@ -262,12 +269,12 @@ TEST_F(AudioOutputTest, WorkerSamplesAndTheMainThreadClockKeepTheQueueWhole)
         while (!stop)
             output.InsertData(block.data(), static_cast<int>(block.size()));
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    int passes = 0;
-    while (std::chrono::steady_clock::now() < end)
+    // A fixed number of passes, each mixing a little, so that buffers finish while the worker queues more.
+    for (int passes = 1; passes <= 3000; ++passes)
     {
+        mix.Render(32);
         output.Update(0.001f);
-        if (++passes % 50 == 0)
+        if (passes % 50 == 0)
             output.Seek(0.0);
         if (passes % 7 == 0)
         {
@@ -302,53 +309,31 @@ TEST(AudioOutputFactory, MakesAnOutputForEveryClipWithASoundTrack)
 TEST(AudioOutputFactory, ALoopingClipWithSoundReachesItsEndAndStartsAgain)
 {
     // The track's last samples fill no whole buffer; unless they are queued the clock never reaches the end.
-    VideoSoundFixture fixture;
+    VideoSoundFixture fixture(0);
     platform::video::TheoraVideoClip* clip = fixture.Open(ToneVideo(10, 2, 22050));
     ASSERT_NE(clip, nullptr);
     clip->SetAutoRestart(true);
     OpenAL_AudioInterface& output = VideoSoundFixture::Output(*clip);
     float latest = 0.0f;
     bool restarted = false;
-    auto last = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] {
-        const auto now = std::chrono::steady_clock::now();
-        clip->Update(std::chrono::duration<float>(now - last).count());
-        clip->DecodedAudioCheck();
-        last = now;
+    ASSERT_TRUE(fixture.StepUntil(*clip, [&] {
         const float time = clip->GetTimePosition();
         restarted = restarted || time + 0.1f < latest;
         latest = std::max(latest, time);
-        if (clip->GetNextFrame() != nullptr)
-            clip->PopFrame();
         return restarted;
     }));
     EXPECT_GT(latest, clip->GetDuration() - 0.05f) << "it ran to its end first";
-    EXPECT_TRUE(WaitFor([&] {
-        clip->Update(0.0f);
-        clip->DecodedAudioCheck();
-        return output.GetFramesQueued() > 0;
-    })) << "the sound starts again with the pictures";
+    EXPECT_TRUE(fixture.StepUntil(*clip, [&] { return output.GetFramesQueued() > 0; }))
+        << "the sound starts again with the pictures";
 }
 
 TEST(AudioOutputFactory, AClipWithSoundIsDoneOnceItsSoundHasPlayed)
 {
-    VideoSoundFixture fixture;
-    std::vector<unsigned char> video = videotest::MakeVideo(ToneVideo(9, 1, 22050));
-    // The sound may start as soon as the clip exists.
-    const auto start = std::chrono::steady_clock::now();
-    platform::video::TheoraVideoClip* clip = fixture.Open(std::move(video));
+    VideoSoundFixture fixture(0);
+    platform::video::TheoraVideoClip* clip = fixture.Open(ToneVideo(9, 1, 22050));
     ASSERT_NE(clip, nullptr);
-    auto last = start;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto now = std::chrono::steady_clock::now();
-        clip->Update(std::chrono::duration<float>(now - last).count());
-        clip->DecodedAudioCheck();
-        last = now;
-        if (clip->GetNextFrame() != nullptr)
-            clip->PopFrame();
-        return clip->IsDone();
-    }));
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(elapsed, clip->GetDuration() - 0.02) << "the clock followed the sound, not faster";
+    ASSERT_TRUE(fixture.StepUntil(*clip, [&] { return clip->IsDone(); }));
+    EXPECT_GE(fixture.output.SecondsRendered(), clip->GetDuration() - 0.02) << "the clock followed the sound, not faster";
+    EXPECT_LE(fixture.output.SecondsRendered(), clip->GetDuration() + 0.05) << "nor slower";
 }
 } // namespace

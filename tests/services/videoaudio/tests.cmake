@@ -1,5 +1,5 @@
 # The video sound tests make their videos at run time with the generator and query OpenAL directly.
-foreach(target test_services_videoaudio test_services_videoaudio_wave)
+foreach(target test_services_videoaudio)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE qel_videogen OpenAL::OpenAL)
   endif()

@@ -8,6 +8,7 @@
 #include "CTextureResource.h"
 #include "Easing.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestNames.h"
 
 #include <cmath>
 
@@ -110,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Progress, ClipProgress,
                                          // Without scale the keyframe has 1, without alpha it is transparent.
                                          ProgressCase{0.75f, 50, 75, 1.5f, 2, 45, 63},
                                          ProgressCase{1.0f, 0, 100, 1, 1, 0, 0},
-                                         ProgressCase{1.5f, 0, 100, 1, 1, 0, 0}));
+                                         ProgressCase{1.5f, 0, 100, 1, 1, 0, 0}),
+                         [](const testing::TestParamInfo<ProgressCase>& info) {
+                             return qeltest::CaseName(info.index, "at " + qeltest::NumberText(info.param.u));
+                         });
 
 TEST_F(ClipTest, ALinePartMovesAtConstantSpeedAndAnyOtherEasesInAndOut)
 {
@@ -175,7 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Rates, ClipRates,
                          testing::Values(RateCase{60.0f, 1.0f, 50, 0, 1, 25}, // about every other frame
                                          RateCase{20.0f, 1.0f, 16, 1, 2, 24}, // one or two a frame
                                          RateCase{60.0f, 2.0f, 25, 0, 2, 25},  // speed 2 doubles the steps
-                                         RateCase{144.0f, 1.0f, 120, 0, 1, 25}));
+                                         RateCase{144.0f, 1.0f, 120, 0, 1, 25}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             const std::string text = "fps " + qeltest::NumberText(info.param.fps) + " speed " +
+                                                      qeltest::NumberText(info.param.speed);
+                             return qeltest::CaseName(info.index, text);
+                         });
 
 TEST_F(ClipTest, AForwardOnceClipStopsAfterItsLastStepOnItsLastPictureAndCallsItsEndActionOnce)
 {
@@ -323,7 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedClipCase{"xml/clips/wave.xml", "nothing",
                                     "ERROR: No animation nothing in clip - xml/clips/wave.xml"},
                     DamagedClipCase{"xml/clips/wave.xml", "timeless",
-                                    "ERROR: Animation timeless without a time in clip - xml/clips/wave.xml"}));
+                                    "ERROR: Animation timeless without a time in clip - xml/clips/wave.xml"}),
+    [](const testing::TestParamInfo<DamagedClipCase>& info) {
+        return qeltest::CaseName(info.index, std::string(info.param.path) + " " + info.param.animation);
+    });
 
 TEST_F(ClipTest, ScreensPickTheFileTheAnimationAndTheMode)
 {

@@ -4,6 +4,7 @@
 
 #include "CTextureResource.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestNames.h"
 
 #include <cmath>
 
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "ERROR: Particle count 2000000000 is out of range 0 to 100000 - textures/white.bmp", 0},
         DamagedCase{"xml/effects/missing_texture.xml", "ERROR: No such file - textures/absent.png", 10},
         DamagedCase{"xml/effects/no_texture.xml", "ERROR: Emitter without a texture, the fallback is drawn", 10},
-        DamagedCase{"xml/effects/zero_life.xml", "", 10}));
+        DamagedCase{"xml/effects/zero_life.xml", "", 10}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return qeltest::CaseName(info.index, info.param.file); });
 
 TEST_F(DescriptionTest, AMissingTextureDrawsTheFallback)
 {

@@ -4,6 +4,7 @@
 
 #include "CParticle.h"
 #include "CTextureResource.h"
+#include "support/TestNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, EmissionFromTheAccumulator,
                          testing::Values(AccumulatorCase{10.0f, 0.1f, 1, 0.0f},   // exactly 1
                                          AccumulatorCase{10.0f, 0.125f, 2, 0.0f}, // 1.25
                                          AccumulatorCase{9.0f, 0.1f, 0, 0.9f},    // below 1: waits
-                                         AccumulatorCase{30.0f, 0.1f, 3, 0.0f}));
+                                         AccumulatorCase{30.0f, 0.1f, 3, 0.0f}),
+                         [](const testing::TestParamInfo<AccumulatorCase>& info) {
+                             const std::string text = "rate " + qeltest::NumberText(info.param.rate) + " dt " +
+                                                      qeltest::NumberText(info.param.dt);
+                             return qeltest::CaseName(info.index, text);
+                         });
 
 TEST_F(EmitterTest, AnAccumulatorBelowOneKeepsGrowingUntilItEmits)
 {
@@ -220,7 +226,10 @@ TEST_P(ColourAndSizeKeys, RunFromStartThroughTheMiddleKeyToTheEnd)
 INSTANTIATE_TEST_SUITE_P(Ages, ColourAndSizeKeys,
                          testing::Values(KeyCase{0.0f, 255, 0, 0, 255, 10}, KeyCase{0.25f, 127.5f, 127.5f, 0, 191.5f, 20},
                                          KeyCase{0.5f, 0, 255, 0, 128, 30}, KeyCase{0.75f, 0, 127.5f, 127.5f, 64, 25},
-                                         KeyCase{1.0f, 0, 0, 255, 0, 20}));
+                                         KeyCase{1.0f, 0, 0, 255, 0, 20}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             return qeltest::CaseName(info.index, "age " + qeltest::NumberText(info.param.age));
+                         });
 
 TEST_F(EmitterTest, TheQuadIsTheSquareAroundTheParticleInThePackedColour)
 {

@@ -7,6 +7,7 @@
 #include "CSpriteAnimationWidget.h"
 #include "CTextureResource.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestNames.h"
 
 #include <set>
 
@@ -151,7 +152,12 @@ TEST_P(SpriteRates, AnIntervalOfATenthStepsTenTimesASecondTimesTheSpeed)
 
 INSTANTIATE_TEST_SUITE_P(Rates, SpriteRates,
                          testing::Values(RateCase{60.0f, 1.0f, 120, 20}, RateCase{60.0f, 2.0f, 120, 40},
-                                         RateCase{30.0f, 1.0f, 60, 20}, RateCase{144.0f, 1.0f, 288, 20}));
+                                         RateCase{30.0f, 1.0f, 60, 20}, RateCase{144.0f, 1.0f, 288, 20}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                             const std::string text = "fps " + qeltest::NumberText(info.param.fps) + " speed " +
+                                                      qeltest::NumberText(info.param.speed);
+                             return qeltest::CaseName(info.index, text);
+                         });
 
 TEST_F(SpriteTest, FrameActionsRunOnlyWhenTheirFrameIsSteppedTo)
 {

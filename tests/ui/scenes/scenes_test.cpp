@@ -8,6 +8,7 @@
 #include "CTextWidget.h"
 #include "support/ConsoleCapture.h"
 #include "support/TestFont.h"
+#include "support/TestNames.h"
 
 #include <pugixml.hpp>
 
@@ -277,7 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FigureCase{12, 3400, 60, 85, 0.5f, 1.25f,
                                L"Draw Calls: 12\nPoly Count: 3400\nFPS: 60\nMemory: 85mb\nUpdate: 0.5\nDraw: 1.25"},
                     FigureCase{0, 0, 0, 0, 1.23456789f, 1234567.0f,
-                               L"Draw Calls: 0\nPoly Count: 0\nFPS: 0\nMemory: 0mb\nUpdate: 1.23457\nDraw: 1.23457e+06"}));
+                               L"Draw Calls: 0\nPoly Count: 0\nFPS: 0\nMemory: 0mb\nUpdate: 1.23457\nDraw: 1.23457e+06"}),
+    [](const testing::TestParamInfo<FigureCase>& info) {
+        return qeltest::CaseName(info.index, "draw calls " + std::to_string(info.param.drawCalls) + " fps " +
+                                                 qeltest::NumberText(info.param.fps));
+    });
 
 TEST_F(ScenesTest, WithoutFontsTheOverlayIsReportedAndShowsNoText)
 {

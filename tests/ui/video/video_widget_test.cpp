@@ -274,7 +274,19 @@ TEST_F(VideoWidget, TheDrawIsOneTexturedQuadInTheNormalBlendWhateverTheBlendBefo
 TEST_F(VideoWidget, AHiddenVideoDrawsNothing)
 {
     CVideoWidget* video = MakeVideo(WriteVideo("videos/card.ogv", TestCard(3)), true);
+    // The video's own draw, asked directly: the tree's walk would skip a hidden widget before the video is asked.
+    const auto drawsOfItsOwnDraw = [&] {
+        const size_t before = Recorder()->Draws().size();
+        QEL::CRender& render = application.GetRender();
+        render.BeginScene();
+        renderState.Reset();
+        video->DrawSelf(renderState);
+        render.Present();
+        return Recorder()->Draws().size() - before;
+    };
+    ASSERT_EQ(drawsOfItsOwnDraw(), 1u) << "visible, it draws its frame";
     video->SetVisible(false);
+    EXPECT_EQ(drawsOfItsOwnDraw(), 0u);
     const size_t before = Recorder()->Draws().size();
     DrawFrame(*video);
     EXPECT_EQ(Recorder()->Draws().size(), before);

@@ -74,12 +74,17 @@ TEST_F(DrawTest, HiddenDebugWidgetsDrawNoOutline)
     CBaseWidget* box = MakeBox(0, 0, 10, 10);
     box->SetDebug(true);
     box->IsPointInside(Vector());
+    // The widget's own draw, asked directly, as a parent that does not look at its children's visibility would.
+    const auto drawsOfItsOwnDraw = [&] {
+        app.Recorder().ClearRecords();
+        app.Render().BeginScene();
+        box->Draw(state);
+        app.Render().Present();
+        return app.Recorder().Draws().size();
+    };
+    ASSERT_EQ(drawsOfItsOwnDraw(), 1u) << "shown, it draws its outline";
     box->SetVisible(false);
-    app.Recorder().ClearRecords();
-    app.Render().BeginScene();
-    box->Draw(state);
-    app.Render().Present();
-    EXPECT_TRUE(app.Recorder().Draws().empty());
+    EXPECT_EQ(drawsOfItsOwnDraw(), 0u);
 }
 
 TEST_F(DrawTest, TheOverlayShowsTheRenderersFiguresOfTheLastFrame)

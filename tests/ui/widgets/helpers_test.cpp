@@ -1,4 +1,5 @@
 #include "CBaseWidget.h"
+#include "support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTest,
                                          ReplaceCase{"%s", "%s", "%s%s", true, "%s%s"},
                                          ReplaceCase{"aaa", "a", "", true, ""},
                                          ReplaceCase{"none", "%s", "X", true, "none"},
-                                         ReplaceCase{"text", "", "X", true, "text"}));
+                                         ReplaceCase{"text", "", "X", true, "text"}),
+                         [](const testing::TestParamInfo<ReplaceCase>& info) {
+                             const ReplaceCase& c = info.param;
+                             const std::string text =
+                                 c.text + " " + c.pattern + " by " + c.replacement + (c.all ? " all" : " first");
+                             return qeltest::CaseName(info.index, text);
+                         });
 
 TEST(ReplaceAllWide, FillsWideTemplates)
 {

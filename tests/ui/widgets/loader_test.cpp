@@ -16,6 +16,7 @@
 #include "CWidgetTypeRegistry.h"
 #include "support/ConsoleCapture.h"
 #include "support/TestPaths.h"
+#include "support/TestNames.h"
 
 #include <pugixml.hpp>
 
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {301}},
         CycleCase{"xml/templates/loop_a.xml",
                   {"ERROR: Template includes itself: xml/templates/loop_a.xml - not loaded again"},
-                  {402, 401}}));
+                  {402, 401}}),
+    [](const testing::TestParamInfo<CycleCase>& info) { return qeltest::CaseName(info.index, info.param.path); });
 
 TEST_F(LoaderTest, AMissingOrBrokenFileChangesNothing)
 {
@@ -303,7 +305,10 @@ TEST_P(HideValueTest, BooleanAttributesFollowTheFirstCharacter)
 INSTANTIATE_TEST_SUITE_P(Cases, HideValueTest,
                          testing::Values(BoolCase{"yes", true}, BoolCase{"Yup", true}, BoolCase{"no", false},
                                          BoolCase{"1", true}, BoolCase{"0", false}, BoolCase{"true", true},
-                                         BoolCase{"T", true}, BoolCase{"false", false}, BoolCase{"", false}));
+                                         BoolCase{"T", true}, BoolCase{"false", false}, BoolCase{"", false}),
+                         [](const testing::TestParamInfo<BoolCase>& info) {
+                             return qeltest::CaseName(info.index, std::string("hide ") + info.param.text);
+                         });
 } // namespace
 
 namespace

@@ -1,6 +1,7 @@
 #include "ui/widgets/WidgetFixture.h"
 
 #include "support/ConsoleCapture.h"
+#include "support/TestNames.h"
 
 #include <cmath>
 
@@ -43,6 +44,13 @@ TEST_P(AnchorLayoutTest, PlacesTheLogicalPositionFromTheAnchorPointLessTheParent
     EXPECT_EQ(child->GetPosition(), c.logical);
 }
 
+// The hot spot kind as the screen files write it, for the case names.
+std::string HotSpotName(int kind)
+{
+    const char* const names[] = {"UL", "MU", "UR", "ML", "MID", "MR", "DL", "MD", "DR"};
+    return kind >= 0 && kind < 9 ? names[kind] : "custom";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnchorLayoutTest,
     testing::Values(AnchorCase{HS_UL, HS_MID, {200, 100}, {10, 20}, {-90, -30}},
@@ -51,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AnchorCase{HS_DR, HS_UL, {200, 100}, {-5, -5}, {195, 95}},
                     AnchorCase{HS_MU, HS_DR, {200, 100}, {0, 0}, {-100, -100}},
                     // A parent without a size anchors against the application's logical size.
-                    AnchorCase{HS_UL, HS_MID, {0, 0}, {0, 0}, {-683, -384}}));
+                    AnchorCase{HS_UL, HS_MID, {0, 0}, {0, 0}, {-683, -384}}),
+    [](const testing::TestParamInfo<AnchorCase>& info) {
+        return qeltest::CaseName(info.index, "anchor " + HotSpotName(info.param.anchor) + " parent " +
+                                                 HotSpotName(info.param.parentHotSpot) +
+                                                 (info.param.parentSize.x == 0 ? " unsized" : ""));
+    });
 
 TEST_F(TreeTest, LayoutReachesGrandchildrenAndRunsAgainWhenTheParentResizes)
 {

@@ -1,4 +1,5 @@
 #include "ui/widgets/WidgetFixture.h"
+#include "support/TestNames.h"
 
 #include <string>
 #include <vector>
@@ -77,7 +78,15 @@ TEST_P(OverlappingSiblingsTest, TheLaterSiblingGetsTheClickFirstAndItsResultDeci
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverlappingSiblingsTest,
                          testing::Values(OverlapCase{ReturnCodes_Handled, false}, OverlapCase{ReturnCodes_None, true},
-                                         OverlapCase{ReturnCodes_Skipped, true}, OverlapCase{ReturnCodes(7), false}));
+                                         OverlapCase{ReturnCodes_Skipped, true}, OverlapCase{ReturnCodes(7), false}),
+                         [](const testing::TestParamInfo<OverlapCase>& info) {
+                             const ReturnCodes answer = info.param.topAnswer;
+                             const char* said = answer == ReturnCodes_Handled   ? "handled"
+                                                : answer == ReturnCodes_None    ? "none"
+                                                : answer == ReturnCodes_Skipped ? "skipped"
+                                                                                : "another code";
+                             return qeltest::CaseName(info.index, std::string("top answers ") + said);
+                         });
 
 TEST_F(WalksTest, AHandledPressInAChildKeepsItsParentFromSeeingIt)
 {

@@ -26,13 +26,25 @@ void CSoundManager::Init()
     Lock lock(m_Mutex);
     if (m_Device)
         return;
-    m_Device = alcOpenDevice(nullptr);
+    Init(alcOpenDevice(nullptr), nullptr);
+}
+
+void CSoundManager::Init(ALCdevice* device, const ALCint* contextAttributes)
+{
+    Lock lock(m_Mutex);
+    if (m_Device)
+    {
+        if (device)
+            alcCloseDevice(device);
+        return;
+    }
+    m_Device = device;
     if (!m_Device)
     {
         ConsoleLog("Default sound device not present");
         return;
     }
-    m_Context = alcCreateContext(m_Device, nullptr);
+    m_Context = alcCreateContext(m_Device, contextAttributes);
     if (!m_Context || !alcMakeContextCurrent(m_Context))
     {
         ConsoleLog("Default sound device not present");

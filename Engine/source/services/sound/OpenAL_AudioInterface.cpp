@@ -12,18 +12,10 @@
 
 namespace QEL
 {
-namespace
-{
-bool IsPlayableTrack(int channelCount, int frequency)
-{
-    return (channelCount == 1 || channelCount == 2) && frequency > 0;
-}
-} // namespace
-
 OpenAL_AudioInterface::OpenAL_AudioInterface(CSoundManager& sounds, platform::video::TheoraVideoClip* owner,
                                              int channelCount, int frequency)
     : TheoraAudioInterface(owner, channelCount, frequency), m_Sounds(sounds),
-      m_StagingCapacity(std::max(0, frequency * channelCount * 2)),
+      m_StagingCapacity(IsPlayableTrack(channelCount, frequency) ? frequency * channelCount * 2 : 0),
       m_Staging(std::make_unique<int16_t[]>(static_cast<std::size_t>(m_StagingCapacity)))
 {
     SoundSource* record = IsPlayableTrack(channelCount, frequency) ? m_Sounds.GetFreeSource() : nullptr;
@@ -49,6 +41,11 @@ OpenAL_AudioInterface::~OpenAL_AudioInterface()
     DropQueuedBuffers();
     alSourcei(m_Source, AL_BUFFER, 0);
     m_Sounds.ReleaseSource(m_Source);
+}
+
+bool OpenAL_AudioInterface::IsPlayableTrack(int channelCount, int frequency)
+{
+    return channelCount >= 1 && channelCount <= 2 && frequency >= kMinFrequency && frequency <= kMaxFrequency;
 }
 
 int16_t OpenAL_AudioInterface::ToSample16(float sample)

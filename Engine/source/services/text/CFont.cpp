@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "CResourceManager.h"
 #include "CXMLResource.h"
+#include "FontMetrics.h"
 
 #include <pugixml.hpp>
 
@@ -13,18 +14,6 @@ namespace QEL
 {
 namespace
 {
-// Truncation toward zero that stays defined for values an int cannot hold (damaged descriptors).
-int32_t TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 pugi::xml_node NextElement(pugi::xml_node node)
 {
     while (node && node.type() != pugi::node_element)
@@ -62,12 +51,23 @@ void CFont::Load(const pugi::xml_node& fontElement, CResourceManager& resources)
 
 void CFont::ReadDescriptor(const pugi::xml_node& root, const std::string& path, CResourceManager& resources)
 {
+    // Damaged numbers are clamped to what a font page can hold, so that no layout in this font overflows.
+    bool inRange = true;
+    const auto pixels = [&inRange](const pugi::xml_attribute& attribute) {
+        return ClampFontMetric(attribute.as_int(), -kMaxFontMetric, kMaxFontMetric, 0, inRange);
+    };
+    const auto extent = [&inRange](const pugi::xml_attribute& attribute) {
+        return ClampFontMetric(attribute.as_float(), 0.0f, float(kMaxFontMetric), 0.0f, inRange);
+    };
+
     const pugi::xml_node common = SecondElement(root);
     const float scaleW = common.attribute("scaleW").as_float();
     const float scaleH = common.attribute("scaleH").as_float();
-    m_LineHeight = TruncateToInt(common.attribute("lineHeight").as_float());
-    m_LetterSpacing = common.attribute("letter_spacing").as_float(0.0f);
-    m_HalfSize = root.child("info").attribute("size").as_int() / 2;
+    m_LineHeight = ClampFontMetric(common.attribute("lineHeight").as_double(), 0, kMaxFontMetric, 0, inRange);
+    m_LetterSpacing = ClampFontMetric(common.attribute("letter_spacing").as_float(0.0f), -float(kMaxFontMetric),
+                                      float(kMaxFontMetric), 0.0f, inRange);
+    m_HalfSize = ClampFontMetric(root.child("info").attribute("size").as_int() / 2, -kMaxFontMetric, kMaxFontMetric,
+                                 0, inRange);
 
     // Without a page size the glyph rectangles cannot be placed on the page; they stay empty.
     const bool hasPageSize = scaleW != 0.0f && scaleH != 0.0f && !std::isnan(scaleW) && !std::isnan(scaleH);
@@ -80,13 +80,13 @@ void CFont::ReadDescriptor(const pugi::xml_node& root, const std::string& path, 
     {
         CFontGlyph glyph;
         glyph.code = static_cast<uint16_t>(element.attribute("id").as_int());
-        glyph.xoffset = element.attribute("xoffset").as_int();
-        glyph.yoffset = element.attribute("yoffset").as_int();
-        glyph.xadvance = element.attribute("xadvance").as_int();
-        const float x = element.attribute("x").as_float();
-        const float y = element.attribute("y").as_float();
-        glyph.width = element.attribute("width").as_float();
-        glyph.height = element.attribute("height").as_float();
+        glyph.xoffset = pixels(element.attribute("xoffset"));
+        glyph.yoffset = pixels(element.attribute("yoffset"));
+        glyph.xadvance = pixels(element.attribute("xadvance"));
+        const float x = extent(element.attribute("x"));
+        const float y = extent(element.attribute("y"));
+        glyph.width = extent(element.attribute("width"));
+        glyph.height = extent(element.attribute("height"));
         if (hasPageSize)
         {
             glyph.u1 = x / scaleW;
@@ -113,7 +113,9 @@ void CFont::ReadDescriptor(const pugi::xml_node& root, const std::string& path, 
     m_KerningsCount = kernings.attribute("count").as_int();
     for (pugi::xml_node kerning : kernings.children("kerning"))
         m_Kernings[kerning.attribute("first").as_int()].push_back(
-            {kerning.attribute("second").as_int(), kerning.attribute("amount").as_int()});
+            {kerning.attribute("second").as_int(), pixels(kerning.attribute("amount"))});
+    if (!inRange)
+        resources.GetLog().Error("Font descriptor with metrics out of range, clamped - " + path);
 }
 
 const CFontGlyph* CFont::FindGlyph(uint32_t code) const

@@ -5,7 +5,9 @@
 #include "CImageWidget.h"
 #include "CTextureResource.h"
 #include "CWidgetPool.h"
+#include "ConsoleOutput.h"
 #include "EngineUtils.h"
+#include "FontMetrics.h"
 
 #include <pugixml.hpp>
 
@@ -49,6 +51,26 @@ bool ParseHexColor(const std::wstring& text, size_t at, Color* color)
     return true;
 }
 
+// A metric of the screen file, truncated to an integer when asked. A value outside [low, kMaxFontMetric] is
+// clamped into it, and what is no number keeps the current value; both are reported.
+float ReadMetricAttribute(const pugi::xml_attribute& attribute, int32_t low, float current, bool truncate)
+{
+    bool inRange = true;
+    const float taken =
+        truncate ? float(ClampFontMetric(attribute.as_double(), low, kMaxFontMetric, int32_t(current), inRange))
+                 : ClampFontMetric(attribute.as_float(), float(low), float(kMaxFontMetric), current, inRange);
+    if (!inRange)
+    {
+        const std::string line = std::string("Text ") + attribute.name() + " " + attribute.as_string() +
+                                 " is out of range " + std::to_string(low) + " to " + std::to_string(kMaxFontMetric);
+        if (g_GameApplication)
+            g_GameApplication->GetLog().Error(line);
+        else
+            ConsoleError(line);
+    }
+    return taken;
+}
+
 bool IsTopRow(int kind) { return kind == HS_UL || kind == HS_MU || kind == HS_UR; }
 bool IsMiddleRow(int kind) { return kind == HS_ML || kind == HS_MID || kind == HS_MR; }
 } // namespace
@@ -58,7 +80,8 @@ struct CTextWidget::LineLayout
 {
     int kind = HS_MID;
     bool placesGlyphs = false;
-    int lineY = 0;
+    // Pens and line positions are sums over the whole text: 64 bits hold them for any text that fits in memory.
+    int64_t lineY = 0;
     int finishedLines = 0;
     float longestWidth = 0.0f;
 };
@@ -151,8 +174,21 @@ void CTextWidget::SetFont(CFont* font)
 
 void CTextWidget::SetLetterSpacing(float spacing)
 {
-    m_LetterSpacing = spacing;
-    m_LetterSpacingCopy = spacing;
+    bool inRange = true;
+    m_LetterSpacing = ClampFontMetric(spacing, -float(kMaxFontMetric), float(kMaxFontMetric), m_LetterSpacing, inRange);
+    m_LetterSpacingCopy = m_LetterSpacing;
+}
+
+void CTextWidget::SetSpaceWidth(int32_t width)
+{
+    bool inRange = true;
+    m_SpaceWidth = ClampFontMetric(width, 0, kMaxFontMetric, m_SpaceWidth, inRange);
+}
+
+void CTextWidget::SetLineHeight(int32_t height)
+{
+    bool inRange = true;
+    m_LineHeight = ClampFontMetric(height, 0, kMaxFontMetric, m_LineHeight, inRange);
 }
 
 int32_t CTextWidget::FindGlyph(uint32_t code) const
@@ -283,17 +319,17 @@ CImageWidget* CTextWidget::NextGlyphImage()
     return image;
 }
 
-void CTextWidget::PlaceLine(int x0, int y, int first, int end)
+void CTextWidget::PlaceLine(int64_t x0, int64_t y, int first, int end)
 {
     auto* texture = dynamic_cast<CTextureResource*>(m_FontTexture);
-    int pen = x0;
+    int64_t pen = x0;
     int32_t previous = -1;
     for (int index = first; index < end; ++index)
     {
         const int32_t code = CodeAt(index);
         const int32_t character = int32_t(m_DisplayedText[size_t(index)]);
         if (code == kSpaceCode)
-            pen += int(m_LetterSpacing) + m_SpaceWidth;
+            pen += int64_t(m_LetterSpacing) + m_SpaceWidth;
         if (!IsGlyphCode(code))
         {
             previous = character;
@@ -316,7 +352,7 @@ void CTextWidget::PlaceLine(int x0, int y, int first, int end)
         if (previous >= 0)
             pen += GetKerning(previous, character);
         image->SetPositionF(float(pen), float(glyph.yoffset + y), 0.0f);
-        pen = int(float(glyph.xoffset + glyph.xadvance) + m_LetterSpacing + float(pen));
+        pen = int64_t(float(glyph.xoffset + glyph.xadvance) + m_LetterSpacing + float(pen));
         previous = character;
         if (isNew)
             m_GlyphContainer->AddChild(image);
@@ -328,12 +364,12 @@ void CTextWidget::FinishLine(LineLayout& layout, int first, int end)
     const float width = GetLineWidth(first, end);
     if (layout.placesGlyphs)
     {
-        int x0 = 0;
+        int64_t x0 = 0;
         if (layout.kind == HS_MU || layout.kind == HS_MID || layout.kind == HS_MD)
-            x0 = -(int(width) / 2);
+            x0 = -(int64_t(width) / 2);
         else if (layout.kind == HS_UR || layout.kind == HS_MR || layout.kind == HS_DR)
-            x0 = -int(width);
-        const int y = IsTopRow(layout.kind) ? layout.lineY : layout.lineY - m_HalfSize;
+            x0 = -int64_t(width);
+        const int64_t y = IsTopRow(layout.kind) ? layout.lineY : layout.lineY - m_HalfSize;
         PlaceLine(x0, y, first, end);
     }
     layout.longestWidth = std::max(layout.longestWidth, width);
@@ -364,7 +400,7 @@ void CTextWidget::SetText(const std::wstring& text)
     };
 
     const int count = int(m_CharacterCodes.size());
-    int x = 0;
+    int64_t x = 0;
     int lineStart = 0;
     int lastSpace = -1;
     float tallest = 0.0f;
@@ -381,7 +417,7 @@ void CTextWidget::SetText(const std::wstring& text)
             else if (isGlyph)
             {
                 const CFontGlyph& glyph = m_Glyphs[size_t(code)];
-                x = int(float(glyph.xoffset + glyph.xadvance) + m_LetterSpacing + float(x));
+                x = int64_t(float(glyph.xoffset + glyph.xadvance) + m_LetterSpacing + float(x));
             }
             const bool tested =
                 code == kSpaceCode || code == kLineBreakCode || breakAnywhere || index == count - 1;
@@ -430,7 +466,7 @@ void CTextWidget::SetText(const std::wstring& text)
     FinishLine(layout, lineStart, count);
 
     const float blockWidth = layout.longestWidth;
-    const float blockHeight = float(m_HalfSize + layout.finishedLines * m_LineHeight);
+    const float blockHeight = float(m_HalfSize + int64_t(layout.finishedLines) * m_LineHeight);
     const int kind = layout.kind;
     if (IsTopRow(kind))
     {
@@ -498,17 +534,17 @@ void CTextWidget::LoadFromXMLNode(const pugi::xml_node& element)
     bool relayout = false;
     if (const pugi::xml_attribute spacing = element.attribute("letter_spacing"))
     {
-        SetLetterSpacing(spacing.as_float());
+        SetLetterSpacing(ReadMetricAttribute(spacing, -kMaxFontMetric, m_LetterSpacing, false));
         relayout = true;
     }
     if (const pugi::xml_attribute space = element.attribute("space_size"))
     {
-        m_SpaceWidth = int32_t(space.as_float());
+        SetSpaceWidth(int32_t(ReadMetricAttribute(space, 0, float(m_SpaceWidth), true)));
         relayout = true;
     }
     if (const pugi::xml_attribute lineHeight = element.attribute("line_height"))
     {
-        m_LineHeight = int32_t(lineHeight.as_float());
+        SetLineHeight(int32_t(ReadMetricAttribute(lineHeight, 0, float(m_LineHeight), true)));
         relayout = true;
     }
     if (const pugi::xml_attribute maxWidth = element.attribute("max_width"))

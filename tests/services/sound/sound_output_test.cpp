@@ -1,16 +1,14 @@
-// What the sound manager plays, heard through OpenAL Soft's wave writer and measured in the written samples.
+// What the sound manager plays, mixed by OpenAL Soft's loopback device and measured in the rendered samples: the
+// test's loop renders one game frame of sound and runs the manager's update, as the main loop would.
 #include "services/sound/SoundTestSupport.h"
+#include "support/LoopbackSound.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace
 {
-// Set before main, so that OpenAL reads it when it first starts.
-const std::string g_WavePath = qeltest::StartWaveWriter("qel-wave-XXXXXX");
-
 using qeltest::Burst;
 using qeltest::FindBursts;
 
@@ -29,24 +27,33 @@ size_t LongestSilence(const qeltest::WaveFile& wave, const Burst& burst)
 class SoundOutputTest : public testing::Test, public qeltest::SoundFixture
 {
   protected:
-    void SetUp() override { ASSERT_FALSE(g_WavePath.empty()); }
+    // Init on the loopback device and the bank, as the engine load and the loader thread do.
+    bool StartOnLoopback()
+    {
+        if (!output.Start(Manager()))
+            return false;
+        Manager().LoadFromXML("xml/sounds.xml");
+        return true;
+    }
 
-    // Keeps the main loop's refill going for a while.
+    // The main loop for a while: a frame of sound, then the manager's refill.
     void PlayFor(double seconds)
     {
-        qeltest::WaitUntil(
-            [&] {
-                Manager().Update();
-                return false;
-            },
-            seconds);
+        const std::size_t end = output.FramesRendered() + std::size_t(seconds * qeltest::kLoopbackRate + 0.5);
+        while (output.FramesRendered() < end)
+        {
+            output.Render(std::min(qeltest::kFrameStep, end - output.FramesRendered()));
+            Manager().Update();
+        }
     }
 
     qeltest::WaveFile Recording()
     {
         Manager().Shutdown();
-        return qeltest::ReadWave(g_WavePath);
+        return output.Recording();
     }
+
+    qeltest::LoopbackSound output;
 };
 
 TEST_F(SoundOutputTest, TheLevelHeardIsTheVolumeTimesTheGroupVolume)
@@ -54,7 +61,7 @@ TEST_F(SoundOutputTest, TheLevelHeardIsTheVolumeTimesTheGroupVolume)
     File("s/tone.ogg", qeltest::ToneOgg(0.4));
     Bank("<sound name=\"full\" path=\"s/tone.ogg\" group=\"loud\"/>\n"
          "<sound name=\"soft\" path=\"s/tone.ogg\" volume=\"0.8\" group=\"quiet\"/>\n");
-    Started();
+    ASSERT_TRUE(StartOnLoopback());
     Manager().SetGroupVolume(0.5f, "quiet");
     Manager().Play("full");
     PlayFor(0.7);
@@ -78,7 +85,7 @@ TEST_F(SoundOutputTest, ALoopedStreamRunsOnThroughItsLoopPointsWithoutAGap)
 {
     File("m/theme.ogg", qeltest::ToneOgg(0.25, 44100, 2));
     Bank("<sound name=\"theme\" path=\"m/theme.ogg\" streamed=\"true\" looped=\"true\"/>\n");
-    Started();
+    ASSERT_TRUE(StartOnLoopback());
     Manager().Play("theme");
     PlayFor(1.3);
     Manager().Stop("theme");
@@ -93,7 +100,7 @@ TEST_F(SoundOutputTest, AStreamThatIsNotLoopedIsHeardWholeAndOnce)
 {
     File("m/jingle.ogg", qeltest::ToneOgg(0.6, 44100, 2));
     Bank("<sound name=\"jingle\" path=\"m/jingle.ogg\" streamed=\"true\"/>\n");
-    Started();
+    ASSERT_TRUE(StartOnLoopback());
     Manager().Play("jingle");
     PlayFor(1.2);
     EXPECT_EQ(Sound("jingle").GetSource(), 0u);
@@ -107,7 +114,7 @@ TEST_F(SoundOutputTest, PlayingAPlayingStaticSoundIsHeardStartingAgain)
 {
     File("s/tone.ogg", qeltest::ToneOgg(0.5));
     Bank("<sound name=\"tone\" path=\"s/tone.ogg\"/>\n");
-    Started();
+    ASSERT_TRUE(StartOnLoopback());
     Manager().Play("tone");
     PlayFor(0.25);
     Manager().Play("tone");
@@ -116,6 +123,6 @@ TEST_F(SoundOutputTest, PlayingAPlayingStaticSoundIsHeardStartingAgain)
     const std::vector<Burst> bursts = FindBursts(wave, 441);
     ASSERT_EQ(bursts.size(), 1u);
     // About a quarter second of the first start, then the whole sound again.
-    EXPECT_NEAR(static_cast<double>(bursts[0].frames) / 44100.0, 0.75, 0.08);
+    EXPECT_NEAR(static_cast<double>(bursts[0].frames) / 44100.0, 0.75, 0.01);
 }
 } // namespace

@@ -1,21 +1,14 @@
 #pragma once
-// OpenAL Soft's wave writer as a test's sound card: every device the test program opens writes its mix to one
-// file, which is read back and measured in samples.
+// A recording of mixed sound, two channels of float samples, and the measures the sound tests take of it.
 
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <vector>
 
 namespace qeltest
 {
-// The rate the writer is set to mix at.
-constexpr long kWaveWriterRate = 44100;
-
-// Sets OpenAL Soft, before it first starts, to write every device to a wave file in a new temporary folder
-// (named from `folderPattern`, ending in XXXXXX) that is removed at exit; answers the file's path, empty if the
-// folder could not be made. The file is complete once the device is closed.
-std::string StartWaveWriter(const std::string& folderPattern);
+// The rate the sound tests mix at.
+constexpr long kRecordingRate = 44100;
 
 struct WaveFile
 {
@@ -41,15 +34,12 @@ struct WaveFile
     }
 };
 
-// Reads a RIFF wave file of 16-bit integer or 32-bit float samples; empty on anything else.
-WaveFile ReadWave(const std::string& path);
-
 // A stretch of the recording where the level stays above silence.
 struct Burst
 {
     std::size_t first = 0;
     std::size_t frames = 0;
-    double Seconds() const { return static_cast<double>(frames) / static_cast<double>(kWaveWriterRate); }
+    double Seconds() const { return static_cast<double>(frames) / static_cast<double>(kRecordingRate); }
 };
 
 // Stretches of sound in the first channel separated by at least `gapFrames` of silence, in frames of the
