@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,39 @@ TEST(PlayersManager, StoredProfileHoldsExactlyTheSystemElementsAndValuesOtherMac
                      "</system>\n");
     EXPECT_EQ(qeltest::ReadRaw(Folder(run) / "players.dat"),
               "<?xml version=\"1.0\"?>\n<config current_player=\"0\" />\n");
+}
+
+TEST(PlayersManager, FilesOfAnEarlierSaveLoadAndAreWrittenBackByteForByte)
+{
+    // The files as every earlier version wrote them, with the temporary file that a crash of one left behind.
+    ProgramRun run;
+    std::map<std::string, std::string> saved{
+        {"players.dat", "<?xml version=\"1.0\"?>\n<config current_player=\"1\" />\n"}};
+    const char* const names[] = {"Ann", "Bo", "Cy"};
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const std::string stored = EncodeProfileBytes(
+            std::string("<?xml version=\"1.0\"?>\n<system>\n\t<name value=\"") + names[slot] +
+            "\" />\n\t<created value=\"true\" />\n\t<fullscreen value=\"false\" />\n\t<sound_volume value=\"50\" />\n"
+            "\t<music_volume value=\"12.25\" />\n\t<custom_cursor value=\"false\" />\n</system>\n");
+        const std::string file = "player_" + std::to_string(slot) + ".dat";
+        saved[file] = stored;
+        saved[file + ".size"] = EncodeStoredLength(static_cast<int32_t>(stored.size()));
+    }
+    for (const auto& [file, bytes] : saved)
+        WriteRaw(Folder(run) / file, bytes);
+    WriteRaw(Folder(run) / "player_2.dat.tmp", "cut sh");
+    qeltest::ConsoleCapture console;
+    run.players.LoadAll();
+    EXPECT_TRUE(console.Lines().empty());
+    EXPECT_EQ(Names(run.players), (std::vector<std::wstring>{L"Ann", L"Bo", L"Cy", L"-", L"-", L"-", L"-"}));
+    EXPECT_EQ(run.players.GetCurrentIndex(), 1);
+    EXPECT_EQ(run.players.GetCurrentPlayer()->GetMusicVolume(), 12.25f);
+    ASSERT_TRUE(run.players.SaveAll());
+    std::map<std::string, std::string> written;
+    for (const std::string& file : FilesIn(Folder(run)))
+        written[file] = ReadRaw(Folder(run) / file);
+    EXPECT_EQ(written, saved);
 }
 
 TEST(PlayersManager, PlainDocumentWithMatchingSideFileIsAccepted)
