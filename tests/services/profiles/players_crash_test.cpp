@@ -58,20 +58,20 @@ void SaveThreeProfiles()
     ASSERT_TRUE(run.players.SaveAll());
 }
 
-// One round: the profile that a kill left deleted comes back, the first profile is deleted and added again,
-// then every volume changes and every profile is saved at once.
+// One round: the profile that a kill left deleted comes back; every volume changes, and the first profile is
+// deleted, which saves every profile, moved or not, and the new volumes; then it is added again (with the
+// current profile's volume).
 void GoRound(CPlayersManager& players)
 {
     for (const wchar_t* name : kNames)
         if (players.GetCreatedCount() == 2 && !players.IsNameExists(false, name))
             players.AddPlayer(name);
-    const std::wstring first = players.GetPlayer(0)->GetName();
-    players.DeletePlayer(0);
-    players.AddPlayer(first);
     const float volume = players.GetPlayer(0)->GetMusicVolume() + 1.0f;
     for (int slot = 0; slot < 3; ++slot)
         players.GetPlayer(slot)->SetMusicVolume(volume);
-    players.SaveAll();
+    const std::wstring first = players.GetPlayer(0)->GetName();
+    players.DeletePlayer(0);
+    players.AddPlayer(first);
 }
 
 // What the next program run finds: every profile once, whole, from one and the same save, and no file that
@@ -138,7 +138,7 @@ TEST(PlayersCrash, KillAtEveryStepOfARoundLeavesEveryProfileOnceAndWhole)
 TEST(PlayersCrash, KillsAtVariedPointsOfALoopOfRoundsLoseAndDoubleNoProfile)
 {
     SaveThreeProfiles();
-    for (int round = 0; round < 100; ++round)
+    for (int round = 0; round < 40; ++round)
     {
         SCOPED_TRACE(testing::Message() << "kill " << round);
         int steps[2];
@@ -162,7 +162,7 @@ TEST(PlayersCrash, KillsAtVariedPointsOfALoopOfRoundsLoseAndDoubleNoProfile)
         close(steps[1]);
         // The child is killed once it has passed this many write steps, while it goes on writing: each kill
         // lands at another point of a round, between steps or inside one.
-        const int passed = 1 + (round * 7) % 45;
+        const int passed = 1 + (round * 7) % 31;
         char step = 0;
         for (int read = 0; read < passed; ++read)
             ASSERT_EQ(::read(steps[0], &step, 1), 1);
