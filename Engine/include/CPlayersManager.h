@@ -15,6 +15,7 @@
 namespace QEL
 {
 class CConfig;
+class CLog;
 class IFileSystem;
 
 class CPlayersManager
@@ -35,15 +36,17 @@ class CPlayersManager
 
     // The save folder: application data + "/publisher" (when given) + "/company/product/".
     void InitPaths(const std::string& company, const std::string& product, const std::string& publisher);
-    // Reads every slot's file on its own; when no profile file exists at all, `use_default_player` decides
-    // between a reset slot 0 and the default profile. Then applies the current profile's settings.
+    // Completes a save that a crash interrupted, then reads every slot's file on its own; when no profile file
+    // exists at all, `use_default_player` decides between a reset slot 0 and the default profile. Then applies
+    // the current profile's settings. A file that is there but cannot be read is reported and its slot stays
+    // taken for the run: no new profile is given that slot and no save touches its files.
     void LoadAll();
     // PostLoad on every slot profile.
     void PostLoadAll();
     void LoadPlayersList();
     bool SavePlayersList();
-    // The players list and every created profile; the files of slots that DeletePlayer freed are removed
-    // once every write has succeeded. False when a write failed.
+    // The players list and every created profile, with the removal of the files of slots that DeletePlayer
+    // freed, as one step that a crash cannot split (see CommitProfileFiles). False when it failed.
     bool SaveAll();
     // The players list and the current profile, unsynced (see WriteProfileFile). While no created slot is
     // current, the profile in use (the default profile) first becomes the first free slot's created profile,
@@ -77,23 +80,38 @@ class CPlayersManager
     void SetSettingsApplier(SettingsApplier applier) { m_SettingsApplier = std::move(applier); }
     // Called between the steps of every profile file write; tests stop the process there.
     void SetWriteHook(ProfileWriteHook hook) { m_WriteHook = std::move(hook); }
+    // SaveAll waits for its files to reach the disk, so that a power loss keeps them too (on by default; a
+    // crash or kill of the program cannot split or lose a save either way).
+    void SetSyncedSaves(bool synced) { m_SyncedSaves = synced; }
+    // Where failures are reported besides the console; the console alone while none is set.
+    void SetLog(CLog* log) { m_Log = log; }
 
     const std::wstring& GetSaveFolder() const { return m_SaveFolder; }
     const std::wstring& GetPlayersListPath() const { return m_PlayersListPath; }
     std::wstring GetPlayerFilePath(int32_t slot) const;
+    // A slot whose file is there but could not be read at the load.
+    bool IsSlotUnreadable(int32_t slot) const { return m_UnreadableSlots.count(slot) != 0; }
 
   private:
     void LoadSlot(int32_t slot, const StoredProfile& stored);
     bool WriteSlot(int32_t slot, bool synced);
     bool WritePlayersList(bool synced);
+    std::string PlayersListDocument() const;
+    static std::string ProfileDocument(const CBasePlayer& profile);
     // Makes the profile in use a created slot's profile before it is saved.
     void PromoteCurrentPlayer();
+    // Free and not held by an unreadable file.
     int32_t FirstFreeSlot() const;
     int32_t FirstCreatedSlot() const;
     // A current index that names no created slot becomes the first created slot, else -1.
     void NormaliseCurrentIndex();
     std::unique_ptr<CBasePlayer> MakeProfile(int32_t index) const;
     static std::wstring Lowered(const std::wstring& name);
+    std::wstring PlayerFileName(int32_t slot) const;
+    std::vector<std::wstring> ProfileFileNames() const;
+    // Answers whether the save succeeded; a failure is reported once until a save succeeds again.
+    bool NoteSave(bool saved);
+    void ReportError(const std::string& text) const;
 
     std::function<IFileSystem&()> m_FileSystem;
     const CConfig& m_Config;
@@ -108,5 +126,9 @@ class CPlayersManager
     ProfileWriteHook m_WriteHook;
     // Slots whose files DeletePlayer left without a profile; removed by the next SaveAll that succeeds.
     std::set<int32_t> m_FreedSlots;
+    std::set<int32_t> m_UnreadableSlots;
+    CLog* m_Log = nullptr;
+    bool m_SaveFailureReported = false;
+    bool m_SyncedSaves = true;
 };
 } // namespace QEL

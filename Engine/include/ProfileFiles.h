@@ -3,11 +3,13 @@
 // written with CR LF line ends as a Windows text-mode write leaves it, so the files move between machines; a
 // side file ("<file>.size") holds the stored length as a 32-bit little-endian integer, so a damaged file is
 // recognised. Files are replaced through a temporary file and a rename, so a crash or a full disk keeps the
-// last good copy on disk.
+// last good copy on disk; a change to several files at once (a profile moving to another slot) goes through a
+// commit file, so a crash leaves either every file old or every file new.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -29,20 +31,27 @@ int32_t DecodeStoredLength(const std::string& bytes);
 enum class ProfileWriteStage
 {
     TemporaryFilesWritten, // both temporary files are complete, nothing is renamed yet
-    ProfileRenamed         // the player file is in place, its side file not yet
+    ProfileRenamed,        // the player file is in place, its side file not yet
+    CommitFileWritten,     // one new file of a commit is complete
+    CommitDecided,         // the commit file is in place, no file is moved yet
+    CommitFileMoved,       // one file of a commit is renamed into place or removed
+    CommitDone             // every file is in place, the commit file not yet removed
 };
 using ProfileWriteHook = std::function<void(ProfileWriteStage stage)>;
 
 struct StoredProfile
 {
     bool opened = false;        // the player file exists and was read
+    bool unreadable = false;    // the player file or its side file exists but could not be read
+    std::string readError;      // why, when unreadable
     std::string document;       // the unscrambled document text
     int32_t storedLength = 0;   // the file's length on disk
     bool lengthMatches = false; // the side file records that length
 };
 
-// Reads a player file and its side file. When the side file disagrees but a side file left by an interrupted
-// replace records the stored length, that replace is completed. Leftover temporary files are removed.
+// Reads a player file and its side file; a missing side file records length 0. When the side file disagrees
+// but a side file left by an interrupted replace records the stored length, that replace is completed.
+// Leftover temporary files are removed, except beside a file that cannot be read, which is left as it is.
 StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path);
 // Writes the document's stored form and its side file; false when anything failed, the old files then
 // describing the last good profile (or, past the first rename, recoverable by ReadProfileFile). Synced, the
@@ -58,4 +67,33 @@ bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const 
                        bool synced = true);
 // The whole file, binary; false when it does not open or cannot be read.
 bool ReadFileBytes(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes);
+
+enum class FileReadResult
+{
+    Read,
+    Absent, // nothing by that name
+    Failed  // something is there but its bytes could not be read (permissions, an I/O error, a folder)
+};
+// As ReadFileBytes, telling a missing file from one that is there and cannot be read; `error` says why.
+FileReadResult ReadExistingFile(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes,
+                                std::string* error = nullptr);
+
+// One file of a commit, named within its folder: replaced by the bytes, or removed.
+struct ProfileFileChange
+{
+    std::wstring name;
+    bool remove = false;
+    std::string bytes;
+};
+// Changes several files of a folder as one step. Every new file is written beside its old one (".new"), then
+// a commit file listing the changes is put in place by a rename: from that moment the change is decided, the
+// files are moved into place, and the commit file is removed. False when the change could not be decided (the
+// old files untouched) or a file could not be moved (the next RecoverProfileCommit completes it).
+bool CommitProfileFiles(IFileSystem& fileSystem, const std::wstring& folder,
+                        const std::vector<ProfileFileChange>& changes, const ProfileWriteHook& hook = {},
+                        bool synced = true);
+// Run before the folder is read: completes a decided commit that a crash interrupted, and removes the new
+// files of the known names that a commit left undecided. False when a decided commit still cannot be completed.
+bool RecoverProfileCommit(IFileSystem& fileSystem, const std::wstring& folder,
+                          const std::vector<std::wstring>& knownNames);
 } // namespace QEL

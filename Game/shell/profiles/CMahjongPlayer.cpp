@@ -19,11 +19,16 @@ const wchar_t* const kMissingText = L"default_text";
 std::string ModeElementName(int mode) { return GameModeToString(mode) + "_mode"; }
 } // namespace
 
-CMahjongPlayer::CMahjongPlayer(GameProfileServices services) : m_Services(std::move(services))
+int32_t CMahjongPlayer::ConfiguredLevelsCount(const QEL::CConfig& config)
 {
     int32_t levelsCount = kDefaultLevelsCount;
-    m_Services.application.GetConfig().GetInt("levels_count", &levelsCount);
-    m_LevelsCount = std::max(levelsCount, 0) + 1;
+    config.GetInt("levels_count", &levelsCount);
+    return levelsCount;
+}
+
+CMahjongPlayer::CMahjongPlayer(GameProfileServices services) : m_Services(std::move(services))
+{
+    m_LevelsCount = BoundLevelsCount(ConfiguredLevelsCount(m_Services.application.GetConfig())) + 1;
     for (int mode : kModes)
     {
         m_Stars[mode] = StarTable(static_cast<size_t>(m_LevelsCount), 0);

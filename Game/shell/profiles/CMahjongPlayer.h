@@ -15,13 +15,20 @@
 #include <queue>
 #include <string>
 
+namespace QEL
+{
+class CConfig;
+}
+
 class CMahjongPlayer : public QEL::CBasePlayer
 {
   public:
     using TrophyMap = std::map<std::string, TrophyRecord>;
 
-    // Sizes the star tables from the configuration's `levels_count` + 1.
+    // Sizes the star tables from the configuration's `levels_count` (bounded, see BoundLevelsCount) + 1.
     explicit CMahjongPlayer(GameProfileServices services);
+    // The configuration's `levels_count` as it stands, or the default when it is missing.
+    static int32_t ConfiguredLevelsCount(const QEL::CConfig& config);
 
     // Created, full screen, custom cursor, volumes 50, tile set 1, the localised default name, no stars, the
     // defined trophies fresh in both modes, first comics not shown, first start; the mode is kept.

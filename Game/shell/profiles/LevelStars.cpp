@@ -1,5 +1,9 @@
 #include "shell/profiles/LevelStars.h"
 
+#include <algorithm>
+
+int32_t BoundLevelsCount(int32_t configured) { return std::clamp(configured, 0, kMaxLevelsCount); }
+
 int32_t LevelIndex(int32_t pack, int32_t level, int32_t levelsInPack) { return (pack - 1) * levelsInPack + level; }
 
 int32_t StarsAt(const StarTable& stars, int32_t index)

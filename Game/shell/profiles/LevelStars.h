@@ -8,6 +8,12 @@
 
 using StarTable = std::vector<int32_t>;
 
+// More levels than any edition has: the star tables of every profile are sized from the configured count.
+constexpr int32_t kMaxLevelsCount = 5000;
+
+// A configured `levels_count` held to 0 to kMaxLevelsCount.
+int32_t BoundLevelsCount(int32_t configured);
+
 // (pack - 1) x levelsInPack + level, pack and level counted from 1.
 int32_t LevelIndex(int32_t pack, int32_t level, int32_t levelsInPack);
 int32_t StarsAt(const StarTable& stars, int32_t index);

@@ -2,9 +2,12 @@
 
 #include "CGameApplication.h"
 
+#include "support/ConsoleCapture.h"
 #include "window/Cursor.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace QEL;
 
@@ -52,5 +55,36 @@ TEST(ApplicationPlayers, LoadedProfilesCursorChoiceTakesEffect)
         EXPECT_EQ(platform::window::IsSystemCursorVisible(), !customCursor);
         ASSERT_TRUE(next.GetPlayersManager().DeletePlayer(0));
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ApplicationPlayers, ExitSaysWhenTheProfilesCannotBeSavedOnTheConsoleAndInTheLog)
+{
+    CGameApplication application;
+    application.GetConfig() = qeltest::MakeConfig("<element id='company_name' type='string' value='Quellmark'/>"
+                                                  "<element id='product_name' type='string' value='Tiles'/>");
+    ASSERT_TRUE(application.GetLog().Open("log.html"));
+    application.LoadPlayers();
+    CPlayersManager& players = application.GetPlayersManager();
+    ASSERT_TRUE(players.AddPlayer(L"Ann"));
+    // A file where the save folder was: nothing can be written there.
+    const std::string folder = WideToUtf8(players.GetSaveFolder());
+    std::filesystem::remove_all(folder);
+    qeltest::WriteRaw(folder.substr(0, folder.size() - 1), "not a folder");
+    std::vector<std::string> lines;
+    {
+        qeltest::ConsoleCapture console;
+        application.Exit();
+        lines = console.Lines();
+    }
+    const std::vector<std::string> expected{"ERROR: Player profiles not saved - " + folder,
+                                            "ERROR: Player profiles not saved at exit - " + folder};
+    EXPECT_EQ(lines, expected);
+    application.GetLog().Close();
+    const std::string log = qeltest::ReadRaw("log.html");
+    for (const std::string& line : expected)
+        EXPECT_NE(log.find(line.substr(7)), std::string::npos) << line;
 }
 } // namespace

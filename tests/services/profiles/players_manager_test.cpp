@@ -1,67 +1,20 @@
-#include "services/profiles/ProfilesFixture.h"
-
-#include "CFileSystem.h"
-#include "CPlayersManager.h"
-#include "CResourcesMap.h"
-#include "IFileSystem.h"
+#include "services/profiles/PlayersRun.h"
 
 #include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace QEL;
+using namespace qeltest;
 
 namespace
 {
 namespace fs = std::filesystem;
-
-// One program run: a file system, a configuration and the profile manager over the same save folder.
-struct ProgramRun
-{
-    explicit ProgramRun(const std::string& configuration = "", IFileSystem* fileSystem = nullptr)
-        : config(qeltest::MakeConfig(configuration)), files(fileSystem ? *fileSystem : realFiles),
-          players([this]() -> IFileSystem& { return files; }, config)
-    {
-        players.InitPaths("Quellmark", "Tiles", "");
-    }
-
-    CResourcesMap map;
-    CFileSystem realFiles{map, [] { return std::wstring(); }};
-    CConfig config;
-    IFileSystem& files;
-    CPlayersManager players;
-};
-
-// Each case of a table starts from no saved profiles.
-void ClearSaveFolders() { fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "Quellmark"); }
-
-fs::path Folder(const ProgramRun& run) { return qeltest::Narrow(run.players.GetSaveFolder()); }
-fs::path PlayerFile(const ProgramRun& run, int slot) { return qeltest::Narrow(run.players.GetPlayerFilePath(slot)); }
-
-std::vector<std::wstring> Names(CPlayersManager& players)
-{
-    std::vector<std::wstring> names;
-    for (int slot = 0; slot < players.GetSlotCount(); ++slot)
-        names.push_back(players.GetPlayer(slot)->IsCreated() ? players.GetPlayer(slot)->GetName() : L"-");
-    return names;
-}
-
-std::set<std::string> ProfileFilesOnDisk(const ProgramRun& run)
-{
-    std::set<std::string> names = qeltest::FilesIn(Folder(run));
-    names.erase("players.dat");
-    return names;
-}
-
-void AddPlayers(CPlayersManager& players, std::initializer_list<const wchar_t*> names)
-{
-    for (const wchar_t* name : names)
-        ASSERT_TRUE(players.AddPlayer(name));
-}
 
 TEST(PlayersManager, SaveFolderIsBuiltFromPublisherCompanyAndProduct)
 {
@@ -133,6 +86,39 @@ TEST(PlayersManager, StoredProfileHoldsExactlyTheSystemElementsAndValuesOtherMac
                      "</system>\n");
     EXPECT_EQ(qeltest::ReadRaw(Folder(run) / "players.dat"),
               "<?xml version=\"1.0\"?>\n<config current_player=\"0\" />\n");
+}
+
+TEST(PlayersManager, FilesOfAnEarlierSaveLoadAndAreWrittenBackByteForByte)
+{
+    // The files as every earlier version wrote them, with the temporary file that a crash of one left behind.
+    ProgramRun run;
+    std::map<std::string, std::string> saved{
+        {"players.dat", "<?xml version=\"1.0\"?>\n<config current_player=\"1\" />\n"}};
+    const char* const names[] = {"Ann", "Bo", "Cy"};
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const std::string stored = EncodeProfileBytes(
+            std::string("<?xml version=\"1.0\"?>\n<system>\n\t<name value=\"") + names[slot] +
+            "\" />\n\t<created value=\"true\" />\n\t<fullscreen value=\"false\" />\n\t<sound_volume value=\"50\" />\n"
+            "\t<music_volume value=\"12.25\" />\n\t<custom_cursor value=\"false\" />\n</system>\n");
+        const std::string file = "player_" + std::to_string(slot) + ".dat";
+        saved[file] = stored;
+        saved[file + ".size"] = EncodeStoredLength(static_cast<int32_t>(stored.size()));
+    }
+    for (const auto& [file, bytes] : saved)
+        WriteRaw(Folder(run) / file, bytes);
+    WriteRaw(Folder(run) / "player_2.dat.tmp", "cut sh");
+    qeltest::ConsoleCapture console;
+    run.players.LoadAll();
+    EXPECT_TRUE(console.Lines().empty());
+    EXPECT_EQ(Names(run.players), (std::vector<std::wstring>{L"Ann", L"Bo", L"Cy", L"-", L"-", L"-", L"-"}));
+    EXPECT_EQ(run.players.GetCurrentIndex(), 1);
+    EXPECT_EQ(run.players.GetCurrentPlayer()->GetMusicVolume(), 12.25f);
+    ASSERT_TRUE(run.players.SaveAll());
+    std::map<std::string, std::string> written;
+    for (const std::string& file : FilesIn(Folder(run)))
+        written[file] = ReadRaw(Folder(run) / file);
+    EXPECT_EQ(written, saved);
 }
 
 TEST(PlayersManager, PlainDocumentWithMatchingSideFileIsAccepted)
@@ -453,62 +439,11 @@ TEST(PlayersManager, ProcessKilledWhileWritingLeavesAGoodProfile)
     }
 }
 
-// The real file system, except that new files in the save folder land on a full disk.
-class FullDiskFileSystem final : public IFileSystem
-{
-  public:
-    explicit FullDiskFileSystem(IFileSystem& real) : m_Real(real) {}
-    bool full = false;
-
-    void Init() override { m_Real.Init(); }
-    bool CreateDirectory(const std::wstring& path) override { return m_Real.CreateDirectory(path); }
-    bool CreateDirectory(const std::string& path) override { return m_Real.CreateDirectory(path); }
-    std::wstring GetCurrentDirectory() override { return m_Real.GetCurrentDirectory(); }
-    bool SetCurrentDirectory(const std::wstring& path) override { return m_Real.SetCurrentDirectory(path); }
-    bool IsPathExists(const std::wstring& path) override { return m_Real.IsPathExists(path); }
-    bool IsDirectoryExists(const std::string& directory) override { return m_Real.IsDirectoryExists(directory); }
-    std::wstring GetAppDataPath() override { return m_Real.GetAppDataPath(); }
-    std::wstring GetExecutablePath() override { return m_Real.GetExecutablePath(); }
-    std::vector<std::string> GetDirectoryList(const std::string& directory) override
-    {
-        return m_Real.GetDirectoryList(directory);
-    }
-    FileData ReadFile(const std::string& path, const std::string& mode) override { return m_Real.ReadFile(path, mode); }
-    std::FILE* OpenFile(const std::wstring& path, const std::wstring& mode) override
-    {
-        if (full && mode.find(L'w') != std::wstring::npos)
-            return std::fopen("/dev/full", "wb");
-        return m_Real.OpenFile(path, mode);
-    }
-    std::FILE* OpenFile(const std::string& path, const std::string& mode) override
-    {
-        return m_Real.OpenFile(path, mode);
-    }
-    void WriteFile(const std::wstring& path, const char* bytes, int32_t length) override
-    {
-        m_Real.WriteFile(path, bytes, length);
-    }
-    void WriteFile(const std::string& path, const char* bytes, int32_t length) override
-    {
-        m_Real.WriteFile(path, bytes, length);
-    }
-    bool DeleteFile(const std::wstring& path) override { return m_Real.DeleteFile(path); }
-    bool DeleteFile(const std::string& path) override { return m_Real.DeleteFile(path); }
-    bool IsFileExists(const std::string& path) override { return m_Real.IsFileExists(path); }
-    bool CopyFile(const std::string& sourcePath, const std::string& destinationPath) override
-    {
-        return m_Real.CopyFile(sourcePath, destinationPath);
-    }
-
-  private:
-    IFileSystem& m_Real;
-};
-
 TEST(PlayersManager, FullDiskKeepsTheLastGoodFilesAndDeletesNothing)
 {
     CResourcesMap map;
     CFileSystem real(map, [] { return std::wstring(); });
-    FullDiskFileSystem disk(real);
+    qeltest::FaultyFileSystem disk(real);
     {
         ProgramRun run("", &disk);
         run.players.LoadAll();
@@ -535,7 +470,7 @@ TEST(PlayersManager, FreedSlotFilesGoOnceAFailedSaveSucceeds)
 {
     CResourcesMap map;
     CFileSystem real(map, [] { return std::wstring(); });
-    FullDiskFileSystem disk(real);
+    qeltest::FaultyFileSystem disk(real);
     ProgramRun run("", &disk);
     run.players.LoadAll();
     AddPlayers(run.players, {L"A", L"B"});

@@ -12,6 +12,8 @@ using namespace QEL;
 
 namespace
 {
+namespace fs = std::filesystem;
+
 std::filesystem::path SaveFolder() { return qeltest::CurrentTestFolder() / "save"; }
 
 std::wstring Here(const std::string& name)
@@ -87,6 +89,57 @@ TEST_F(ProfileFilesTest, SideFileLeftByAnInterruptedReplaceCompletesIt)
               static_cast<int32_t>(stored.size()));
     EXPECT_EQ(qeltest::FilesIn(SaveFolder()),
               (std::set<std::string>{"player_3.dat", "player_3.dat.size"}));
+}
+
+TEST_F(ProfileFilesTest, CommitLeftByACrashIsCompletedOnceDecidedAndDiscardedBefore)
+{
+    struct Case
+    {
+        const char* what;
+        bool decided;        // the commit file is in place
+        bool firstMoved;     // its first file was already renamed
+        std::string a, gone; // what "a" and "gone" hold after the recovery, "" for no file
+    } cases[] = {
+        {"not decided", false, false, "old a", "old gone"},
+        {"decided, nothing moved", true, false, "new a", ""},
+        {"decided, partly moved", true, true, "new a", ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(SaveFolder());
+        const std::wstring folder = Here("");
+        qeltest::WriteRaw(SaveFolder() / "a", test.firstMoved ? "new a" : "old a");
+        qeltest::WriteRaw(SaveFolder() / "gone", "old gone");
+        if (!test.firstMoved)
+            qeltest::WriteRaw(SaveFolder() / "a.new", "new a");
+        qeltest::WriteRaw(SaveFolder() / "b.new", "stray");
+        // A name that leads out of the folder is never followed.
+        qeltest::WriteRaw(SaveFolder().parent_path() / "outside.new", "kept");
+        if (test.decided)
+            qeltest::WriteRaw(SaveFolder() / "profiles.commit", "replace a\nremove gone\nreplace ../outside\n");
+        EXPECT_TRUE(RecoverProfileCommit(m_FileSystem, folder, {L"a", L"b", L"gone"}));
+        EXPECT_EQ(qeltest::ReadRaw(SaveFolder() / "a"), test.a);
+        EXPECT_EQ(qeltest::ReadRaw(SaveFolder() / "gone"), test.gone);
+        const std::set<std::string> left =
+            test.gone.empty() ? std::set<std::string>{"a"} : std::set<std::string>{"a", "gone"};
+        EXPECT_EQ(qeltest::FilesIn(SaveFolder()), left);
+        EXPECT_EQ(qeltest::ReadRaw(SaveFolder().parent_path() / "outside.new"), "kept");
+    }
+}
+
+TEST_F(ProfileFilesTest, CommitThatCannotWriteEveryFileChangesNothing)
+{
+    const std::wstring folder = Here("");
+    qeltest::WriteRaw(SaveFolder() / "a", "old a");
+    fs::create_directories(SaveFolder() / "b.new" / "in the way");
+    EXPECT_FALSE(CommitProfileFiles(m_FileSystem, folder, {{L"a", false, "new a"}, {L"b", false, "new b"}}));
+    EXPECT_EQ(qeltest::ReadRaw(SaveFolder() / "a"), "old a");
+    EXPECT_EQ(qeltest::FilesIn(SaveFolder()), (std::set<std::string>{"a", "b.new"}));
+    fs::remove_all(SaveFolder() / "b.new");
+    EXPECT_TRUE(CommitProfileFiles(m_FileSystem, folder, {{L"a", false, "new a"}, {L"b", false, "new b"}}));
+    EXPECT_EQ(qeltest::ReadRaw(SaveFolder() / "a") + qeltest::ReadRaw(SaveFolder() / "b"), "new anew b");
+    EXPECT_EQ(qeltest::FilesIn(SaveFolder()), (std::set<std::string>{"a", "b"}));
 }
 
 TEST_F(ProfileFilesTest, UnwritableFolderFailsAndLeavesNothing)

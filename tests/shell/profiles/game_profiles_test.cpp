@@ -418,3 +418,56 @@ TEST(ShippedTrophies, EveryDefinedTrophyHasItsTextsInBothLanguages)
     }
 }
 } // namespace
+
+namespace
+{
+struct LevelsCountCase
+{
+    const char* name;
+    const char* configured;
+    int32_t used;
+    bool reported;
+};
+
+class ConfiguredLevelsCount : public testing::TestWithParam<LevelsCountCase>
+{
+};
+
+TEST_P(ConfiguredLevelsCount, SizesTheStarTablesWithinBoundsAndSaysSoOnceWhenItIsOutside)
+{
+    const LevelsCountCase& test = GetParam();
+    for (const char* game : {"mahjong", "nonograms"})
+    {
+        SCOPED_TRACE(game);
+        qeltest::ConsoleCapture console;
+        GameRun run(game, std::string("<element id='levels_count' type='int' value='") + test.configured + "'/>");
+        ASSERT_TRUE(run.players().AddPlayer(L"Ann"));
+        EXPECT_EQ(run.current().GetLevelsCount(), test.used + 1);
+        std::vector<std::string> reports;
+        for (const std::string& line : console.Lines())
+            if (line.find("levels_count") != std::string::npos)
+                reports.push_back(line);
+        if (test.reported)
+            EXPECT_EQ(reports, std::vector<std::string>{"ERROR: levels_count " + std::string(test.configured) +
+                                                        " is outside 0 to 5000: " + std::to_string(test.used) +
+                                                        " is used"});
+        else
+            EXPECT_TRUE(reports.empty());
+        // The last level keeps its stars; the one after it has none to keep.
+        run.current().SetLevelStars(test.used, 1);
+        run.current().SetLevelStars(test.used + 1, 1);
+        EXPECT_EQ(run.current().GetLevelStars(test.used), test.used >= 1 ? 1 : 0);
+        EXPECT_EQ(run.current().GetLevelStars(test.used + 1), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfiguredLevelsCount,
+                         testing::Values(LevelsCountCase{"Largest", "2147483647", 5000, true},
+                                         LevelsCountCase{"ThreeHundredMillion", "300000000", 5000, true},
+                                         LevelsCountCase{"JustAbove", "5001", 5000, true},
+                                         LevelsCountCase{"Bound", "5000", 5000, false},
+                                         LevelsCountCase{"Usual", "40", 40, false},
+                                         LevelsCountCase{"Zero", "0", 0, false},
+                                         LevelsCountCase{"Negative", "-3", 0, true}),
+                         [](const testing::TestParamInfo<LevelsCountCase>& info) { return info.param.name; });
+} // namespace

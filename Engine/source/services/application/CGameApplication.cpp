@@ -55,6 +55,7 @@ CGameApplication::CGameApplication()
     m_Render.SetRenderChangeCallback([this](int change) { OnRenderChange(static_cast<RenderChangeType>(change)); });
     m_Render.SetScreenSizeQuery(DesktopSize);
     m_PlayersManager.SetSettingsApplier([this](CBasePlayer& current) { ApplyPlayerSettings(current); });
+    m_PlayersManager.SetLog(&m_Log);
 }
 
 CGameApplication::~CGameApplication()
@@ -120,7 +121,9 @@ void CGameApplication::Exit()
     if (m_Quit)
         return;
     m_Quit = true;
-    m_PlayersManager.SaveAll();
+    // Said even when the failures of earlier saves were reported: the run's progress is lost now.
+    if (!m_PlayersManager.SaveAll())
+        m_Log.Error("Player profiles not saved at exit - " + WideToUtf8(m_PlayersManager.GetSaveFolder()));
 
     bool survey = false;
     m_Config.GetBool("survey", &survey);

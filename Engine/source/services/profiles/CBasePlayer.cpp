@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace QEL
@@ -17,6 +19,15 @@ void AppendValue(pugi::xml_node& parent, const char* name, const char* value)
 }
 
 pugi::xml_node ValueOf(const pugi::xml_node& system, const char* name) { return system.child(name); }
+
+// A damaged or edited file may hold any number, "nan" and "inf" among them; the sound groups take 0 to 100.
+float ReadVolume(const pugi::xml_node& system, const char* name)
+{
+    const float volume = ReadProfileFloat(ValueOf(system, name), "value");
+    if (std::isnan(volume))
+        return 0.0f;
+    return std::clamp(volume, 0.0f, 100.0f);
+}
 } // namespace
 
 bool ReadProfileBool(const pugi::xml_node& element, const char* attribute)
@@ -93,8 +104,8 @@ void CBasePlayer::Load(const pugi::xml_document& document)
     m_Name = Utf8ToWide(ValueOf(system, "name").attribute("value").value());
     m_Created = ReadProfileBool(ValueOf(system, "created"), "value");
     m_Fullscreen = ReadProfileBool(ValueOf(system, "fullscreen"), "value");
-    m_SoundVolume = ReadProfileFloat(ValueOf(system, "sound_volume"), "value");
-    m_MusicVolume = ReadProfileFloat(ValueOf(system, "music_volume"), "value");
+    m_SoundVolume = ReadVolume(system, "sound_volume");
+    m_MusicVolume = ReadVolume(system, "music_volume");
     m_CustomCursor = ReadProfileBool(ValueOf(system, "custom_cursor"), "value");
 }
 } // namespace QEL

@@ -1,6 +1,7 @@
 #include "CPlayersManager.h"
 
 #include "CConfig.h"
+#include "CLog.h"
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
 #include "IFileSystem.h"
@@ -14,6 +15,8 @@ namespace QEL
 {
 namespace
 {
+const wchar_t* const kPlayersListName = L"players.dat";
+
 class StringWriter : public pugi::xml_writer
 {
   public:
@@ -48,6 +51,7 @@ void CPlayersManager::CreatePlayers(ProfileFactory factory)
     m_DefaultPlayer->SetName(L"");
     m_CurrentIndex = -1;
     m_FreedSlots.clear();
+    m_UnreadableSlots.clear();
 }
 
 std::unique_ptr<CBasePlayer> CPlayersManager::MakeProfile(int32_t index) const
@@ -61,22 +65,59 @@ std::unique_ptr<CBasePlayer> CPlayersManager::MakeProfile(int32_t index) const
 void CPlayersManager::InitPaths(const std::string& company, const std::string& product, const std::string& publisher)
 {
     m_SaveFolder = GetSaveDirectory(company, product, publisher);
-    m_PlayersListPath = m_SaveFolder + L"players.dat";
+    m_PlayersListPath = m_SaveFolder + kPlayersListName;
 }
 
-std::wstring CPlayersManager::GetPlayerFilePath(int32_t slot) const
+std::wstring CPlayersManager::PlayerFileName(int32_t slot) const { return L"player_" + ToWString(slot) + L".dat"; }
+
+std::wstring CPlayersManager::GetPlayerFilePath(int32_t slot) const { return m_SaveFolder + PlayerFileName(slot); }
+
+std::vector<std::wstring> CPlayersManager::ProfileFileNames() const
 {
-    return m_SaveFolder + L"player_" + ToWString(slot) + L".dat";
+    std::vector<std::wstring> names{kPlayersListName};
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        names.push_back(PlayerFileName(slot));
+        names.push_back(PlayerFileName(slot) + L".size");
+    }
+    return names;
+}
+
+void CPlayersManager::ReportError(const std::string& text) const
+{
+    if (m_Log)
+        m_Log->Error(text);
+    else
+        ConsoleError(text);
+}
+
+bool CPlayersManager::NoteSave(bool saved)
+{
+    // Saves follow every move of a game: a full disk would otherwise fill the console and the log.
+    if (!saved && !m_SaveFailureReported)
+        ReportError("Player profiles not saved - " + WideToUtf8(m_SaveFolder));
+    m_SaveFailureReported = !saved;
+    return saved;
 }
 
 void CPlayersManager::LoadAll()
 {
+    if (!RecoverProfileCommit(m_FileSystem(), m_SaveFolder, ProfileFileNames()))
+        ReportError("Interrupted save of the player profiles not completed - " + WideToUtf8(m_SaveFolder));
     std::vector<StoredProfile> stored;
     bool anyProfileFile = false;
+    m_UnreadableSlots.clear();
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
         stored.push_back(ReadProfileFile(m_FileSystem(), GetPlayerFilePath(slot)));
-        anyProfileFile = anyProfileFile || stored.back().opened;
+        const StoredProfile& read = stored.back();
+        if (read.unreadable)
+        {
+            ReportError("Player profile not read, kept as it is - " + WideToUtf8(GetPlayerFilePath(slot)) + " (" +
+                        read.readError + ")");
+            m_UnreadableSlots.insert(slot);
+        }
+        anyProfileFile = anyProfileFile || read.opened || read.unreadable;
     }
     if (anyProfileFile)
     {
@@ -136,30 +177,55 @@ void CPlayersManager::LoadPlayersList()
     m_CurrentIndex = ReadProfileInt(document.document_element(), "current_player");
 }
 
-bool CPlayersManager::SavePlayersList() { return WritePlayersList(true); }
+bool CPlayersManager::SavePlayersList() { return NoteSave(WritePlayersList(true)); }
 
-bool CPlayersManager::WritePlayersList(bool synced)
+std::string CPlayersManager::PlayersListDocument() const
 {
     pugi::xml_document document;
     document.append_child("config").append_attribute("current_player").set_value(m_CurrentIndex);
-    return ReplaceFileSafely(m_FileSystem(), m_PlayersListPath, Serialise(document), synced);
+    return Serialise(document);
+}
+
+std::string CPlayersManager::ProfileDocument(const CBasePlayer& profile)
+{
+    pugi::xml_document document;
+    profile.Save(document);
+    return Serialise(document);
+}
+
+bool CPlayersManager::WritePlayersList(bool synced)
+{
+    return ReplaceFileSafely(m_FileSystem(), m_PlayersListPath, PlayersListDocument(), synced);
 }
 
 bool CPlayersManager::WriteSlot(int32_t slot, bool synced)
 {
-    pugi::xml_document document;
-    m_Slots[static_cast<size_t>(slot)]->Save(document);
-    return WriteProfileFile(m_FileSystem(), GetPlayerFilePath(slot), Serialise(document), m_WriteHook, synced);
+    const std::string document = ProfileDocument(*m_Slots[static_cast<size_t>(slot)]);
+    return WriteProfileFile(m_FileSystem(), GetPlayerFilePath(slot), document, m_WriteHook, synced);
 }
 
 bool CPlayersManager::SaveAll()
 {
-    bool written = SavePlayersList();
+    // A deleted profile moves the later ones down a slot each: written one by one, a crash would leave a
+    // profile in two slots, or in none.
+    std::vector<ProfileFileChange> changes{{kPlayersListName, false, PlayersListDocument()}};
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
-        if (m_Slots[static_cast<size_t>(slot)]->IsCreated())
-            written = WriteSlot(slot, true) && written;
-    // A moved profile's old file is its only copy until its new file is written.
-    if (!written)
+    {
+        const CBasePlayer& profile = *m_Slots[static_cast<size_t>(slot)];
+        if (IsSlotUnreadable(slot) || (!profile.IsCreated() && m_FreedSlots.count(slot) == 0))
+            continue;
+        const std::wstring name = PlayerFileName(slot);
+        if (!profile.IsCreated())
+        {
+            changes.push_back({name, true, {}});
+            changes.push_back({name + L".size", true, {}});
+            continue;
+        }
+        const std::string stored = EncodeProfileBytes(ProfileDocument(profile));
+        changes.push_back({name + L".size", false, EncodeStoredLength(static_cast<int32_t>(stored.size()))});
+        changes.push_back({name, false, stored});
+    }
+    if (!NoteSave(CommitProfileFiles(m_FileSystem(), m_SaveFolder, changes, m_WriteHook, m_SyncedSaves)))
         return false;
     for (int32_t slot : m_FreedSlots)
         if (!m_Slots[static_cast<size_t>(slot)]->IsCreated())
@@ -175,7 +241,7 @@ bool CPlayersManager::SaveCurrent()
     const bool listWritten = WritePlayersList(false);
     if (m_CurrentIndex < 0)
         return false;
-    return WriteSlot(m_CurrentIndex, false) && listWritten;
+    return NoteSave(WriteSlot(m_CurrentIndex, false) && listWritten);
 }
 
 void CPlayersManager::PromoteCurrentPlayer()
@@ -246,7 +312,7 @@ bool CPlayersManager::SetCurrentIndex(int32_t index)
 int32_t CPlayersManager::FirstFreeSlot() const
 {
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
-        if (!m_Slots[static_cast<size_t>(slot)]->IsCreated())
+        if (!m_Slots[static_cast<size_t>(slot)]->IsCreated() && !IsSlotUnreadable(slot))
             return slot;
     return -1;
 }
@@ -299,16 +365,27 @@ bool CPlayersManager::DeletePlayer(int32_t slot)
     std::vector<bool> createdBefore;
     for (const auto& profile : m_Slots)
         createdBefore.push_back(profile->IsCreated());
+    const bool currentDeleted = m_CurrentIndex == slot;
+    const CBasePlayer* current = currentDeleted ? nullptr : GetCurrentPlayer();
     m_Slots[static_cast<size_t>(slot)]->SetCreated(false);
-    std::rotate(m_Slots.begin() + slot, m_Slots.begin() + slot + 1, m_Slots.end());
+    // The freed profile moves to the end and the later ones down, past the slots of unreadable files, which
+    // keep their place.
+    std::vector<size_t> movable;
+    for (int32_t position = slot; position < kSlotCount; ++position)
+        if (!IsSlotUnreadable(position))
+            movable.push_back(static_cast<size_t>(position));
+    for (size_t step = 0; step + 1 < movable.size(); ++step)
+        std::swap(m_Slots[movable[step]], m_Slots[movable[step + 1]]);
     for (int32_t position = 0; position < kSlotCount; ++position)
+    {
         m_Slots[static_cast<size_t>(position)]->SetIndex(position);
-    if (slot < m_CurrentIndex)
-        --m_CurrentIndex;
-    if (m_CurrentIndex >= GetCreatedCount())
-        --m_CurrentIndex;
-    if (m_CurrentIndex < 0)
-        m_CurrentIndex = 0;
+        if (m_Slots[static_cast<size_t>(position)].get() == current)
+            m_CurrentIndex = position;
+    }
+    // In place of the deleted current profile: the one that moved into its slot, else the one before it.
+    if (currentDeleted)
+        while (m_CurrentIndex > 0 && !m_Slots[static_cast<size_t>(m_CurrentIndex)]->IsCreated())
+            --m_CurrentIndex;
     NormaliseCurrentIndex();
     for (int32_t position = 0; position < kSlotCount; ++position)
         if (createdBefore[static_cast<size_t>(position)] && !m_Slots[static_cast<size_t>(position)]->IsCreated())

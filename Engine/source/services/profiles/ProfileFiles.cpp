@@ -3,7 +3,11 @@
 #include "EngineUtils.h"
 #include "IFileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace QEL
@@ -12,6 +16,8 @@ namespace
 {
 const std::wstring kTemporarySuffix = L".tmp";
 const std::wstring kSideSuffix = L".size";
+const std::wstring kNewSuffix = L".new";
+const std::wstring kCommitName = L"profiles.commit";
 
 std::string Scramble(std::string bytes)
 {
@@ -39,6 +45,77 @@ bool WriteTemporary(IFileSystem& fileSystem, const std::wstring& path, const std
 bool Rename(const std::wstring& from, const std::wstring& to)
 {
     return std::rename(WideToUtf8(from).c_str(), WideToUtf8(to).c_str()) == 0;
+}
+
+bool Exists(const std::wstring& path)
+{
+    struct stat info;
+    return lstat(WideToUtf8(path).c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// Renames reach the disk only with their folder; a commit file must not be removed before its renames are kept.
+void SyncFolder(const std::wstring& folder)
+{
+    const int descriptor = open(WideToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+void CallHook(const ProfileWriteHook& hook, ProfileWriteStage stage)
+{
+    if (hook)
+        hook(stage);
+}
+
+// A name read from a commit file must stay inside the folder.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::vector<ProfileFileChange> ParseCommit(const std::string& listing)
+{
+    std::vector<ProfileFileChange> changes;
+    std::size_t start = 0;
+    while (start < listing.size())
+    {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        const std::string line = listing.substr(start, end - start);
+        start = end + 1;
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos || !IsPlainName(line.substr(space + 1)))
+            continue;
+        const std::string verb = line.substr(0, space);
+        if (verb == "replace" || verb == "remove")
+            changes.push_back({Utf8ToWide(line.substr(space + 1)), verb == "remove", {}});
+    }
+    return changes;
+}
+
+// Completing an interrupted commit finds some files already moved: their new files are gone.
+bool MoveIntoPlace(IFileSystem& fileSystem, const std::wstring& folder, const std::vector<ProfileFileChange>& changes,
+                   const ProfileWriteHook& hook, bool resuming)
+{
+    for (const ProfileFileChange& change : changes)
+    {
+        const std::wstring path = folder + change.name;
+        if (change.remove)
+            fileSystem.DeleteFile(path);
+        else if (!Rename(path + kNewSuffix, path) && !(resuming && !Exists(path + kNewSuffix)))
+            return false;
+        CallHook(hook, ProfileWriteStage::CommitFileMoved);
+    }
+    return true;
+}
+
+void DiscardNewFiles(IFileSystem& fileSystem, const std::wstring& folder, const std::vector<std::wstring>& names)
+{
+    for (const std::wstring& name : names)
+        fileSystem.DeleteFile(folder + name + kNewSuffix);
 }
 } // namespace
 
@@ -92,30 +169,60 @@ int32_t DecodeStoredLength(const std::string& bytes)
 
 bool ReadFileBytes(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes)
 {
+    return ReadExistingFile(fileSystem, path, bytes) == FileReadResult::Read;
+}
+
+FileReadResult ReadExistingFile(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes,
+                                std::string* error)
+{
     bytes.clear();
+    errno = 0;
     std::FILE* in = fileSystem.OpenFile(path, L"rb");
     if (!in)
-        return false;
+    {
+        const int openError = errno;
+        if (!Exists(path))
+            return FileReadResult::Absent;
+        if (error)
+            *error = openError ? std::strerror(openError) : "it does not open";
+        return FileReadResult::Failed;
+    }
     char buffer[8192];
     std::size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0)
         bytes.append(buffer, count);
+    const int readError = errno;
     const bool complete = !std::ferror(in);
     std::fclose(in);
-    return complete;
+    if (complete)
+        return FileReadResult::Read;
+    bytes.clear();
+    if (error)
+        *error = readError ? std::strerror(readError) : "a read error";
+    return FileReadResult::Failed;
 }
 
 StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path)
 {
     StoredProfile profile;
     std::string stored;
-    if (ReadFileBytes(fileSystem, path, stored))
+    FileReadResult read = ReadExistingFile(fileSystem, path, stored, &profile.readError);
+    std::string side;
+    // A side file that is there but unreadable would make a sound profile look damaged, and it be replaced.
+    if (read == FileReadResult::Read &&
+        ReadExistingFile(fileSystem, path + kSideSuffix, side, &profile.readError) == FileReadResult::Failed)
+        read = FileReadResult::Failed;
+    if (read == FileReadResult::Failed)
+    {
+        // Nothing beside a file that cannot be read is touched.
+        profile.unreadable = true;
+        return profile;
+    }
+    if (read == FileReadResult::Read)
     {
         profile.opened = true;
         profile.storedLength = static_cast<int32_t>(stored.size());
         profile.document = DecodeProfileBytes(stored);
-        std::string side;
-        ReadFileBytes(fileSystem, path + kSideSuffix, side);
         profile.lengthMatches = DecodeStoredLength(side) == profile.storedLength;
         std::string pendingSide;
         // A replace stopped between its two renames left the new side file waiting beside the new player file.
@@ -173,5 +280,60 @@ bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const 
         return true;
     fileSystem.DeleteFile(temporary);
     return false;
+}
+
+bool CommitProfileFiles(IFileSystem& fileSystem, const std::wstring& folder,
+                        const std::vector<ProfileFileChange>& changes, const ProfileWriteHook& hook, bool synced)
+{
+    std::vector<std::wstring> names;
+    for (const ProfileFileChange& change : changes)
+        names.push_back(change.name);
+    // An earlier commit that could not move every file goes first; its new files would be overwritten.
+    if (!RecoverProfileCommit(fileSystem, folder, names))
+        return false;
+    std::string listing;
+    for (const ProfileFileChange& change : changes)
+    {
+        listing += (change.remove ? "remove " : "replace ") + WideToUtf8(change.name) + "\n";
+        if (change.remove)
+            continue;
+        if (!WriteTemporary(fileSystem, folder + change.name + kNewSuffix, change.bytes, synced))
+        {
+            DiscardNewFiles(fileSystem, folder, names);
+            return false;
+        }
+        CallHook(hook, ProfileWriteStage::CommitFileWritten);
+    }
+    if (!ReplaceFileSafely(fileSystem, folder + kCommitName, listing, synced))
+    {
+        DiscardNewFiles(fileSystem, folder, names);
+        return false;
+    }
+    if (synced)
+        SyncFolder(folder);
+    CallHook(hook, ProfileWriteStage::CommitDecided);
+    if (!MoveIntoPlace(fileSystem, folder, changes, hook, false))
+        return false;
+    CallHook(hook, ProfileWriteStage::CommitDone);
+    if (synced)
+        SyncFolder(folder);
+    fileSystem.DeleteFile(folder + kCommitName);
+    return true;
+}
+
+bool RecoverProfileCommit(IFileSystem& fileSystem, const std::wstring& folder,
+                          const std::vector<std::wstring>& knownNames)
+{
+    std::string listing;
+    if (ReadFileBytes(fileSystem, folder + kCommitName, listing))
+    {
+        if (!MoveIntoPlace(fileSystem, folder, ParseCommit(listing), {}, true))
+            return false;
+        SyncFolder(folder);
+        fileSystem.DeleteFile(folder + kCommitName);
+    }
+    fileSystem.DeleteFile(folder + kCommitName + kTemporarySuffix);
+    DiscardNewFiles(fileSystem, folder, knownNames);
+    return true;
 }
 } // namespace QEL
