@@ -339,8 +339,8 @@ TEST_F(TreeTest, WidgetsAreDeletedOnlyByTheFlushAndOnlyOnce)
     EXPECT_TRUE(child->GetChildren().empty());
     EXPECT_TRUE(pool.IsQueued(child));
     EXPECT_FALSE(pool.IsLive(child));
-    // Still listed and alive until the end of the frame.
-    EXPECT_EQ(root->GetChildren().size(), 1u);
+    // Out of the list at once, since no walk of it runs, and alive until the flush.
+    EXPECT_TRUE(root->GetChildren().empty());
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(pool.GetQueuedCount(), 2u);
 
