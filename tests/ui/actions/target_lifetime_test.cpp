@@ -38,6 +38,8 @@ struct TweenCase
     std::function<CBaseAction*(CBaseWidget* target)> make;
 };
 
+void PrintTo(const TweenCase& tween, std::ostream* out) { *out << tween.name; }
+
 CEmmiterWidget* AsEmitter(CBaseWidget* widget) { return static_cast<CEmmiterWidget*>(widget); }
 
 class TargetLifetime : public qeltest::ActionTest, public testing::WithParamInterface<TweenCase>

@@ -232,6 +232,8 @@ struct EndingCase
     bool parentLeavesInTheSameFrame;
 };
 
+void PrintTo(const EndingCase& ending, std::ostream* out) { *out << ending.name; }
+
 class QueueEndings : public Lifetime, public testing::WithParamInterface<EndingCase>
 {
 };

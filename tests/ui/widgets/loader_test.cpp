@@ -286,6 +286,8 @@ struct BoolCase
     bool hidden;
 };
 
+void PrintTo(const BoolCase& testCase, std::ostream* out) { *out << testCase.text; }
+
 class HideValueTest : public LoaderTest, public testing::WithParamInterface<BoolCase>
 {
 };

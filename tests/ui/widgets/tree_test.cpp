@@ -97,6 +97,8 @@ struct CascadeCase
     Color expected;
 };
 
+void PrintTo(const CascadeCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ColourCascadeTest : public qeltest::WidgetTest, public testing::WithParamInterface<CascadeCase>
 {
 };
@@ -378,6 +380,8 @@ struct MoveCase
     float parentRotation;
     Vector parentScale;
 };
+
+void PrintTo(const MoveCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class MoveToParentTest : public qeltest::WidgetTest, public testing::WithParamInterface<MoveCase>
 {
