@@ -2,6 +2,7 @@
 // Fades a widget's opacity to a value. Curves that overshoot (the elastic ones) are held within 0 to 255.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 
 namespace QEL::veltrum::ui
 {
@@ -21,10 +22,11 @@ class CAlphaToAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     float m_Opacity = 0.0f;
     float m_StartOpacity = 0.0f;
     float m_Change = 0.0f;

@@ -35,6 +35,8 @@ class CBaseAction
     virtual void Reset();
     virtual bool IsEnded() { return true; }
     virtual void Update(float /*dt*/) {}
+    // A tween whose target has been deleted: it does nothing more, and the queue ends it at once.
+    virtual bool IsTargetGone() const { return false; }
 
     // The queue's step: the queue timer grows by dt (the flag is set once it reaches the queue time), then Update.
     void Advance(float dt);
@@ -68,6 +70,8 @@ class CBaseAction
     bool AdvanceTween(bool hasTarget, float dt);
     // The tween clock: elapsed grows by dt up to the duration; answers the new elapsed time.
     float StepElapsed(float dt);
+    // The tween clock reached the duration.
+    bool HasRunOut() const { return m_Elapsed >= m_Duration; }
     // The curve's value at the elapsed time.
     float Ease(float start, float change) const;
 

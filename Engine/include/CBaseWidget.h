@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,10 @@ class CBaseWidget : public CEventDispatcher
     CBaseWidget* GetChildByTag(int tag, bool recursive);
     CBaseWidget* GetChildByName(const std::string& name, bool recursive);
     const std::vector<CBaseWidget*>& GetChildren() const { return m_Children; }
+    // Children whose tags serve the widget's own bookkeeping (a text's glyphs): recursive lookups by tag from
+    // an ancestor do not enter this widget's list.
+    void SetChildTagsPrivate(bool value) { m_ChildTagsPrivate = value; }
+    bool AreChildTagsPrivate() const { return m_ChildTagsPrivate; }
     const std::deque<CBaseWidget*>& GetPendingChildren() const { return m_PendingAdds; }
 
     // Properties.
@@ -281,6 +286,9 @@ class CBaseWidget : public CEventDispatcher
     bool HasDeferredChildOps() const { return !m_DeferredOps.empty(); }
     bool IsWalking() const { return m_WalkDepth > 0; }
 
+    // Expires when the pool deletes the widget; what a CWidgetHandle watches. Taken on the main thread.
+    std::weak_ptr<const void> GetLifeToken();
+
     // The end-of-frame pass: pending children enter their lists, children marked for deletion leave them.
     void CleanupChildren();
 
@@ -299,7 +307,16 @@ class CBaseWidget : public CEventDispatcher
     void SortByLayerAndRenumber();
 
   private:
-    CBaseWidget* FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive);
+    friend class CWidgetPool;
+    // Just before the pool deletes it: out of its parent's lists, whatever the parent's place in the tree, and
+    // every handle to it expired.
+    void PrepareForDeletion();
+    // Marks this subtree and collects it in the order the pool deletes it, parents first.
+    void DestroyInto(std::vector<CBaseWidget*>& doomed);
+    void ClearParentLinks();
+    // Leaves the parent's child list and pending queue; while the list is walked only on the flush's demand.
+    void LeaveParentList(bool evenWhileWalking);
+    CBaseWidget* FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive, bool byTag);
     struct DeferredChildOp
     {
         int kind = 0;
@@ -349,6 +366,7 @@ class CBaseWidget : public CEventDispatcher
     bool m_SystemWidget = false;
     bool m_LayoutSuspended = false;
     bool m_BulkUpdate = false;
+    bool m_ChildTagsPrivate = false;
     Vector m_Size;
     int m_HotSpotKind = HS_MID;
     Vector m_CustomHotSpot;
@@ -370,5 +388,7 @@ class CBaseWidget : public CEventDispatcher
     std::function<void()> m_DestroyCallback;
     CMatrix3 m_InverseScratch;
     Vector m_LocalPointScratch;
+    // Made when the first handle is taken.
+    std::shared_ptr<const void> m_Life;
 };
 } // namespace QEL::veltrum::ui

@@ -17,6 +17,7 @@ class CCallbackAction : public CBaseAction
     CCallbackAction(std::function<void(void*)> callback, void* argument);
 
     void Start() override;
+    // Calls the function, unless it is the function itself that has the action finished.
     void Finish() override;
 
   private:
@@ -25,5 +26,6 @@ class CCallbackAction : public CBaseAction
     std::function<void()> m_Callback;
     std::function<void(void*)> m_ArgumentCallback;
     void* m_Argument = nullptr;
+    bool m_Calling = false;
 };
 } // namespace QEL::veltrum::helpers

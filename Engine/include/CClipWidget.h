@@ -68,7 +68,8 @@ class CClipWidget : public CBaseWidget
 
   private:
     void ClearParts();
-    void BuildPart(const pugi::xml_node& element);
+    // Notes in tooDeep a nested part refused for its depth.
+    void BuildPart(const pugi::xml_node& element, bool& tooDeep);
     void AddKeyframe(const pugi::xml_node& element, float centerX, float centerY);
     void ShowCurrentTime();
     // One step by the animation mode; false when the clip stopped in it.

@@ -2,6 +2,7 @@
 // Moves a widget's logical position to a point; x and y are eased.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::ui
@@ -19,10 +20,11 @@ class CMoveToAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     Vector m_Position;
     Vector m_StartPosition;
     Vector m_Change;

@@ -3,6 +3,7 @@
 // point; the curve eases the progress along the path.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::ui
@@ -24,10 +25,11 @@ class CMoveToBezierAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     Vector m_End;
     Vector m_Control;
     Vector m_StartPosition;

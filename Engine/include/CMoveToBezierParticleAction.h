@@ -4,6 +4,7 @@
 // divided by the emitter's scale.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::particles
@@ -25,10 +26,11 @@ class CMoveToBezierParticleAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Emitter.IsGone(); }
     void Update(float dt) override;
 
   private:
-    particles::CEmmiterWidget* m_Emitter = nullptr;
+    ui::CWidgetHandle<particles::CEmmiterWidget> m_Emitter;
     Vector m_End;
     Vector m_Control;
     Vector m_Start;

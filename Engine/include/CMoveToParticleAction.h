@@ -4,6 +4,7 @@
 // is divided by the emitter's scale.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::particles
@@ -21,10 +22,11 @@ class CMoveToParticleAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Emitter.IsGone(); }
     void Update(float dt) override;
 
   private:
-    particles::CEmmiterWidget* m_Emitter = nullptr;
+    ui::CWidgetHandle<particles::CEmmiterWidget> m_Emitter;
     Vector m_Point;
     Vector m_Start;
     Vector m_Change;

@@ -3,6 +3,7 @@
 // or downwards (never a positive one), through 360 when needed.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 
 namespace QEL::veltrum::ui
 {
@@ -20,13 +21,14 @@ class CRotateToAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
     // The signed turn from one angle to another in the given direction, both in [0, 360).
     static float GetTurn(float from, float to, bool increasing);
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     float m_Angle = 0.0f;
     bool m_Increasing = true;
     float m_StartAngle = 0.0f;

@@ -2,6 +2,7 @@
 // Adds a change to a widget's scale over the duration.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::ui
@@ -20,10 +21,11 @@ class CScaleByAction : public CBaseAction
     // Before a start, the change goes onto the scale the widget has then.
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     Vector m_Change;
     Vector m_StartScale;
     bool m_HasStart = false;

@@ -2,6 +2,7 @@
 // Scales a widget to a scale; x and y are eased, the end state sets the whole vector.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 namespace QEL::veltrum::ui
@@ -22,10 +23,11 @@ class CScaleToAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     Vector m_Scale;
     Vector m_StartScale;
     Vector m_Change;

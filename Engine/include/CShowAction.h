@@ -2,6 +2,7 @@
 // Makes a widget visible and fades its opacity up to 255.
 
 #include "CBaseAction.h"
+#include "CWidgetHandle.h"
 
 namespace QEL::veltrum::ui
 {
@@ -20,10 +21,11 @@ class CShowAction : public CBaseAction
     void Start() override;
     void Finish() override;
     bool IsEnded() override;
+    bool IsTargetGone() const override { return m_Target.IsGone(); }
     void Update(float dt) override;
 
   private:
-    ui::CBaseWidget* m_Target = nullptr;
+    ui::CWidgetHandle<ui::CBaseWidget> m_Target;
     float m_StartOpacity = 0.0f;
     float m_Change = 0.0f;
 };

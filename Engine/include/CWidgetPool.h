@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 namespace QEL::veltrum::ui
 {
@@ -22,6 +23,8 @@ class CWidgetPool
     void Add(CBaseWidget* widget);
     // From the live list to the end of the deletion queue; a widget that is not live is not queued.
     void QueueForDeletion(CBaseWidget* widget);
+    // The same for several widgets at once, in their order, under one lock.
+    void QueueForDeletion(const std::vector<CBaseWidget*>& widgets);
     // Deletes the queued widgets that are not persistent (and those their destructors queue), front first,
     // then asks the scene manager to release the resources nothing uses any more.
     void Flush();

@@ -5,6 +5,7 @@
 // Game windows derive from it and override its hooks; they act on choices in OnHidden.
 
 #include "CBaseWidget.h"
+#include "CWidgetHandle.h"
 
 #include <optional>
 #include <string>
@@ -68,7 +69,7 @@ class CWindowWidget : public CBaseWidget
     void SetModal(bool modal) { m_Modal = modal; }
     bool IsShown() const { return m_Shown; }
     // The running show or hide animation, null when none runs.
-    CActionQueue* GetAnimationQueue() const { return m_AnimationQueue; }
+    CActionQueue* GetAnimationQueue() const;
 
     // The veil drawn this frame: only while darker, visible and shown; it covers the visible area and fades
     // with the window.
@@ -89,6 +90,6 @@ class CWindowWidget : public CBaseWidget
     bool m_EscClose = true;
     std::string m_OpenSound = "open_window";
     std::string m_CloseSound = "close_window";
-    CActionQueue* m_AnimationQueue = nullptr;
+    CWidgetHandle<CActionQueue> m_AnimationQueue;
 };
 } // namespace QEL::veltrum::ui

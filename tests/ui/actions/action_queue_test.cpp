@@ -165,6 +165,35 @@ TEST_F(ActionQueue, StopAppliesEveryEndStateAndTheQueueEndsAtTheNextUpdate)
     EXPECT_TRUE(queue->IsEnded());
 }
 
+// A function that stops its own queue is not called a second time by that stop; the actions after it are
+// finished once each, and a repeat calls it again once.
+TEST_F(ActionQueue, ACallbackThatStopsItsOwnQueueRunsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int repeats;
+        int expectedCalls;
+    };
+    for (const Case& testCase : {Case{"once", 0, 1}, Case{"repeated twice", 2, 3}})
+    {
+        SCOPED_TRACE(testCase.name);
+        CActionQueue* queue = MakeQueue();
+        queue->SetRepeatType(RepeatType_Count, testCase.repeats);
+        int calls = 0;
+        int afterwards = 0;
+        queue->AddAction(new CCallbackAction([&calls, queue] {
+            ++calls;
+            queue->Stop();
+        }));
+        queue->AddAction(new CCallbackAction([&afterwards] { ++afterwards; }));
+        for (int i = 0; i < 10; ++i)
+            Frame(kFrame);
+        EXPECT_EQ(calls, testCase.expectedCalls);
+        EXPECT_EQ(afterwards, testCase.expectedCalls);
+    }
+}
+
 TEST_F(ActionQueue, SkipActionFinishesTheHeadAndTheNextStartsAtTheNextUpdate)
 {
     CBaseWidget* target = MakeTarget();

@@ -10,7 +10,10 @@
 #include "support/ConsoleCapture.h"
 #include "support/TestNames.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -355,4 +358,46 @@ TEST_F(ClipTest, ScreensPickTheFileTheAnimationAndTheMode)
     EXPECT_GT(looping->GetCurrentTime(), 0.5f);
     EXPECT_FLOAT_EQ(first->GetCurrentTime(), 0.0f);
 }
+
+struct DeepClipCase
+{
+    int nested;
+    int built;
+};
+
+class DeepClip : public ClipTest, public testing::WithParamInterface<DeepClipCase>
+{
+};
+
+// Parts nested without end would exhaust the stack: the deeper ones are refused with a line naming the file.
+TEST_P(DeepClip, PartsNestedDeeperThanTheBoundAreSkippedWithALine)
+{
+    const DeepClipCase& deep = GetParam();
+    std::string text = "<clip><wave time=\"1\">";
+    for (int i = 0; i < deep.nested; ++i)
+        text += "<movingPart><key time=\"0\" x=\"1\"/>";
+    for (int i = 0; i < deep.nested; ++i)
+        text += "</movingPart>";
+    text += "</wave></clip>";
+    std::ofstream("xml/clips/deep.xml") << text;
+
+    CClipWidget* clip = Keep(CClipWidget::Create());
+    qeltest::ConsoleCapture console;
+    clip->LoadFromXML("xml/clips/deep.xml", "wave");
+    int depth = 0;
+    for (const CClipWidget* part = clip; !part->GetParts().empty(); part = part->GetParts().front())
+        ++depth;
+    EXPECT_EQ(depth, deep.built);
+    const std::string line = "ERROR: Parts nested deeper than 64 levels in clip - xml/clips/deep.xml - the deeper "
+                             "parts are skipped";
+    const auto lines = console.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), deep.nested > deep.built ? 1 : 0);
+    clip->Update(kStep * 1.001f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepClip,
+                         testing::Values(DeepClipCase{64, 64}, DeepClipCase{65, 64}, DeepClipCase{15000, 64}),
+                         [](const testing::TestParamInfo<DeepClipCase>& info) {
+                             return "Nested" + std::to_string(info.param.nested);
+                         });
 } // namespace

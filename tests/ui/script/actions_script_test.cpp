@@ -177,5 +177,18 @@ TEST_F(ScriptActionTest, CallbackActionMethodsAndTheStackConstructor)
     fromStack.Start();
     EXPECT_EQ(Number("hits"), 12);
 }
+
+// Two lines of script: a move queued on a widget, then the widget destroyed. The frames after its deletion run
+// the queue without touching the widget; the queue ends and leaves, and the script's reference is cut off.
+TEST_F(ScriptActionTest, AQueuedMoveOnADestroyedWidgetTouchesItNoMore)
+{
+    Run("w = CBaseWidget(); root:AddChild(w); q = CActionQueue(); root:AddChild(q); "
+        "q:AddAction(CMoveToAction(w, 1, Vector(40, 40))); q:AddAction(CCallbackAction(function() moved = 1 end))\n"
+        "w:Destroy()");
+    RunFrames(4);
+    EXPECT_EQ(Number("moved"), 1) << "the move ended at once and let the next action run";
+    EXPECT_TRUE(root->GetChildren().empty());
+    EXPECT_THAT(ErrorOf("w:SetPositionF(1, 2, 0)"), HasSubstr("destroyed"));
+}
 } // namespace
 } // namespace qeltest

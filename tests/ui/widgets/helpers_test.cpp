@@ -17,6 +17,9 @@ struct PolygonCase
     bool inside;
 };
 
+// By name: printed byte by byte, the case would show its uninitialised padding.
+void PrintTo(const PolygonCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 const std::vector<Vector> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const std::vector<Vector> kReversedSquare = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
 const std::vector<Vector> kTriangle = {{0, 0}, {10, 0}, {0, 10}};
@@ -57,6 +60,8 @@ struct ReplaceCase
     bool all;
     std::string expected;
 };
+
+void PrintTo(const ReplaceCase& testCase, std::ostream* out) { *out << testCase.text; }
 
 class ReplaceAllTest : public testing::TestWithParam<ReplaceCase>
 {

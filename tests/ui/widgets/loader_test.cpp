@@ -288,6 +288,8 @@ struct BoolCase
     bool hidden;
 };
 
+void PrintTo(const BoolCase& testCase, std::ostream* out) { *out << testCase.text; }
+
 class HideValueTest : public LoaderTest, public testing::WithParamInterface<BoolCase>
 {
 };
@@ -376,4 +378,50 @@ TEST_F(LoaderTest, UnreadableNumbersReadAsZeroAndUnknownNamesAsTheCentre)
     EXPECT_EQ(widget->GetAnchor(), HS_MID);
     EXPECT_EQ(widget->GetBlendMode(), 3);
 }
+
+struct DeepScreenCase
+{
+    int nested;
+    int built;
+};
+
+class DeepScreenTest : public LoaderTest, public testing::WithParamInterface<DeepScreenCase>
+{
+};
+
+// Objects nested without end would exhaust the stack: the deeper ones are refused with a line naming the file.
+TEST_P(DeepScreenTest, ObjectsNestedDeeperThanTheBoundAreSkippedWithALine)
+{
+    const DeepScreenCase& deep = GetParam();
+    std::string text = "<screen>";
+    for (int i = 0; i < deep.nested; ++i)
+        text += "<object type=\"container\" width=\"4\" height=\"4\">";
+    for (int i = 0; i < deep.nested; ++i)
+        text += "</object>";
+    text += "</screen>";
+    std::ofstream("xml/screens/deep.xml") << text;
+
+    CBaseWidget* screen = MakeRoot();
+    qeltest::ConsoleCapture console;
+    screen->LoadFromXML("xml/screens/deep.xml");
+    int depth = 0;
+    for (const CBaseWidget* widget = screen; !widget->GetChildren().empty(); widget = widget->GetChildren().front())
+        ++depth;
+    EXPECT_EQ(depth, deep.built);
+    const std::vector<std::string> expected =
+        deep.nested > deep.built ? std::vector<std::string>{"ERROR: Objects nested deeper than 64 levels in "
+                                                            "xml/screens/deep.xml - the deeper objects are skipped"}
+                                 : std::vector<std::string>{};
+    EXPECT_EQ(console.Lines(), expected);
+    // A second load reports again.
+    qeltest::ConsoleCapture again;
+    MakeRoot()->LoadFromXML("xml/screens/deep.xml");
+    EXPECT_EQ(again.Lines().size(), deep.nested > deep.built ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeepScreenTest,
+                         testing::Values(DeepScreenCase{63, 63}, DeepScreenCase{64, 63}, DeepScreenCase{5000, 63}),
+                         [](const testing::TestParamInfo<DeepScreenCase>& info) {
+                             return "Nested" + std::to_string(info.param.nested);
+                         });
 } // namespace

@@ -3,6 +3,7 @@
 #include "CScenesManager.h"
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 namespace
@@ -93,5 +94,51 @@ TEST_F(PoolTest, CreationOnAnotherThreadWhileTheMainThreadFlushesKeepsEveryWidge
     pool.Flush();
     EXPECT_EQ(pool.GetLiveCount(), liveBefore);
     EXPECT_GT(flushed, 0);
+}
+
+// The loader thread builds a subtree and destroys it again (as a text replacing its glyphs or a slider its knob
+// does while a window loads) while the main thread ends its frames: every widget is deleted once, and only
+// after its Destroy has returned. Run under ThreadSanitizer, any read of a widget that the flush may already
+// have deleted is reported; the counts below hold whatever the interleaving.
+TEST_F(PoolTest, DestroyOnAnotherThreadWhileTheMainThreadFlushesDeletesEachWidgetOnceAfterwards)
+{
+    auto& pool = CWidgetPool::GetInstance();
+    QEL::veltrum::managers::CScenesManager::GetInstance();
+    pool.Flush();
+    const size_t liveBefore = pool.GetLiveCount();
+    constexpr int kRounds = 300;
+    constexpr int kChildren = 6;
+    std::atomic<int> deletions{0};
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::latch start(2);
+        std::atomic<bool> done{false};
+        std::thread loader([&] {
+            CBaseWidget* parent = CBaseWidget::Create();
+            parent->SetDestroyCallback([&deletions] { ++deletions; });
+            for (int i = 0; i < kChildren; ++i)
+            {
+                CBaseWidget* child = CBaseWidget::Create();
+                child->SetDestroyCallback([&deletions] { ++deletions; });
+                CBaseWidget* grandchild = CBaseWidget::Create();
+                grandchild->SetDestroyCallback([&deletions] { ++deletions; });
+                child->AddChild(grandchild);
+                parent->AddChild(child);
+            }
+            // The first child is replaced on its own before the whole subtree goes.
+            parent->GetChildren().front()->Destroy();
+            start.arrive_and_wait();
+            parent->Destroy();
+            done = true;
+        });
+        start.arrive_and_wait();
+        while (!done)
+            pool.Flush();
+        loader.join();
+        pool.Flush();
+    }
+    EXPECT_EQ(deletions.load(), kRounds * (1 + 2 * kChildren));
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore);
+    EXPECT_EQ(pool.GetQueuedCount(), 0u);
 }
 } // namespace

@@ -110,6 +110,8 @@ struct CascadeCase
     Color expected;
 };
 
+void PrintTo(const CascadeCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ColourCascadeTest : public qeltest::WidgetTest, public testing::WithParamInterface<CascadeCase>
 {
 };
@@ -352,8 +354,8 @@ TEST_F(TreeTest, WidgetsAreDeletedOnlyByTheFlushAndOnlyOnce)
     EXPECT_TRUE(child->GetChildren().empty());
     EXPECT_TRUE(pool.IsQueued(child));
     EXPECT_FALSE(pool.IsLive(child));
-    // Still listed and alive until the end of the frame.
-    EXPECT_EQ(root->GetChildren().size(), 1u);
+    // Out of the list at once, since no walk of it runs, and alive until the flush.
+    EXPECT_TRUE(root->GetChildren().empty());
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(pool.GetQueuedCount(), 2u);
 
@@ -391,6 +393,8 @@ struct MoveCase
     float parentRotation;
     Vector parentScale;
 };
+
+void PrintTo(const MoveCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class MoveToParentTest : public qeltest::WidgetTest, public testing::WithParamInterface<MoveCase>
 {

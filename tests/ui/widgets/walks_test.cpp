@@ -53,6 +53,8 @@ struct OverlapCase
     bool bottomGetsTheClick;
 };
 
+void PrintTo(const OverlapCase& testCase, std::ostream* out) { *out << int(testCase.topAnswer); }
+
 class OverlappingSiblingsTest : public WalksTest, public testing::WithParamInterface<OverlapCase>
 {
 };

@@ -119,14 +119,16 @@ ReturnCodes CActionQueue::Update(float dt)
         bool walkAgain = false;
         for (;;)
         {
-            if (!action->IsQueueTimePassed() && action->GetQueueTime() != 0.0f)
+            // An action whose target is gone holds nothing back: it ends at once.
+            const bool targetGone = action->IsTargetGone();
+            if (!targetGone && !action->IsQueueTimePassed() && action->GetQueueTime() != 0.0f)
             {
                 action->Advance(dt);
                 return ReturnCodes_None;
             }
-            if (action->IsEnded())
+            if (targetGone || action->IsEnded())
             {
-                const bool letsNextStart = action->GetQueueTime() == 0.0f;
+                const bool letsNextStart = targetGone || action->GetQueueTime() == 0.0f;
                 RemoveRunning(action);
                 // An instantaneous action hands the frame on: the walk runs again from the head.
                 walkAgain = letsNextStart && !m_Running.empty();

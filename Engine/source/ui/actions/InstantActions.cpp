@@ -48,10 +48,17 @@ CCallbackAction::CCallbackAction(std::function<void(void*)> callback, void* argu
 void CCallbackAction::Start()
 {
     CBaseAction::Start();
+    // A function that stops its own queue has the queue finish this very action while it runs.
+    m_Calling = true;
     Call();
+    m_Calling = false;
 }
 
-void CCallbackAction::Finish() { Call(); }
+void CCallbackAction::Finish()
+{
+    if (!m_Calling)
+        Call();
+}
 
 void CCallbackAction::Call() const
 {

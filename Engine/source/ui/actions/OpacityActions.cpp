@@ -23,18 +23,18 @@ CAlphaToAction::CAlphaToAction(float duration, ui::CBaseWidget* target, float op
 void CAlphaToAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<tween::Opacity>(*this, m_Target, m_Opacity, m_StartOpacity, m_Change);
+    tween::StartTo<tween::Opacity>(*this, m_Target.Get(), m_Opacity, m_StartOpacity, m_Change);
 }
 
-void CAlphaToAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, m_Opacity); }
+void CAlphaToAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target.Get(), m_Opacity); }
 
-bool CAlphaToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CAlphaToAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CAlphaToAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
+    tween::SetEased<tween::Opacity>(*this, *m_Target.Get(), m_StartOpacity, m_Change);
 }
 
 CShowAction* CShowAction::Create(ui::CBaseWidget* target, int easing, float duration, float queueTime)
@@ -50,20 +50,20 @@ CShowAction::CShowAction(float duration, ui::CBaseWidget* target, int easing, fl
 void CShowAction::Start()
 {
     CBaseAction::Start();
-    if (m_Target)
-        m_Target->SetVisible(true);
-    tween::StartTo<tween::Opacity>(*this, m_Target, 255.0f, m_StartOpacity, m_Change);
+    if (m_Target.Get())
+        m_Target.Get()->SetVisible(true);
+    tween::StartTo<tween::Opacity>(*this, m_Target.Get(), 255.0f, m_StartOpacity, m_Change);
 }
 
-void CShowAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, 255.0f); }
+void CShowAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target.Get(), 255.0f); }
 
-bool CShowAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CShowAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CShowAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
+    tween::SetEased<tween::Opacity>(*this, *m_Target.Get(), m_StartOpacity, m_Change);
 }
 
 CHideAction* CHideAction::Create(ui::CBaseWidget* target, int easing, float duration, float queueTime)
@@ -79,17 +79,17 @@ CHideAction::CHideAction(float duration, ui::CBaseWidget* target, int easing, fl
 void CHideAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<tween::Opacity>(*this, m_Target, 0.0f, m_StartOpacity, m_Change);
+    tween::StartTo<tween::Opacity>(*this, m_Target.Get(), 0.0f, m_StartOpacity, m_Change);
 }
 
-void CHideAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target, 0.0f); }
+void CHideAction::Finish() { tween::FinishTo<tween::Opacity>(m_Target.Get(), 0.0f); }
 
-bool CHideAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CHideAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CHideAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Opacity>(*this, *m_Target, m_StartOpacity, m_Change);
+    tween::SetEased<tween::Opacity>(*this, *m_Target.Get(), m_StartOpacity, m_Change);
 }
 } // namespace QEL::veltrum::helpers

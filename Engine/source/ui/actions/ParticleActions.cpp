@@ -44,18 +44,18 @@ CMoveToParticleAction::CMoveToParticleAction(float duration, particles::CEmmiter
 void CMoveToParticleAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<ZoneOrigin>(*this, m_Emitter, m_Point, m_Start, m_Change);
+    tween::StartTo<ZoneOrigin>(*this, m_Emitter.Get(), m_Point, m_Start, m_Change);
 }
 
-void CMoveToParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter, m_Point); }
+void CMoveToParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter.Get(), m_Point); }
 
-bool CMoveToParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CMoveToParticleAction::IsEnded() { return HasRunOut() || m_Emitter.IsGone(); }
 
 void CMoveToParticleAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Emitter != nullptr, dt))
+    if (!AdvanceTween(m_Emitter.Get() != nullptr, dt))
         return;
-    tween::SetEased<ZoneOrigin>(*this, *m_Emitter, m_Start, m_Change);
+    tween::SetEased<ZoneOrigin>(*this, *m_Emitter.Get(), m_Start, m_Change);
 }
 
 CMoveToBezierParticleAction* CMoveToBezierParticleAction::Create(particles::CEmmiterWidget* emitter, float duration,
@@ -79,18 +79,18 @@ CMoveToBezierParticleAction::CMoveToBezierParticleAction(float duration, particl
 void CMoveToBezierParticleAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<ZoneOrigin>(*this, m_Emitter, m_End, m_Start, m_Change);
+    tween::StartTo<ZoneOrigin>(*this, m_Emitter.Get(), m_End, m_Start, m_Change);
 }
 
-void CMoveToBezierParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter, m_End); }
+void CMoveToBezierParticleAction::Finish() { tween::FinishTo<ZoneOrigin>(m_Emitter.Get(), m_End); }
 
-bool CMoveToBezierParticleAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CMoveToBezierParticleAction::IsEnded() { return HasRunOut() || m_Emitter.IsGone(); }
 
 void CMoveToBezierParticleAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Emitter != nullptr, dt))
+    if (!AdvanceTween(m_Emitter.Get() != nullptr, dt))
         return;
     const float progress = Ease(0.0f, 1.0f);
-    ZoneOrigin::Set(*m_Emitter, GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress));
+    ZoneOrigin::Set(*m_Emitter.Get(), GetQuadraticBezierPoint(m_Start, m_Control, m_Start + m_Change, progress));
 }
 } // namespace QEL::veltrum::helpers

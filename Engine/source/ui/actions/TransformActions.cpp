@@ -29,30 +29,30 @@ float CRotateToAction::GetTurn(float from, float to, bool increasing)
 void CRotateToAction::Start()
 {
     CBaseAction::Start();
-    if (!m_Target)
+    if (!m_Target.Get())
         return;
     if (GetDuration() == 0.0f)
     {
-        m_Target->SetRotation(m_Angle);
+        m_Target.Get()->SetRotation(m_Angle);
         return;
     }
-    m_StartAngle = m_Target->GetRotation();
+    m_StartAngle = m_Target.Get()->GetRotation();
     m_Change = GetTurn(m_StartAngle, m_Angle, m_Increasing);
 }
 
 void CRotateToAction::Finish()
 {
-    if (m_Target)
-        m_Target->SetRotation(m_Angle);
+    if (m_Target.Get())
+        m_Target.Get()->SetRotation(m_Angle);
 }
 
-bool CRotateToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CRotateToAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CRotateToAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    m_Target->SetRotation(Ease(m_StartAngle, m_Change));
+    m_Target.Get()->SetRotation(Ease(m_StartAngle, m_Change));
 }
 
 CScaleToAction* CScaleToAction::Create(ui::CBaseWidget* target, float duration, const Vector& scale, int easing,
@@ -73,18 +73,18 @@ CScaleToAction::CScaleToAction(float duration, ui::CBaseWidget* target, const Ve
 void CScaleToAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<tween::Scale>(*this, m_Target, m_Scale, m_StartScale, m_Change);
+    tween::StartTo<tween::Scale>(*this, m_Target.Get(), m_Scale, m_StartScale, m_Change);
 }
 
-void CScaleToAction::Finish() { tween::FinishTo<tween::Scale>(m_Target, m_Scale); }
+void CScaleToAction::Finish() { tween::FinishTo<tween::Scale>(m_Target.Get(), m_Scale); }
 
-bool CScaleToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CScaleToAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CScaleToAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
+    tween::SetEased<tween::Scale>(*this, *m_Target.Get(), m_StartScale, m_Change);
 }
 
 CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing,
@@ -99,18 +99,18 @@ CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Ve
 void CScaleByAction::Start()
 {
     CBaseAction::Start();
-    tween::StartBy<tween::Scale>(*this, m_Target, m_Change, m_StartScale, m_HasStart);
+    tween::StartBy<tween::Scale>(*this, m_Target.Get(), m_Change, m_StartScale, m_HasStart);
 }
 
-void CScaleByAction::Finish() { tween::FinishBy<tween::Scale>(m_Target, m_Change, m_StartScale, m_HasStart); }
+void CScaleByAction::Finish() { tween::FinishBy<tween::Scale>(m_Target.Get(), m_Change, m_StartScale, m_HasStart); }
 
-bool CScaleByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CScaleByAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CScaleByAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Scale>(*this, *m_Target, m_StartScale, m_Change);
+    tween::SetEased<tween::Scale>(*this, *m_Target.Get(), m_StartScale, m_Change);
 }
 
 CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vector& position, int easing,
@@ -125,18 +125,18 @@ CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vect
 void CMoveToAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<tween::Position>(*this, m_Target, m_Position, m_StartPosition, m_Change);
+    tween::StartTo<tween::Position>(*this, m_Target.Get(), m_Position, m_StartPosition, m_Change);
 }
 
-void CMoveToAction::Finish() { tween::FinishTo<tween::Position>(m_Target, m_Position); }
+void CMoveToAction::Finish() { tween::FinishTo<tween::Position>(m_Target.Get(), m_Position); }
 
-bool CMoveToAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CMoveToAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CMoveToAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
+    tween::SetEased<tween::Position>(*this, *m_Target.Get(), m_StartPosition, m_Change);
 }
 
 CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing,
@@ -151,18 +151,18 @@ CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vect
 void CMoveByAction::Start()
 {
     CBaseAction::Start();
-    tween::StartBy<tween::Position>(*this, m_Target, m_Change, m_StartPosition, m_HasStart);
+    tween::StartBy<tween::Position>(*this, m_Target.Get(), m_Change, m_StartPosition, m_HasStart);
 }
 
-void CMoveByAction::Finish() { tween::FinishBy<tween::Position>(m_Target, m_Change, m_StartPosition, m_HasStart); }
+void CMoveByAction::Finish() { tween::FinishBy<tween::Position>(m_Target.Get(), m_Change, m_StartPosition, m_HasStart); }
 
-bool CMoveByAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CMoveByAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CMoveByAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
-    tween::SetEased<tween::Position>(*this, *m_Target, m_StartPosition, m_Change);
+    tween::SetEased<tween::Position>(*this, *m_Target.Get(), m_StartPosition, m_Change);
 }
 
 CMoveToBezierAction* CMoveToBezierAction::Create(ui::CBaseWidget* target, float duration, const Vector& end,
@@ -184,18 +184,18 @@ CMoveToBezierAction::CMoveToBezierAction(float duration, ui::CBaseWidget* target
 void CMoveToBezierAction::Start()
 {
     CBaseAction::Start();
-    tween::StartTo<tween::Position>(*this, m_Target, m_End, m_StartPosition, m_Change);
+    tween::StartTo<tween::Position>(*this, m_Target.Get(), m_End, m_StartPosition, m_Change);
 }
 
-void CMoveToBezierAction::Finish() { tween::FinishTo<tween::Position>(m_Target, m_End); }
+void CMoveToBezierAction::Finish() { tween::FinishTo<tween::Position>(m_Target.Get(), m_End); }
 
-bool CMoveToBezierAction::IsEnded() { return GetElapsed() >= GetDuration(); }
+bool CMoveToBezierAction::IsEnded() { return HasRunOut() || m_Target.IsGone(); }
 
 void CMoveToBezierAction::Update(float dt)
 {
-    if (!AdvanceTween(m_Target != nullptr, dt))
+    if (!AdvanceTween(m_Target.Get() != nullptr, dt))
         return;
     const float progress = Ease(0.0f, 1.0f);
-    m_Target->SetPosition(GetQuadraticBezierPoint(m_StartPosition, m_Control, m_StartPosition + m_Change, progress));
+    m_Target.Get()->SetPosition(GetQuadraticBezierPoint(m_StartPosition, m_Control, m_StartPosition + m_Change, progress));
 }
 } // namespace QEL::veltrum::helpers

@@ -41,6 +41,14 @@ CBaseWidget::~CBaseWidget()
 {
     std::vector<CBaseWidget*> children = m_Children;
     children.insert(children.end(), m_PendingAdds.begin(), m_PendingAdds.end());
+    m_Children.clear();
+    m_PendingAdds.clear();
+    // Children outliving this widget within the flush must not reach back through their parent link.
+    for (CBaseWidget* child : children)
+    {
+        if (child->m_Parent == this)
+            child->ClearParentLinks();
+    }
     for (CBaseWidget* child : children)
     {
         if (!child->IsMarkedForDeletion())
@@ -48,6 +56,19 @@ CBaseWidget::~CBaseWidget()
     }
     if (m_DestroyCallback)
         m_DestroyCallback();
+}
+
+std::weak_ptr<const void> CBaseWidget::GetLifeToken()
+{
+    if (!m_Life)
+        m_Life = std::make_shared<const char>('\0');
+    return m_Life;
+}
+
+void CBaseWidget::PrepareForDeletion()
+{
+    LeaveParentList(true);
+    m_Life.reset();
 }
 
 // Tree
@@ -84,11 +105,34 @@ void CBaseWidget::AddChild(CBaseWidget* child)
     child->ApplyAnchorLayout();
 }
 
-void CBaseWidget::DetachFromParentLinks()
+void CBaseWidget::ClearParentLinks()
 {
     m_Parent = nullptr;
     m_LayoutTransform.parent = nullptr;
+}
+
+void CBaseWidget::DetachFromParentLinks()
+{
+    ClearParentLinks();
     SetColor(m_Color, true);
+}
+
+void CBaseWidget::LeaveParentList(bool evenWhileWalking)
+{
+    CBaseWidget* parent = m_Parent;
+    if (!parent)
+        return;
+    std::erase(parent->m_PendingAdds, this);
+    auto listed = std::find(parent->m_Children.begin(), parent->m_Children.end(), this);
+    if (listed != parent->m_Children.end())
+    {
+        // A walk of the list skips a widget marked for deletion; the end-of-frame clean-up or the flush drops it.
+        if (parent->IsWalking() && !evenWhileWalking)
+            return;
+        parent->m_Children.erase(listed);
+        parent->ForgetDeferredOpsOf(this);
+    }
+    ClearParentLinks();
 }
 
 void CBaseWidget::RemoveChild(CBaseWidget* child)
@@ -181,13 +225,22 @@ void CBaseWidget::MoveToParent(CBaseWidget* newParent, bool keepWorld)
 
 void CBaseWidget::Destroy()
 {
+    std::vector<CBaseWidget*> doomed;
+    DestroyInto(doomed);
+    // Queued last and all at once: from here on the main thread's flush may delete any of them.
+    CWidgetPool::GetInstance().QueueForDeletion(doomed);
+}
+
+void CBaseWidget::DestroyInto(std::vector<CBaseWidget*>& doomed)
+{
+    doomed.push_back(this);
     if (m_Persistent)
+    {
         DetachFromParentLinks();
-    else
-        m_MarkedForDeletion = true;
-    CWidgetPool::GetInstance().QueueForDeletion(this);
-    if (m_Persistent)
         return;
+    }
+    m_MarkedForDeletion = true;
+    LeaveParentList(false);
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
     m_DeferredOps.clear();
@@ -195,29 +248,35 @@ void CBaseWidget::Destroy()
     children.insert(children.end(), m_PendingAdds.begin(), m_PendingAdds.end());
     m_PendingAdds.clear();
     for (CBaseWidget* child : children)
-        child->Destroy();
+    {
+        if (child->m_Parent == this)
+            child->ClearParentLinks();
+        child->DestroyInto(doomed);
+    }
 }
 
 CBaseWidget* CBaseWidget::GetChildByTag(int tag, bool recursive)
 {
-    return FindChild([tag](const CBaseWidget& child) { return child.m_Tag == tag; }, recursive);
+    return FindChild([tag](const CBaseWidget& child) { return child.m_Tag == tag; }, recursive, true);
 }
 
 CBaseWidget* CBaseWidget::GetChildByName(const std::string& name, bool recursive)
 {
-    return FindChild([&name](const CBaseWidget& child) { return child.m_Name == name; }, recursive);
+    return FindChild([&name](const CBaseWidget& child) { return child.m_Name == name; }, recursive, false);
 }
 
 // Children that were added during a walk and have not entered the list yet are found too.
-CBaseWidget* CBaseWidget::FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive)
+// A widget whose children use tags for their own bookkeeping (a text's glyphs) keeps them out of tag lookups.
+CBaseWidget* CBaseWidget::FindChild(const std::function<bool(const CBaseWidget&)>& matches, bool recursive,
+                                    bool byTag)
 {
     const auto search = [&](const auto& list) -> CBaseWidget* {
         for (CBaseWidget* child : list)
         {
             if (matches(*child))
                 return child;
-            if (recursive)
-                if (CBaseWidget* found = child->FindChild(matches, true))
+            if (recursive && !(byTag && child->m_ChildTagsPrivate))
+                if (CBaseWidget* found = child->FindChild(matches, true, byTag))
                     return found;
         }
         return nullptr;

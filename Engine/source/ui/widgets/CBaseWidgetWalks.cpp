@@ -282,10 +282,14 @@ void CBaseWidget::CleanupChildren()
                                        [](const CBaseWidget* child) { return child->IsMarkedForDeletion(); });
     if (anyMarked)
     {
-        for (const CBaseWidget* child : m_Children)
+        for (CBaseWidget* child : m_Children)
         {
-            if (child->IsMarkedForDeletion())
-                ForgetDeferredOpsOf(child);
+            if (!child->IsMarkedForDeletion())
+                continue;
+            ForgetDeferredOpsOf(child);
+            // Out of the list, the child must not reach back here should this widget be deleted first.
+            if (child->m_Parent == this)
+                child->ClearParentLinks();
         }
         std::erase_if(m_Children, [](const CBaseWidget* child) { return child->IsMarkedForDeletion(); });
     }

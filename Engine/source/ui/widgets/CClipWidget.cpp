@@ -18,6 +18,8 @@ namespace QEL::veltrum::ui
 namespace
 {
 constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
+// Clips nest their parts a few levels deep; a file nesting them without end would exhaust the stack.
+constexpr int kMaxPartDepth = 64;
 
 std::string WithForwardSlashes(std::string path)
 {
@@ -101,17 +103,21 @@ void CClipWidget::LoadFromXML(const std::string& path, const std::string& animat
     else
     {
         m_TotalTime = time.as_float();
+        bool tooDeep = false;
         for (pugi::xml_node element = animation.first_child(); element; element = element.next_sibling())
         {
             if (element.type() == pugi::node_element)
-                BuildPart(element);
+                BuildPart(element, tooDeep);
         }
+        if (tooDeep)
+            ConsoleError("Parts nested deeper than " + std::to_string(kMaxPartDepth) + " levels in clip - " + path +
+                         " - the deeper parts are skipped");
         ApplyProgress(0.0f);
     }
     file->Release();
 }
 
-void CClipWidget::BuildPart(const pugi::xml_node& element)
+void CClipWidget::BuildPart(const pugi::xml_node& element, bool& tooDeep)
 {
     CClipWidget* part = Create();
     part->SetOwnedPart(true);
@@ -140,10 +146,12 @@ void CClipWidget::BuildPart(const pugi::xml_node& element)
     {
         if (child.type() != pugi::node_element)
             continue;
-        if (std::strcmp(child.name(), "movingPart") == 0)
-            part->BuildPart(child);
-        else
+        if (std::strcmp(child.name(), "movingPart") != 0)
             part->AddKeyframe(child, centerX, centerY);
+        else if (part->m_Depth >= kMaxPartDepth)
+            tooDeep = true;
+        else
+            part->BuildPart(child, tooDeep);
     }
 }
 

@@ -116,6 +116,8 @@ void CTextWidget::Init()
     m_GlyphContainer->SetBulkUpdate(true);
     // Glyphs all share one layer; sorting them on every add would only cost time.
     m_GlyphContainer->SetSortMode(kSortByInsertion);
+    // Glyph tags are character codes, not the screen's tags: lookups from outside must not find them.
+    m_GlyphContainer->SetChildTagsPrivate(true);
 }
 
 void CTextWidget::ReleaseFontTexture()

@@ -33,6 +33,16 @@ void CWidgetPool::QueueForDeletion(CBaseWidget* widget)
         m_DeletionQueue.push_back(widget);
 }
 
+void CWidgetPool::QueueForDeletion(const std::vector<CBaseWidget*>& widgets)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (CBaseWidget* widget : widgets)
+    {
+        if (m_Live.erase(widget) > 0)
+            m_DeletionQueue.push_back(widget);
+    }
+}
+
 void CWidgetPool::SetDeletionListener(std::function<void(CBaseWidget*)> listener)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -61,6 +71,8 @@ void CWidgetPool::Flush()
         // Deleted outside the lock: the destructor destroys its children, which queues them here.
         if (!widget->IsPersistent())
         {
+            // Out of any child list and its handles expired, whatever became of its parent.
+            widget->PrepareForDeletion();
             if (listener)
                 listener(widget);
             delete widget;

@@ -50,12 +50,7 @@ CWindowWidget* CWindowWidget::Create()
     return window;
 }
 
-CWindowWidget::~CWindowWidget()
-{
-    // The queue may outlive this window within the same flush; its destroy hook must not reach back here.
-    if (m_AnimationQueue)
-        m_AnimationQueue->SetDestroyCallback(nullptr);
-}
+CWindowWidget::~CWindowWidget() = default;
 
 void CWindowWidget::Init()
 {
@@ -182,27 +177,27 @@ void CWindowWidget::PlayHideAnimation()
     RunAnimation(queue);
 }
 
+CActionQueue* CWindowWidget::GetAnimationQueue() const
+{
+    CActionQueue* queue = m_AnimationQueue.Get();
+    return queue && !queue->IsMarkedForDeletion() ? queue : nullptr;
+}
+
 void CWindowWidget::RunAnimation(CActionQueue* queue)
 {
     CancelAnimation();
-    m_AnimationQueue = queue;
-    queue->SetDestroyCallback([this, queue] {
-        if (m_AnimationQueue == queue)
-            m_AnimationQueue = nullptr;
-    });
+    m_AnimationQueue = CWidgetHandle<CActionQueue>(queue);
     AddChild(queue);
 }
 
 void CWindowWidget::CancelAnimation()
 {
-    CActionQueue* queue = m_AnimationQueue;
-    if (!queue)
-        return;
-    m_AnimationQueue = nullptr;
-    queue->SetDestroyCallback(nullptr);
-    // Destroyed without finishing: the update walk skips it from now on, so its end hook never runs. It leaves
-    // the child list at the end of the frame, which also keeps a walk of that list intact.
-    queue->Destroy();
+    CActionQueue* queue = m_AnimationQueue.Get();
+    m_AnimationQueue.Reset();
+    // Destroyed without finishing: its end hook never runs. It leaves the child list at once, or, while that
+    // list is walked, at the end of the frame or at the latest when the pool deletes it.
+    if (queue && !queue->IsMarkedForDeletion())
+        queue->Destroy();
 }
 
 void CWindowWidget::PlaySound(const std::string& name) const

@@ -32,6 +32,24 @@ class LoadingFile
     LoadingFile& operator=(const LoadingFile&) = delete;
 };
 
+// Screens nest their objects a few levels deep; a file nesting them without end would exhaust the stack.
+constexpr int kMaxNesting = 64;
+thread_local int t_Nesting = 0;
+thread_local bool t_NestingReported = false;
+
+class NestingLevel
+{
+  public:
+    NestingLevel() { ++t_Nesting; }
+    ~NestingLevel()
+    {
+        if (--t_Nesting == 0)
+            t_NestingReported = false;
+    }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
 void ReportError(const std::string& text)
 {
     if (g_GameApplication)
@@ -53,6 +71,19 @@ int BlendModeByName(const std::string& name, int current)
 
 void CreateChildren(const pugi::xml_node& first, CBaseWidget* parent)
 {
+    if (t_Nesting >= kMaxNesting)
+    {
+        // Once per load: every object below the bound is skipped with its subtree.
+        if (!t_NestingReported)
+        {
+            const std::string file = t_FilesBeingLoaded.empty() ? std::string("a screen element")
+                                                                 : t_FilesBeingLoaded.back();
+            ReportError("Objects nested deeper than " + std::to_string(kMaxNesting) + " levels in " + file +
+                        " - the deeper objects are skipped");
+        }
+        t_NestingReported = true;
+        return;
+    }
     for (pugi::xml_node element = first; element; element = element.next_sibling())
     {
         if (element.type() != pugi::node_element || std::string(element.name()) != "object")
@@ -107,6 +138,7 @@ void CBaseWidget::LoadFromXML(const std::string& path)
 
 void CBaseWidget::ApplyXMLElement(const pugi::xml_node& element)
 {
+    NestingLevel level;
     m_LayoutSuspended = true;
     m_BulkUpdate = true;
 
