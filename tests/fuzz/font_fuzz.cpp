@@ -5,6 +5,7 @@
 
 #include "CBaseWidget.h"
 #include "CFontManager.h"
+#include "CResourceManager.h"
 #include "CTextWidget.h"
 
 #include <string>
@@ -12,7 +13,8 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qelfuzz::StartHeadlessProcess(argc, argv);
-    qelfuzz::Engine();
+    // The page stays cached for the whole run, so each input costs its descriptor and not a texture load.
+    qelfuzz::Engine().GetResourceManager().GetResource("fonts/text.png");
     qelfuzz::PutInput("fonts.xml",
                       std::string("<fonts><font name=\"fuzz\" descPath=\"fuzz/font.xml\" texturePath=\"fonts/text.png\"/>"
                                   "</fonts>"));

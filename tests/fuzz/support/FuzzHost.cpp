@@ -171,6 +171,7 @@ QEL::CGameApplication& Engine()
         made->LoadTextureAtlases();
         made->GetSoundManager().SetForegroundCheck([] { return true; });
         made->GetSoundManager().Init();
+        made->LoadVideoManager();
         return made;
     }();
     return *application;

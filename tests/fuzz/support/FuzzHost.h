@@ -19,7 +19,8 @@ void StartHeadlessProcess(int* argc, char*** argv);
 void StartHeadlessProcess();
 
 // The application g_GameApplication, made on first use: the edition, the configuration and the texts read, the
-// recording device made, then the fallback texture, the fonts, the atlases and the sound device loaded.
+// recording device made, then the fallback texture, the fonts, the atlases, the sound device and the video manager
+// loaded.
 QEL::CGameApplication& Engine();
 
 // Writes an input as "fuzz/<name>" under the resources folder and answers that resource path.
