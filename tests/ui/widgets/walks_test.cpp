@@ -67,7 +67,7 @@ TEST_P(OverlappingSiblingsTest, TheLaterSiblingGetsTheClickFirstAndItsResultDeci
     EventLog topLog;
     bottomLog.Attach(bottom);
     topLog.Attach(top);
-    topLog.answer = [this](CBaseWidget_EventType) { return GetParam().topAnswer; };
+    topLog.answer = [answer = GetParam().topAnswer](CBaseWidget_EventType) { return answer; };
 
     const ReturnCodes result = root->OnMouseUp(Vector(75, 75), 0);
     EXPECT_EQ(topLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});

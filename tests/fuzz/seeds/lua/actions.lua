@@ -1,0 +1,11 @@
+hits = 0
+q = CActionQueue()
+root:AddChild(q)
+q:SetRepeatType(RepeatType_Unlimited, 0)
+w = CBaseWidget()
+root:AddChild(w)
+q:AddAction(CMoveToAction(w, 0.3, Vector(40, -20, 0)))
+q:AddAction(CScaleByAction(w, 0.3, Vector(1, 2, 0)))
+q:AddAction(CAlphaToAction(w, 0.3, 100))
+q:AddAction(CSleepAction(0.1))
+q:AddAction(CCallbackAction(function() hits = hits + 1 end))
