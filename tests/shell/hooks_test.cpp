@@ -43,6 +43,8 @@ class StartUpHooks : public qeltest::WidgetTest
         }
         delete g_ScenesManager;
         g_MainScenesManager = nullptr;
+        // The sound's focus watcher asks the window for the foreground until it stops: it stops first.
+        application.GetSoundManager().Shutdown();
         window::Shutdown();
         window::ClearFakeDesktop();
     }

@@ -47,7 +47,8 @@ TEST(FakeClock, StandsStillUntilAdvancedAndSleepsAdvanceItAtOnce)
     EXPECT_EQ(fake.Now(), 5016u);
     const auto start = std::chrono::steady_clock::now();
     timer::Sleep(5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // no real wait
+    // A real wait would take the whole five seconds; the margin leaves room for a machine that stalls.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
     EXPECT_EQ(timer::TimeGetTime(), 10016u);
     std::uint64_t seenOnOtherThread = 0;
     std::thread other([&] { seenOnOtherThread = timer::TimeGetTime(); });

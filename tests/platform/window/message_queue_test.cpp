@@ -29,9 +29,7 @@ TEST_F(MessageQueue, HandsOutOneMessagePerTakeAndAnswersAtOnceWhenEmpty)
         EXPECT_EQ(message.message, window::WM_MOUSEMOVE);
         EXPECT_EQ(window::GetXLParam(message.lParam), expectedX);
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(window::PeekMessage(message));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)); // it does not wait for input
+    EXPECT_FALSE(window::PeekMessage(message)); // with no input it answers at once: a wait would never end
 }
 
 TEST_F(MessageQueue, KeyDownCarriesTheCharacterItTypedBeforeAnyCharacterMessage)
