@@ -1,0 +1,225 @@
+// The generated shell art, read back as the game reads it: every recipe rendered at its declared size, the atlas
+// page through the engine's atlas loader, and a damaged recipe stopping the generator with its name.
+
+#include "services/files/FilesFixture.h"
+#include "support/TestPaths.h"
+
+#include "CLog.h"
+#include "CResourceManager.h"
+#include "CTextureAtlases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <jpeglib.h>
+#include <png.h>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+
+    unsigned char Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+};
+
+Image ReadPng(const std::string& path)
+{
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return image;
+    png.format = PNG_FORMAT_RGBA;
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
+        return Image{};
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    return image;
+}
+
+bool ReadJpegSize(const std::string& path, int& width, int& height)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return read;
+}
+
+struct Recipe
+{
+    std::string name; // "ui/button/normal"
+    int width = 0, height = 0;
+};
+
+const fs::path& RecipeFolder()
+{
+    static const fs::path folder = qeltest::SourcePath("tools/artgen/recipes");
+    return folder;
+}
+
+std::vector<Recipe> Recipes()
+{
+    std::vector<Recipe> recipes;
+    for (const auto& entry : fs::recursive_directory_iterator(RecipeFolder()))
+    {
+        if (entry.path().extension() != ".svg")
+            continue;
+        pugi::xml_document svg;
+        svg.load_file(entry.path().c_str());
+        Recipe recipe;
+        recipe.name = fs::relative(entry.path(), RecipeFolder()).replace_extension().generic_string();
+        recipe.width = svg.child("svg").attribute("width").as_int();
+        recipe.height = svg.child("svg").attribute("height").as_int();
+        recipes.push_back(recipe);
+    }
+    return recipes;
+}
+
+bool IsBackground(const Recipe& recipe) { return recipe.name.rfind("backgrounds/", 0) == 0; }
+
+TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
+{
+    const std::vector<Recipe> recipes = Recipes();
+    ASSERT_FALSE(recipes.empty());
+    for (const Recipe& recipe : recipes)
+    {
+        SCOPED_TRACE(recipe.name);
+        ASSERT_GT(recipe.width, 0);
+        if (IsBackground(recipe))
+        {
+            int width = 0, height = 0;
+            ASSERT_TRUE(ReadJpegSize(qeltest::BuiltResourcesPath("images/" + recipe.name + ".jpg"), width, height));
+            EXPECT_EQ(width, recipe.width);
+            EXPECT_EQ(height, recipe.height);
+            continue;
+        }
+        const Image image = ReadPng(qeltest::BuiltResourcesPath("images/" + recipe.name + ".png"));
+        ASSERT_EQ(image.width, recipe.width);
+        ASSERT_EQ(image.height, recipe.height);
+        int opaque = 0, partial = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const unsigned char alpha = image.Alpha(x, y);
+                opaque += alpha == 255;
+                partial += alpha > 0 && alpha < 255;
+            }
+        // Shapes carry soft edges or see-through parts (the overlay is see-through throughout).
+        EXPECT_GT(partial, 0);
+        if (recipe.name == "ui/overlay")
+            EXPECT_EQ(opaque, 0);
+        else
+        {
+            EXPECT_GT(opaque, 0);
+            // Rounded shapes leave the picture's corner clear.
+            EXPECT_EQ(image.Alpha(0, 0), 0);
+        }
+    }
+}
+
+TEST(ArtRecipes, EngineAtlasLoaderFindsEveryFrameAtItsSize)
+{
+    qeltest::FilesFixture files;
+    for (const char* name : {"shell_ui.xml", "shell_ui.png"})
+    {
+        std::ifstream in(qeltest::BuiltResourcesPath(std::string("atlases/") + name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.Disk(std::string("atlases/") + name, bytes.str());
+    }
+    QEL::CLog log;
+    QEL::CResourceManager resources(files.Open(), log);
+    QEL::CTextureAtlases atlases(resources);
+    atlases.LoadAtlases("atlases");
+
+    const Image page = ReadPng(qeltest::BuiltResourcesPath("atlases/shell_ui.png"));
+    ASSERT_GT(page.width, 0);
+    size_t frames = 0;
+    for (const Recipe& recipe : Recipes())
+    {
+        if (IsBackground(recipe))
+            continue;
+        SCOPED_TRACE(recipe.name);
+        ++frames;
+        const QEL::CAtlasEntry* entry = atlases.FindEntry("images/" + recipe.name + ".png");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->texturePath, "atlases/shell_ui.png");
+        EXPECT_EQ(entry->width, static_cast<float>(recipe.width));
+        EXPECT_EQ(entry->height, static_cast<float>(recipe.height));
+        // The frame's texture rectangle covers its own pixels of the page, inside the page.
+        EXPECT_NEAR((entry->uR - entry->uL) * page.width, recipe.width + 1.0f, 0.01f);
+        EXPECT_NEAR((entry->vB - entry->vT) * page.height, recipe.height + 1.0f, 0.01f);
+        EXPECT_GE(entry->uL, 0.0f);
+        EXPECT_LE(entry->uR, 1.0f);
+        EXPECT_GE(entry->vT, 0.0f);
+        EXPECT_LE(entry->vB, 1.0f);
+    }
+    EXPECT_EQ(atlases.GetEntries().size(), frames);
+}
+
+struct Damage
+{
+    const char* test;
+    const char* recipe; // the damaged recipe's name as the message gives it
+    const char* text;
+};
+
+class DamagedRecipe : public testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(DamagedRecipe, FailsTheRunWithTheRecipesName)
+{
+    const fs::path recipes = fs::current_path() / "recipes";
+    fs::remove_all(recipes);
+    fs::copy(RecipeFolder(), recipes, fs::copy_options::recursive);
+    qeltest::WriteTextFile(recipes / (std::string(GetParam().recipe)), GetParam().text);
+
+    const std::string command = std::string(QEL_BUILD_DIR) + "/tools/artgen/artgen '" + recipes.string() + "' '" +
+                                (fs::current_path() / "out").string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(output.find(GetParam().recipe), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(fs::current_path() / "out" / "atlases" / "shell_ui.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, DamagedRecipe,
+    testing::Values(
+        Damage{"BrokenSvg", "ui/button/over.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" <rect"},
+        Damage{"UnknownPaletteName", "ui/star/full.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\" "
+               "fill=\"{no_such_colour}\"/></svg>"},
+        Damage{"NoSize", "ui/lock.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"8\"/></svg>"},
+        Damage{"NewRecipeNotXml", "ui/extra.svg", "not a picture"}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.test); });
+} // namespace

@@ -1,0 +1,36 @@
+// artgen RECIPES RESOURCES [--sheet PNG]
+// Renders every SVG recipe under RECIPES, after putting the palette's colours in for their {names}:
+//   ui/...          one picture each, packed into the atlas page atlases/shell_ui.png (descriptor
+//                   atlases/shell_ui.xml, frame ids "images/ui/....png") and also written as a loose PNG, since
+//                   widgets ask the file layer whether some state pictures exist;
+//   backgrounds/... full-screen pictures written as JPEG under images/backgrounds/.
+// Any damaged recipe stops the run with its name, so the build fails.
+#include "Atlas.h"
+#include "Recipes.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--sheet"))
+    {
+        std::fprintf(stderr, "usage: artgen RECIPES RESOURCES [--sheet PNG]\n");
+        return 2;
+    }
+    const std::filesystem::path recipes = argv[1], resources = argv[2];
+    artgen::RenderedSet set;
+    std::string error;
+    if (!artgen::RenderAll(recipes, set, error))
+    {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!artgen::WriteAll(set, resources, error) ||
+        (argc == 5 && !artgen::WriteContactSheet(set, argv[4], error)))
+    {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
