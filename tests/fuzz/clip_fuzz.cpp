@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qelfuzz::StartHeadlessProcess(argc, argv);
-    qelfuzz::Engine();
+    qelfuzz::StartEngineProcess(argc, argv);
     return 0;
 }
 

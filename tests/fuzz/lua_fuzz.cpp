@@ -62,8 +62,7 @@ void Sandbox(lua_State* state)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qelfuzz::StartHeadlessProcess(argc, argv);
-    qelfuzz::Engine();
+    qelfuzz::StartEngineProcess(argc, argv);
     QEL::veltrum::managers::CScenesManager::GetInstance();
     return 0;
 }

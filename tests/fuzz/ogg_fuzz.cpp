@@ -14,8 +14,7 @@ constexpr int kStreamRefills = 6;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qelfuzz::StartHeadlessProcess(argc, argv);
-    qelfuzz::Engine();
+    qelfuzz::StartEngineProcess(argc, argv);
     return 0;
 }
 

@@ -204,3 +204,9 @@ void EndInput()
         g_GameApplication->GetResourceManager().ReleaseUnused();
 }
 } // namespace qelfuzz
+
+void qelfuzz::StartEngineProcess(int* argc, char*** argv)
+{
+    StartHeadlessProcess(argc, argv);
+    Engine();
+}

@@ -22,6 +22,9 @@ void StartHeadlessProcess();
 // recording device made, then the fallback texture, the fonts, the atlases, the sound device and the video manager
 // loaded.
 QEL::CGameApplication& Engine();
+// StartHeadlessProcess with libFuzzer's arguments, then the engine started at once, for the targets that read
+// through it.
+void StartEngineProcess(int* argc, char*** argv);
 
 // Writes an input as "fuzz/<name>" under the resources folder and answers that resource path.
 std::string PutInput(const std::string& name, const uint8_t* data, size_t size);
