@@ -61,18 +61,23 @@ bool StartGame()
 {
     auto* application = new CGameApplication();
     g_GameApplication = application;
-    ConfigureApplication(*application);
     application->GetSystemInfo().SetScreenSizeQuery(DesktopSize);
-    application->Init();
-    InstallGameHooks(*application);
+    PrepareApplication(*application);
+    return application->Run();
+}
+
+void PrepareApplication(CGameApplication& application)
+{
+    ConfigureApplication(application);
+    application.Init();
+    InstallGameHooks(application);
 
     bool useLog = false;
-    application->GetConfig().GetBool("use_log", &useLog);
+    application.GetConfig().GetBool("use_log", &useLog);
     if (useLog)
-        application->GetLog().Open("log.txt");
+        application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(GameProfileServices{*application, {}, {}});
-    return application->Run();
+    CreateProfileSlots(GameProfileServices{application, {}, {}});
 }
 
 void InstallGameHooks(CGameApplication& application)

@@ -15,6 +15,10 @@ constexpr const char* kInstanceMutexName = "QEL_MAHJONG_GAME";
 int EntryPoint();
 // Builds and runs the application; answers what its run answered.
 bool StartGame();
+// Everything the start does before the run, on the application that g_GameApplication points to: its file
+// names and sizes, its Init (configuration, texts, files), the hooks, the log when configured, and the game's
+// profile slots with their services.
+void PrepareApplication(QEL::CGameApplication& application);
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"
 // and the full-screen, windowed and design sizes of 1366 x 768.
 void ConfigureApplication(QEL::CGameApplication& application);

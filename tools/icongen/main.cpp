@@ -1,6 +1,6 @@
 // Draws the window icon: two rounded ivory tiles, one behind the other, the front one with a red disc and a
 // green bar, on a transparent ground; or, with --cursor, the game's pointer: a white arrow with a dark rim whose
-// tip is the image's centre, since the cursor widget is centred on the pointer.
+// tip is the image's top-left corner, since the cursor widget hangs from the pointer by that corner.
 // Usage: icongen <output.png> [size] | icongen --cursor <output.png> [size]
 #include <png.h>
 
@@ -102,8 +102,9 @@ float PolygonDistance(float x, float y, const std::vector<std::pair<float, float
 std::vector<Rgba> DrawCursor(int size)
 {
     std::vector<Rgba> pixels(static_cast<std::size_t>(size) * size, Rgba{0, 0, 0, 0});
-    const float s = static_cast<float>(size) / 64.0f;
-    const float tip = size / 2.0f;
+    const float s = 1.4f * static_cast<float>(size) / 64.0f;
+    // Inset by the rim, so that the rim around the tip stays inside the picture.
+    const float tip = 2.0f * s;
     std::vector<std::pair<float, float>> arrow = {{0, 0}, {0, 25}, {6, 19.5f}, {10.5f, 29}, {15, 27},
                                                   {10.5f, 18}, {18, 18}};
     for (auto& [x, y] : arrow)

@@ -1,0 +1,131 @@
+#include "CConfirmWindow.h"
+
+#include "ShellWindows.h"
+
+#include "CGameApplication.h"
+#include "CLocalization.h"
+#include "CTextWidget.h"
+#include "CWidgetPool.h"
+
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CButtonWidget;
+using QEL::veltrum::ui::CButtonWidget_EventType;
+using QEL::veltrum::ui::CTextWidget;
+using QEL::veltrum::ui::CWindowWidget;
+
+namespace
+{
+constexpr const char* kScreenFile = "xml/screens/common/dialog.xml";
+constexpr int kButtons[] = {CConfirmWindow::kOkButton, CConfirmWindow::kYesButton, CConfirmWindow::kNoButton};
+// The decoration that goes with each button.
+constexpr int kDecorationOffset = 200;
+
+CWindowWidget* g_ConfirmWindow = nullptr;
+} // namespace
+
+CConfirmWindow* CConfirmWindow::GetInstance()
+{
+    if (!g_ConfirmWindow)
+    {
+        g_ConfirmWindow = Create();
+        RememberShellWindow(&g_ConfirmWindow);
+    }
+    return static_cast<CConfirmWindow*>(g_ConfirmWindow);
+}
+
+CConfirmWindow* CConfirmWindow::Create()
+{
+    auto* window = new CConfirmWindow();
+    window->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
+    return window;
+}
+
+CConfirmWindow::~CConfirmWindow()
+{
+    m_Accept = nullptr;
+    m_Decline = nullptr;
+}
+
+void CConfirmWindow::Init()
+{
+    RemoveAllChildren();
+    CWindowWidget::Init();
+    SetPersistent(true);
+    LoadFromXML(kScreenFile);
+    m_PressedButton = kNoButtonPressed;
+    m_Accept = nullptr;
+    for (int tag : kButtons)
+        if (auto* button = dynamic_cast<CButtonWidget*>(GetChildByTag(tag, true)))
+            button->SetCallback([this](CBaseWidget* sender, CButtonWidget_EventType event) { OnButton(sender, event); });
+}
+
+void CConfirmWindow::Setup(int mode, std::function<void()> accept, std::function<void()> decline)
+{
+    m_PressedButton = kNoButtonPressed;
+    m_Mode = mode;
+    for (int tag : kButtons)
+        ShowPart(tag, false);
+    if (mode == 0)
+        ShowPart(kOkButton, true);
+    else if (mode == 1)
+    {
+        ShowPart(kYesButton, true);
+        ShowPart(kNoButton, true);
+    }
+    m_Accept = std::move(accept);
+    m_Decline = std::move(decline);
+}
+
+void CConfirmWindow::ShowPart(int tag, bool shown)
+{
+    if (CBaseWidget* button = GetChildByTag(tag, true))
+    {
+        button->SetVisible(shown);
+        button->SetDisabled(!shown);
+    }
+    if (CBaseWidget* decoration = GetChildByTag(tag + kDecorationOffset, true))
+        decoration->SetVisible(shown);
+}
+
+void CConfirmWindow::SetTextKeys(const std::string& titleKey, const std::string& textKey)
+{
+    if (!g_GameApplication)
+        return;
+    QEL::CLocalization& texts = g_GameApplication->GetLocalization();
+    SetTexts(texts.GetText(titleKey), texts.GetText(textKey));
+}
+
+void CConfirmWindow::SetTexts(const std::wstring& title, const std::wstring& text)
+{
+    SetText(kTitleText, title);
+    SetText(kBodyText, text);
+}
+
+void CConfirmWindow::SetText(int tag, const std::wstring& text)
+{
+    if (auto* widget = dynamic_cast<CTextWidget*>(GetChildByTag(tag, true)))
+        widget->SetText(text);
+}
+
+void CConfirmWindow::OnButton(CBaseWidget* sender, CButtonWidget_EventType event)
+{
+    if (event != QEL::veltrum::ui::CButtonWidget_EventType_Click || !sender)
+        return;
+    m_PressedButton = sender->GetTag();
+    Hide();
+}
+
+void CConfirmWindow::OnHidden()
+{
+    const bool accepted = m_PressedButton == kOkButton || m_PressedButton == kYesButton;
+    // Taken first: the function may well set the dialog up again for its next question, which the reset and
+    // detaching below must not undo.
+    const std::function<void()> reply = accepted ? m_Accept : m_Decline;
+    m_PressedButton = kNoButtonPressed;
+    m_Accept = nullptr;
+    if (CBaseWidget* parent = GetParent())
+        parent->RemoveChild(this);
+    if (reply)
+        reply();
+}

@@ -1,0 +1,39 @@
+#include "ShellWindows.h"
+
+#include "CWindowWidget.h"
+
+#include <algorithm>
+#include <vector>
+
+using QEL::veltrum::ui::CWindowWidget;
+
+namespace
+{
+std::vector<CWindowWidget**>& Slots()
+{
+    static std::vector<CWindowWidget**> slots;
+    return slots;
+}
+} // namespace
+
+void RememberShellWindow(CWindowWidget** slot)
+{
+    std::vector<CWindowWidget**>& slots = Slots();
+    if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end())
+        slots.push_back(slot);
+}
+
+void DestroyShellWindows()
+{
+    for (CWindowWidget** slot : Slots())
+    {
+        CWindowWidget* window = *slot;
+        *slot = nullptr;
+        if (!window)
+            continue;
+        if (window->GetParent())
+            window->GetParent()->RemoveChild(window);
+        window->SetPersistent(false);
+        window->Destroy();
+    }
+}

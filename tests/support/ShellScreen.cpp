@@ -1,0 +1,207 @@
+#include "support/ShellScreen.h"
+
+#include "support/HeadlessRender.h"
+#include "support/ImageFiles.h"
+
+#include "CPlayersManager.h"
+#include "CRender.h"
+#include "CScenesManager.h"
+#include "CSoundManager.h"
+#include "CTimeManager.h"
+#include "CWidgetPool.h"
+#include "shell/GameHooks.h"
+#include "shell/StartUp.h"
+#include "shell/windows/ShellWindows.h"
+
+#include "gfx/Device.h"
+#include "window/Desktop.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+
+namespace qeltest
+{
+using QEL::Vector;
+using QEL::veltrum::managers::CScenesManager;
+using QEL::veltrum::ui::CBaseWidget;
+
+namespace
+{
+constexpr int kLeftButton = 0;
+
+void EndScenes()
+{
+    if (g_ScenesManager && g_ScenesManager->GetRoot())
+    {
+        g_ScenesManager->SetScene(nullptr);
+        if (g_ScenesManager->GetRoot())
+            g_ScenesManager->GetRoot()->Destroy();
+    }
+    delete g_ScenesManager;
+    g_MainScenesManager = nullptr;
+}
+} // namespace
+
+ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight)
+{
+    EndScenes();
+    g_GameApplication = &application;
+    platform::window::SetFakeDesktop(desktopWidth, desktopHeight, 96.0f);
+    application.GetSystemInfo().SetScreenSizeQuery(
+        [=] { return Vector(float(desktopWidth), float(desktopHeight), 0.0f); });
+    PrepareApplication(application);
+    application.GetTimeManager().Init();
+    m_Window = StartHeadlessRender(application, true, kWidth, kHeight);
+    EXPECT_TRUE(sound.Start(application.GetSoundManager())) << "no loopback sound device";
+    application.SetSoundBankPath("xml/sounds.xml");
+    application.LoadEngine();
+
+    m_Scene = CBaseWidget::Create();
+    m_Scene->SetSizeF(float(kWidth), float(kHeight), 0.0f);
+    m_Scene->SetName("plain scene");
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(m_Scene);
+    // The first frame takes the start's step; the tests begin on a settled one.
+    Frames(2);
+}
+
+ShellScreenTest::~ShellScreenTest()
+{
+    DestroyShellWindows();
+    EndScenes();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+    application.GetResourceManager().ReleaseUnused();
+    application.GetSoundManager().Shutdown();
+    application.GetRender().ReleaseDevice();
+    g_GameApplication = nullptr;
+    platform::window::ClearFakeDesktop();
+}
+
+void ShellScreenTest::Frames(int count, int milliseconds)
+{
+    for (int frame = 0; frame < count; ++frame)
+    {
+        m_Clock.Advance(static_cast<std::uint64_t>(milliseconds));
+        application.Update();
+        application.Draw();
+    }
+}
+
+void ShellScreenTest::RunFor(double seconds)
+{
+    const int frames = static_cast<int>(seconds * 1000.0 / 17.0 + 0.999);
+    Frames(frames);
+}
+
+void ShellScreenTest::MoveTo(float x, float y)
+{
+    application.GetInputManager().SetPointerPosition(static_cast<int>(x), static_cast<int>(y), true);
+    OnGameMouseMove();
+}
+
+void ShellScreenTest::Press() { OnGameMouseDown(kLeftButton); }
+
+void ShellScreenTest::Release() { OnGameMouseUp(kLeftButton); }
+
+void ShellScreenTest::Click(float x, float y)
+{
+    MoveTo(x, y);
+    Frames();
+    Press();
+    Frames();
+    Release();
+    Frames();
+}
+
+Vector ShellScreenTest::CentreOf(CBaseWidget* widget)
+{
+    if (!widget)
+        return Vector(-1.0f, -1.0f, 0.0f);
+    widget->UpdateCornerQuad();
+    Vector sum;
+    for (const Vector& corner : widget->GetHitPolygon())
+        sum = sum + corner;
+    const float count = static_cast<float>(widget->GetHitPolygon().size());
+    // The pointer's design units have their origin at the screen's centre, one unit to a pixel here.
+    return Vector(sum.x / count + kWidth / 2.0f, sum.y / count + kHeight / 2.0f, 0.0f);
+}
+
+void ShellScreenTest::ClickWidget(CBaseWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    const Vector centre = CentreOf(widget);
+    Click(centre.x, centre.y);
+}
+
+void ShellScreenTest::Key(int virtualKey, wchar_t typed)
+{
+    QEL::CInputManager& input = application.GetInputManager();
+    if (typed != 0)
+        input.SetTypedChar(typed);
+    OnGameKeyDown(virtualKey);
+    input.SetKeyDown(virtualKey, true);
+    Frames();
+    OnGameKeyUp(virtualKey);
+    input.SetKeyDown(virtualKey, false);
+    Frames();
+}
+
+void ShellScreenTest::UseLanguage(const std::string& locale)
+{
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("elements").append_child("element");
+    element.append_attribute("id") = "locale";
+    element.append_attribute("type") = "string";
+    element.append_attribute("value") = locale.c_str();
+    application.GetConfig().ParseElements(document.document_element());
+    application.GetLocalization().Load(application.GetLocalizationPath());
+}
+
+QEL::CBasePlayer* ShellScreenTest::MakeCurrentPlayer(const std::wstring& name)
+{
+    QEL::CPlayersManager& players = application.GetPlayersManager();
+    EXPECT_TRUE(players.AddPlayer(name));
+    return players.GetCurrentPlayer();
+}
+
+bool ShellScreenTest::IsPlaying(const std::string& name) { return application.GetSoundManager().IsPlaying(name); }
+
+void ShellScreenTest::StopSounds()
+{
+    pugi::xml_document bank;
+    const std::string path = application.GetSystemInfo().GetResourcesPathUtf8() + "xml/sounds.xml";
+    if (!bank.load_file(path.c_str()))
+        return;
+    for (const pugi::xml_node& entry : bank.child("sounds").children("sound"))
+        application.GetSoundManager().Stop(entry.attribute("name").as_string());
+}
+
+void ShellScreenTest::ReadBack()
+{
+    m_Pixels.clear();
+    platform::gfx::IDevice* device = application.GetRender().GetDevice();
+    if (!device || !device->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight))
+        m_PixelsWidth = m_PixelsHeight = 0;
+}
+
+uint32_t ShellScreenTest::PixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || uint32_t(x) >= m_PixelsWidth || uint32_t(y) >= m_PixelsHeight)
+        return 0;
+    return m_Pixels[size_t(y) * m_PixelsWidth + size_t(x)];
+}
+
+bool ShellScreenTest::Screenshot(const std::string& name)
+{
+    Frames();
+    ReadBack();
+    if (m_PixelsWidth == 0)
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(QEL_BUILD_DIR) / "screenshots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    WritePng((folder / (name + ".png")).string(), int(m_PixelsWidth), int(m_PixelsHeight), m_Pixels);
+    return std::filesystem::exists(folder / (name + ".png"));
+}
+} // namespace qeltest

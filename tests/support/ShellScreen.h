@@ -1,0 +1,89 @@
+#pragma once
+// The program as it starts, headless, for the shell's screens: the start-up's own preparation (file names,
+// sizes, configuration, texts, hooks, profile slots) over the built Resources folder, the GL device of a
+// hidden 1366 x 768 window, the engine loaded with the sound bank on OpenAL's loopback device (nothing is mixed
+// until a test asks, so a sound that was started is still playing), a fake clock that drives whole frames of
+// the application, a plain current scene, and pointer and key input through the game's input hooks in window
+// pixels. Screenshots go to the build's screenshots folder.
+
+#include "CBaseWidget.h"
+#include "CGameApplication.h"
+
+#include "clock/ScopedFakeClock.h"
+#include "gfx/OffscreenWindow.h"
+
+#include "support/LoopbackSound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QEL
+{
+class CBasePlayer;
+}
+
+namespace qeltest
+{
+class ShellScreenTest : public testing::Test
+{
+  protected:
+    static constexpr int kWidth = 1366;
+    static constexpr int kHeight = 768;
+
+    // The desktop that the start-up and the display modes see; on the default one the game fills it in full
+    // screen and a window of the design size fits it.
+    explicit ShellScreenTest(int desktopWidth = kWidth, int desktopHeight = kHeight);
+    ~ShellScreenTest() override;
+
+    // The plain current scene: a screen-sized container, catching touch and keys.
+    QEL::veltrum::ui::CBaseWidget* Scene() const { return m_Scene; }
+
+    // Whole frames of the application (update, draw, end of frame), each after the given milliseconds.
+    void Frames(int count = 1, int milliseconds = 17);
+    // Frames of 17 ms until the seconds have passed on the fake clock.
+    void RunFor(double seconds);
+
+    // Input as the window procedure gives it, in window pixels from the top-left corner.
+    void MoveTo(float x, float y);
+    void Press();
+    void Release();
+    void Click(float x, float y);
+    // Moves to the widget's centre on screen, presses and releases, one frame between each.
+    void ClickWidget(QEL::veltrum::ui::CBaseWidget* widget);
+    void Key(int virtualKey, wchar_t typed = 0);
+    // The window pixel under the centre of the widget's hit area.
+    static QEL::Vector CentreOf(QEL::veltrum::ui::CBaseWidget* widget);
+
+    // The configuration's locale set and the texts read again; windows made afterwards show that language.
+    void UseLanguage(const std::string& locale);
+
+    // A created profile made current, with the given name.
+    QEL::CBasePlayer* MakeCurrentPlayer(const std::wstring& name = L"Tester");
+
+    bool IsPlaying(const std::string& sound);
+    // Stops every sound of the bank, so that the next one started can be told apart.
+    void StopSounds();
+
+    // Draws a frame, reads the back buffer and writes it to <build>/screenshots/<name>.png; false when it could
+    // not be read or written.
+    bool Screenshot(const std::string& name);
+    // The last frame's pixel 0xAARRGGBB at (x, y) from the top-left (after ReadBack).
+    void ReadBack();
+    uint32_t PixelAt(int x, int y) const;
+
+    QEL::CGameApplication application;
+    LoopbackSound sound;
+
+  private:
+    platform::clock::ScopedFakeClock m_Clock{10000};
+    std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
+    QEL::veltrum::ui::CBaseWidget* m_Scene = nullptr;
+    std::vector<uint32_t> m_Pixels;
+    uint32_t m_PixelsWidth = 0;
+    uint32_t m_PixelsHeight = 0;
+};
+} // namespace qeltest
