@@ -5,6 +5,7 @@
 #include "CGameApplication.h"
 #include "ConsoleOutput.h"
 #include "shell/profiles/ProfileSlots.h"
+#include "shell/scenes/LoaderThread.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
@@ -71,6 +72,7 @@ void PrepareApplication(CGameApplication& application)
     ConfigureApplication(application);
     application.Init();
     InstallGameHooks(application);
+    application.SetExitCallback(LoaderThread::StopAndWait);
 
     bool useLog = false;
     application.GetConfig().GetBool("use_log", &useLog);
