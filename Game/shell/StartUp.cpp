@@ -5,6 +5,7 @@
 #include "CGameApplication.h"
 #include "ConsoleOutput.h"
 #include "shell/profiles/ProfileSlots.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
@@ -77,7 +78,7 @@ void PrepareApplication(CGameApplication& application)
     if (useLog)
         application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(GameProfileServices{application, {}, {}});
+    CreateProfileSlots(GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
 void InstallGameHooks(CGameApplication& application)
