@@ -6,7 +6,6 @@
 #include "CLocalization.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
-#include "CWidgetPool.h"
 #include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -24,23 +23,9 @@ constexpr const char* kOpenSound = "trophy";
 CWindowWidget* g_TrophyWindow = nullptr;
 } // namespace
 
-CTrophyWindow* CTrophyWindow::GetInstance()
-{
-    if (!g_TrophyWindow)
-    {
-        g_TrophyWindow = Create();
-        RememberShellWindow(&g_TrophyWindow);
-    }
-    return static_cast<CTrophyWindow*>(g_TrophyWindow);
-}
+CTrophyWindow* CTrophyWindow::GetInstance() { return GetShellWindow<CTrophyWindow>(g_TrophyWindow); }
 
-CTrophyWindow* CTrophyWindow::Create()
-{
-    auto* window = new CTrophyWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CTrophyWindow* CTrophyWindow::Create() { return MakeShellWindow<CTrophyWindow>(); }
 
 bool CTrophyWindow::IsNoticeBusy() { return g_TrophyWindow && static_cast<CTrophyWindow*>(g_TrophyWindow)->m_Busy; }
 
