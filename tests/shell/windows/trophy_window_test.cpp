@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace
@@ -70,6 +71,8 @@ struct Closing
     const char* name;
     Close close;
 };
+
+void PrintTo(const Closing& closing, std::ostream* out) { *out << closing.name; }
 
 class TrophyNoticeCloses : public TrophyNotice, public testing::WithParamInterface<Closing>
 {
