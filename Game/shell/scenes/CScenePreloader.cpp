@@ -1,6 +1,7 @@
 #include "CScenePreloader.h"
 
 #include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "CActionQueue.h"
 #include "CBasePlayer.h"
@@ -79,7 +80,7 @@ std::vector<LoaderStep> CScenePreloader::LoaderSteps()
         Step(kStepPause, 0.65f, [] { CConfirmWindow::GetInstance(); }),
         Step(kStepPause, 0.75f),
         Step(kStepPause, 0.85f),
-        Step(kStepPause, none),
+        Step(kStepPause, none, [] { CTrophyWindow::GetInstance(); }),
         Step(kStepPause, 0.9f),
         Step(kStepPause, 0.96f),
         Step(kStepPause, 0.98f),
