@@ -40,15 +40,7 @@ void ShowDirectChild(CBaseWidget* look, int tag, bool shown)
 }
 } // namespace
 
-CSelectLevelWindow* CSelectLevelWindow::GetInstance()
-{
-    if (!g_SelectLevelWindow)
-    {
-        g_SelectLevelWindow = Create();
-        RememberShellWindow(&g_SelectLevelWindow);
-    }
-    return static_cast<CSelectLevelWindow*>(g_SelectLevelWindow);
-}
+CSelectLevelWindow* CSelectLevelWindow::GetInstance() { return GetShellWindow<CSelectLevelWindow>(g_SelectLevelWindow); }
 
 CSelectLevelWindow* CSelectLevelWindow::Find() { return static_cast<CSelectLevelWindow*>(g_SelectLevelWindow); }
 

@@ -31,15 +31,7 @@ void DetachFromParent(CBaseWidget* widget)
 }
 } // namespace
 
-CSelectPackWindow* CSelectPackWindow::GetInstance()
-{
-    if (!g_SelectPackWindow)
-    {
-        g_SelectPackWindow = Create();
-        RememberShellWindow(&g_SelectPackWindow);
-    }
-    return static_cast<CSelectPackWindow*>(g_SelectPackWindow);
-}
+CSelectPackWindow* CSelectPackWindow::GetInstance() { return GetShellWindow<CSelectPackWindow>(g_SelectPackWindow); }
 
 CSelectPackWindow* CSelectPackWindow::Find() { return static_cast<CSelectPackWindow*>(g_SelectPackWindow); }
 

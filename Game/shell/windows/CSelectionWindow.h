@@ -6,6 +6,7 @@
 
 #include "CWindowWidget.h"
 
+#include <functional>
 #include <vector>
 
 class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget

@@ -13,3 +13,14 @@ class CWindowWidget;
 void RememberShellWindow(QEL::veltrum::ui::CWindowWidget** slot);
 // Detaches and destroys every remembered window and empties its pointer; the widget pool deletes them.
 void DestroyShellWindows();
+
+// The window kept in the slot: made by its class's Create and remembered on first use.
+template <typename Window> Window* GetShellWindow(QEL::veltrum::ui::CWindowWidget*& slot)
+{
+    if (!slot)
+    {
+        slot = Window::Create();
+        RememberShellWindow(&slot);
+    }
+    return static_cast<Window*>(slot);
+}
