@@ -7,7 +7,6 @@
 #include "CCallbackAction.h"
 #include "CGameApplication.h"
 #include "CMoveByAction.h"
-#include "CWidgetPool.h"
 
 using QEL::Vector;
 using QEL::veltrum::helpers::CCallbackAction;
@@ -44,23 +43,9 @@ std::optional<CCreditsWindow::Scroll> CCreditsWindow::MeasureScroll(const CBaseW
     return scroll;
 }
 
-CCreditsWindow* CCreditsWindow::GetInstance()
-{
-    if (!g_CreditsWindow)
-    {
-        g_CreditsWindow = Create();
-        RememberShellWindow(&g_CreditsWindow);
-    }
-    return static_cast<CCreditsWindow*>(g_CreditsWindow);
-}
+CCreditsWindow* CCreditsWindow::GetInstance() { return GetShellWindow<CCreditsWindow>(g_CreditsWindow); }
 
-CCreditsWindow* CCreditsWindow::Create()
-{
-    auto* window = new CCreditsWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CCreditsWindow* CCreditsWindow::Create() { return MakeShellWindow<CCreditsWindow>(); }
 
 CCreditsWindow::~CCreditsWindow() { m_CloseCallback = nullptr; }
 

@@ -9,7 +9,6 @@
 #include "CButtonWidget.h"
 #include "CGameApplication.h"
 #include "CScenesManager.h"
-#include "CWidgetPool.h"
 #include "EngineUtils.h"
 
 using QEL::CBasePlayer;
@@ -48,23 +47,9 @@ void PlaySample(const std::string& name)
 }
 } // namespace
 
-COptionsWindow* COptionsWindow::GetInstance()
-{
-    if (!g_OptionsWindow)
-    {
-        g_OptionsWindow = Create();
-        RememberShellWindow(&g_OptionsWindow);
-    }
-    return static_cast<COptionsWindow*>(g_OptionsWindow);
-}
+COptionsWindow* COptionsWindow::GetInstance() { return GetShellWindow<COptionsWindow>(g_OptionsWindow); }
 
-COptionsWindow* COptionsWindow::Create()
-{
-    auto* window = new COptionsWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+COptionsWindow* COptionsWindow::Create() { return MakeShellWindow<COptionsWindow>(); }
 
 COptionsWindow::~COptionsWindow() { std::vector<CBaseWidget*>().swap(m_TileSetRows); }
 

@@ -207,8 +207,10 @@ TEST_P(CreditsScreenshots, TheScrollingLinesShowTheArtAndTheLocalisedTexts)
         Scroll(credits, seconds);
         ASSERT_TRUE(Screenshot(name + language));
     }
-    // The scene beneath is covered.
-    EXPECT_NE(PixelAt(20, 20) & 0xFFFFFF, 0u);
+    // The scene beneath (black) is covered up to the screen's edges (the read-back's top row is left out: the
+    // headless frame never draws into it, whatever the scene).
+    for (const auto& [x, y] : {std::pair{0, 1}, std::pair{1365, 1}, std::pair{0, 767}, std::pair{1365, 767}})
+        EXPECT_NE(PixelAt(x, y) & 0xFFFFFF, 0u) << x << ", " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CreditsScreenshots, testing::Values("en", "ru"),
