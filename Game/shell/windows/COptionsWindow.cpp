@@ -51,7 +51,7 @@ COptionsWindow* COptionsWindow::GetInstance() { return GetShellWindow<COptionsWi
 
 COptionsWindow* COptionsWindow::Create() { return MakeShellWindow<COptionsWindow>(); }
 
-COptionsWindow::~COptionsWindow() { std::vector<CBaseWidget*>().swap(m_TileSetRows); }
+COptionsWindow::~COptionsWindow() = default;
 
 void COptionsWindow::Init()
 {
