@@ -44,11 +44,11 @@ QEL::Vector MahjongScreenTest::PixelOfTile(CGameTile* tile, float x, float y)
 
 float MahjongScreenTest::FaceBrightness(CGameTile* tile) const
 {
-    // The face lies right of and above the bone's centre; its middle part, clear of the rim and the sheen.
+    // The middle of the face, which lies right of and above the bone's centre.
     double sum = 0.0;
     int count = 0;
-    for (int dy = -24; dy <= 24; dy += 4)
-        for (int dx = -20; dx <= 26; dx += 4)
+    for (int dy = -11; dy <= 5; dy += 2)
+        for (int dx = -5; dx <= 11; dx += 2)
         {
             const QEL::Vector p = PixelOfTile(tile, float(dx), float(dy));
             const uint32_t pixel = PixelAt(int(p.x), int(p.y));

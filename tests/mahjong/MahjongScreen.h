@@ -20,8 +20,9 @@ class MahjongScreenTest : public ShellScreenTest
     // The same scene without a level, made current.
     CSceneMahjong* OpenEmptyScene(const std::string& screenFile = CSceneMahjong::kScreenFile);
     // The window pixel at a point of the tile given in its own units from its centre.
+  public:
     static QEL::Vector PixelOfTile(CGameTile* tile, float x = 0.0f, float y = 0.0f);
-    // The mean brightness (0-255) of the tile's face around its centre on the last frame read back.
+    // The mean brightness (0-255) of the middle of the tile's face on the last frame read back.
     float FaceBrightness(CGameTile* tile) const;
 };
 } // namespace qeltest

@@ -97,7 +97,9 @@ void Decorate(std::vector<Tile>& tiles, int gold, int markPairs)
             return tiles[a].cell.floor > tiles[b].cell.floor;
         return tiles[a].cell.column < tiles[b].cell.column;
     });
-    for (int pair = 0; pair < markPairs && free.size() >= 2; ++pair)
+    // Marks never take every free tile: the deal must have ordinary pairs to offer from the start too.
+    const int room = std::max(1, (static_cast<int>(free.size()) - 4) / 2);
+    for (int pair = 0; pair < std::min(markPairs, room) && free.size() >= 2; ++pair)
     {
         const size_t first = free.front(), second = free.back();
         tiles[first].suit = kFirstMarkSuit + pair;

@@ -122,7 +122,7 @@ Surface DrawShadow(const Recipe& recipe, const TileSet& set)
     cairo_t* cr = cairo_create(surface.get());
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     TileShape(cr, recipe);
-    Source(cr, set.shadow, 0.5);
+    Source(cr, set.shadow, 0.4);
     cairo_fill(cr);
     cairo_destroy(cr);
     return surface;
