@@ -9,6 +9,7 @@
 #include "CWidgetPool.h"
 #include "CWidgetTypeRegistry.h"
 #include "shell/scenes/CScenePreloader.h"
+#include "mahjong/CSceneMahjong.h"
 
 #include <string>
 
@@ -39,6 +40,7 @@ void RegisterGameScenes(CScenesManager& manager)
 {
     // The splash, title, mahjong and nonograms scenes register here as they join the shell.
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
+    manager.RegisterSceneCreator("mahjong", CSceneMahjong::Create);
 }
 
 void OnGameInit()

@@ -23,7 +23,10 @@ struct Picture
     int width = 0, height = 0;
     Surface surface;
 
-    bool IsBackground() const { return name.rfind("backgrounds/", 0) == 0; }
+    bool IsBackground() const
+    {
+        return name.rfind("backgrounds/", 0) == 0 || name.rfind("game/backgrounds/", 0) == 0;
+    }
 };
 
 struct RenderedSet

@@ -3,7 +3,8 @@
 //   ui/...          one picture each, packed into the atlas page atlases/shell_ui.png (descriptor
 //                   atlases/shell_ui.xml, frame ids "images/ui/....png") and also written as a loose PNG, since
 //                   widgets ask the file layer whether some state pictures exist;
-//   backgrounds/... full-screen pictures written as JPEG under images/backgrounds/.
+//   backgrounds/..., game/backgrounds/...
+//                   full-screen pictures written as JPEG under images/ (the packs' under images/game/backgrounds/).
 // Any damaged recipe stops the run with its name, so the build fails.
 #include "Atlas.h"
 #include "Recipes.h"

@@ -97,7 +97,10 @@ std::vector<Recipe> Recipes()
     return recipes;
 }
 
-bool IsBackground(const Recipe& recipe) { return recipe.name.rfind("backgrounds/", 0) == 0; }
+bool IsBackground(const Recipe& recipe)
+{
+    return recipe.name.rfind("backgrounds/", 0) == 0 || recipe.name.rfind("game/backgrounds/", 0) == 0;
+}
 
 TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
 {

@@ -1,0 +1,93 @@
+#include "CGameTile.h"
+
+#include "CSceneMahjong.h"
+
+#include "CImageWidget.h"
+#include "CWidgetPool.h"
+
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CImageWidget;
+using QEL::veltrum::ui::ReturnCodes;
+
+namespace
+{
+constexpr int kAdditiveBlend = 0;
+constexpr float kHoverAlpha = 50.0f;
+constexpr float kTileScale = 0.75f;
+} // namespace
+
+CGameTile* CGameTile::Create(int tileSet)
+{
+    auto* tile = new CGameTile();
+    tile->Init(tileSet);
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(tile);
+    return tile;
+}
+
+void CGameTile::Init(int tileSet)
+{
+    CBaseTile::Init(tileSet);
+    m_HomePosition = QEL::Vector();
+    SetEventCallback([this](CBaseWidget* sender, QEL::veltrum::ui::CBaseWidget_EventType type,
+                            QEL::veltrum::ui::CBaseWidget_EventData data) { return OnClick(sender, type, data); });
+    SetAnchor(QEL::veltrum::ui::HS_UL);
+    ApplyAnchorLayout();
+    m_ActiveLightImage = CImageWidget::Create();
+    m_ActiveLightImage->SetTexture(TileImagePath(tileSet, "active_light.png"));
+    m_ActiveLightImage->SetVisible(false);
+    AddChild(m_ActiveLightImage);
+    m_HoverImage = CImageWidget::Create();
+    m_HoverImage->SetTexture(TileImagePath(tileSet, "bone_normal.png"));
+    m_HoverImage->SetBlendMode(kAdditiveBlend);
+    m_HoverImage->SetOpacity(kHoverAlpha);
+    m_HoverImage->SetVisible(false);
+    AddChild(m_HoverImage);
+    m_DealtAtRandom = m_Taken = m_Removed = m_Shaking = false;
+    m_Index = -1;
+    m_Cell = TileCell();
+    SetCatchTouch(true);
+    SetScaleF(kTileScale, kTileScale, 1.0f);
+}
+
+ReturnCodes CGameTile::OnClick(CBaseWidget*, QEL::veltrum::ui::CBaseWidget_EventType type,
+                               QEL::veltrum::ui::CBaseWidget_EventData)
+{
+    if (type != QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside)
+        return QEL::veltrum::ui::ReturnCodes_None;
+    CSceneMahjong* scene = g_SceneMahjong;
+    if (!IsBlocked())
+    {
+        if (scene)
+            scene->SelectTile(this);
+    }
+    else if (!m_Shaking)
+    {
+        m_Shaking = true;
+        if (scene)
+            scene->ShakeTile(this);
+    }
+    return QEL::veltrum::ui::ReturnCodes_Handled;
+}
+
+ReturnCodes CGameTile::OnMouseMove(const QEL::Vector& pointer)
+{
+    const ReturnCodes walked = CBaseWidget::OnMouseMove(pointer);
+    if (walked >= QEL::veltrum::ui::ReturnCodes_Handled || IsBlocked())
+        return walked;
+    CSceneMahjong* scene = g_SceneMahjong;
+    if (IsPointInside(pointer))
+    {
+        CGameTile* hovered = scene ? scene->GetHoveredTile() : nullptr;
+        if (hovered && hovered != this)
+            hovered->GetHoverImage()->SetVisible(false);
+        if (scene)
+            scene->SetHoveredTile(this);
+        m_HoverImage->SetVisible(true);
+        return QEL::veltrum::ui::ReturnCodes_Handled;
+    }
+    if (m_HoverImage->IsVisible())
+        m_HoverImage->SetVisible(false);
+    if (scene && scene->GetHoveredTile() == this)
+        scene->SetHoveredTile(nullptr);
+    return walked;
+}

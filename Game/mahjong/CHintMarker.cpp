@@ -1,0 +1,91 @@
+#include "CHintMarker.h"
+
+#include "CBaseTile.h"
+
+#include "CImageWidget.h"
+#include "CWidgetPool.h"
+
+using QEL::veltrum::ui::CImageWidget;
+
+namespace
+{
+constexpr float kHintScale = 0.75f;
+}
+
+CHintMarker* CHintMarker::Create()
+{
+    auto* marker = new CHintMarker();
+    marker->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(marker);
+    return marker;
+}
+
+void CHintMarker::Init()
+{
+    SetAnchor(QEL::veltrum::ui::HS_UL);
+    ApplyAnchorLayout();
+    for (CImageWidget** image : {&m_First, &m_Second})
+    {
+        *image = CImageWidget::Create();
+        (*image)->SetAnchor(QEL::veltrum::ui::HS_UL);
+        (*image)->SetOpacity(0.0f);
+        (*image)->SetScaleF(kHintScale, kHintScale, 1.0f);
+        AddChild(*image);
+    }
+    SetTileSet(1);
+    m_Rising = true;
+    m_Active = false;
+    m_Alpha = 0.0f;
+}
+
+void CHintMarker::SetTileSet(int tileSet)
+{
+    m_First->SetTexture(TileImagePath(tileSet, "hint.png"));
+    m_Second->SetTexture(TileImagePath(tileSet, "hint.png"));
+}
+
+void CHintMarker::Show(const QEL::Vector& first, const QEL::Vector& second)
+{
+    m_First->SetPosition(first);
+    m_Second->SetPosition(second);
+    m_First->SetOpacity(m_Alpha);
+    m_Second->SetOpacity(m_Alpha);
+    m_Active = true;
+    SetVisible(true);
+}
+
+void CHintMarker::Hide()
+{
+    m_Rising = true;
+    m_Active = false;
+    m_Alpha = 0.0f;
+    SetVisible(false);
+}
+
+QEL::veltrum::ui::ReturnCodes CHintMarker::Update(float dt)
+{
+    CBaseWidget::Update(dt);
+    if (!m_Active)
+        return QEL::veltrum::ui::ReturnCodes_None;
+    if (m_Rising)
+    {
+        m_Alpha += kBlinkSpeed * dt;
+        if (m_Alpha >= 255.0f)
+        {
+            m_Alpha = 255.0f;
+            m_Rising = false;
+        }
+    }
+    else
+    {
+        m_Alpha -= kBlinkSpeed * dt;
+        if (m_Alpha <= 0.0f)
+        {
+            m_Alpha = 0.0f;
+            m_Rising = true;
+        }
+    }
+    m_First->SetOpacity(m_Alpha);
+    m_Second->SetOpacity(m_Alpha);
+    return QEL::veltrum::ui::ReturnCodes_None;
+}

@@ -1,0 +1,529 @@
+#include "CSceneMahjong.h"
+
+#include "shell/music/CMusicPlaylist.h"
+#include "shell/profiles/CMahjongPlayer.h"
+
+#include "CActionQueue.h"
+#include "CButtonWidget.h"
+#include "CCallbackAction.h"
+#include "CGameApplication.h"
+#include "CHideAction.h"
+#include "CImageWidget.h"
+#include "CPlayersManager.h"
+#include "CScenesManager.h"
+#include "CShowAction.h"
+#include "CSleepAction.h"
+#include "CTextWidget.h"
+#include "CWidgetPool.h"
+#include "ConsoleOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+using QEL::Vector;
+using QEL::veltrum::ui::CActionQueue;
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CImageWidget;
+using QEL::veltrum::ui::CTextWidget;
+using QEL::veltrum::ui::ReturnCodes;
+
+CSceneMahjong* g_SceneMahjong = nullptr;
+
+namespace
+{
+constexpr float kOverlayFadeOut = 0.3f;
+constexpr float kOverlayFadeIn = 0.2f;
+constexpr float kOverlayHold = 0.1f;
+constexpr int kDefaultLevelsInPack = 20;
+
+int CurrentTileSet()
+{
+    const QEL::CBasePlayer* player =
+        g_GameApplication ? g_GameApplication->GetPlayersManager().GetCurrentPlayer() : nullptr;
+    const auto* mahjong = dynamic_cast<const CMahjongPlayer*>(player);
+    return mahjong ? mahjong->GetCurrentSet() : 1;
+}
+} // namespace
+
+CBaseWidget* CSceneMahjong::Create()
+{
+    auto* scene = new CSceneMahjong();
+    scene->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(scene);
+    return scene;
+}
+
+CSceneMahjong::CSceneMahjong(std::string screenFile) : m_ScreenFile(std::move(screenFile)) { g_SceneMahjong = this; }
+
+CSceneMahjong::~CSceneMahjong()
+{
+    if (!m_Replaced && g_SceneMahjong == this)
+        g_SceneMahjong = nullptr;
+}
+
+CBaseWidget* CSceneMahjong::FindTagged(CBaseWidget* parent, int tag, bool recursive, const char* what)
+{
+    CBaseWidget* found = parent ? parent->GetChildByTag(tag, recursive) : nullptr;
+    if (!found)
+        QEL::ConsoleError("Scene mahjong game: no " + std::string(what) + " (tag " + std::to_string(tag) + ") in " +
+                          m_ScreenFile);
+    return found;
+}
+
+void CSceneMahjong::TakeScreenSize()
+{
+    Vector size(1366.0f, 768.0f, 0.0f);
+    if (g_GameApplication)
+    {
+        const Vector screen = g_GameApplication->GetSystemInfo().GetScreenSize();
+        if (screen.x > 0.0f && screen.y > 0.0f)
+            size = screen;
+    }
+    SetSize(size);
+    RecomputePivot();
+    OnSizeChanged();
+    ApplyAnchorLayout();
+}
+
+void CSceneMahjong::Init()
+{
+    RemoveAllChildren();
+    LoadFromXML(m_ScreenFile);
+    m_SceneConfig.Load(m_ScreenFile);
+    TakeScreenSize();
+    if (g_GameApplication)
+    {
+        const QEL::CConfig& config = g_GameApplication->GetConfig();
+        config.GetFloat("cell_floor_offset_x", &m_Geometry.floorOffsetX);
+        config.GetFloat("cell_floor_offset_y", &m_Geometry.floorOffsetY);
+        config.GetInt("cell_width", &m_Geometry.cellWidth);
+        config.GetInt("cell_height", &m_Geometry.cellHeight);
+    }
+    m_Replaced = m_Finished = false;
+    m_HintTimer = 0.0f;
+    m_HintDelay = 10.0f;
+    m_Dragging = m_Pressed = false;
+    m_LoadRequest = m_TitleRequest = false;
+    m_Steps = 0;
+    m_Selected = -1;
+    m_HighestFloor = 0;
+
+    m_TilesContainer = GetChildByTag(kTilesContainerTag, true);
+    if (m_TilesContainer)
+    {
+        m_TilesContainer->SetSizeF(16.0f * float(m_Geometry.cellWidth), 10.0f * float(m_Geometry.cellHeight), 0.0f);
+        m_TilesContainer->SetHotSpot(m_TilesContainer->GetHotSpot(), Vector());
+        m_TilesContainer->OnSizeChanged();
+        m_TilesContainer->ApplyAnchorLayout();
+        m_TilesContainer->SetCatchTouch(true);
+    }
+    else
+        QEL::ConsoleError("Warning ! Scene mahjong game, tiles container can't find");
+
+    m_HoveredTile = nullptr;
+    m_Background = dynamic_cast<CImageWidget*>(FindTagged(this, kBackgroundTag, true, "background"));
+    m_ShuffleRunning = false;
+    m_DarkenBlocked = true;
+    m_Overlay = FindTagged(this, kOverlayTag, true, "overlay");
+    if (m_Overlay)
+        m_Overlay->SetCatchTouch(true);
+    m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
+    m_TutorialText = m_TutorialPanel ? FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text") : nullptr;
+
+    CActionQueue* fade = CActionQueue::Create();
+    if (m_Overlay)
+        fade->AddAction(new QEL::veltrum::helpers::CHideAction(kOverlayFadeOut, m_Overlay, 0, -1.0f));
+    else
+        fade->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayFadeOut));
+    fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] {
+        if (m_Overlay)
+            m_Overlay->SetCatchTouch(false);
+        ShowTilesInPlace();
+        ShowGoals();
+    }));
+    AddChild(fade);
+
+    m_PauseButton = FindTagged(this, kPauseButtonTag, true, "pause button");
+    if (auto* pause = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_PauseButton))
+        pause->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
+            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                ShowPause();
+        });
+    m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
+    m_EffectsLayer = FindTagged(this, kEffectsLayerTag, true, "effects layer");
+    m_PauseLayer = FindTagged(this, kPauseLayerTag, true, "pause layer");
+
+    m_StepCounterImage = FindTagged(this, kStepCounterTag, true, "step counter");
+    m_StepCounterText = m_StepCounterImage ? dynamic_cast<CTextWidget*>(FindTagged(
+                                                 m_StepCounterImage, kTextChildTag, false, "step counter text"))
+                                           : nullptr;
+    CBaseWidget* goldCounter = FindTagged(this, kGoldCounterTag, true, "gold counter");
+    m_GoldCounterText =
+        goldCounter ? dynamic_cast<CTextWidget*>(FindTagged(goldCounter, kTextChildTag, false, "gold counter text"))
+                    : nullptr;
+    m_ShuffleFrame = FindTagged(this, kShuffleFrameTag, true, "shuffle frame");
+    m_ShuffleChargeBar = FindTagged(this, kChargeBarTag, true, "shuffle charge bar");
+    m_ShuffleButton = FindTagged(this, kShuffleButtonTag, true, "shuffle button");
+    if (m_ShuffleFrame)
+        m_ShuffleFrame->SetVisible(false);
+    if (m_ShuffleChargeBar)
+        m_ShuffleChargeBar->SetVisible(false);
+    if (m_ShuffleButton)
+        m_ShuffleButton->SetVisible(true);
+    if (auto* shuffle = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_ShuffleButton))
+        shuffle->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
+            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                OnShuffleButton();
+        });
+    m_ShuffleCharge = m_ShuffleNeed = 10;
+    m_DarkenButton = FindTagged(this, kDarkenButtonTag, true, "darken button");
+    if (auto* darken = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_DarkenButton))
+        darken->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
+            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                ToggleDarken();
+        });
+}
+
+void CSceneMahjong::Restart() { LoadLevel(m_Pack, m_Level, m_Relaxed); }
+
+void CSceneMahjong::OnRenderChange(RenderChangeType change)
+{
+    TakeScreenSize();
+    CBaseWidget::OnRenderChange(change);
+}
+
+void CSceneMahjong::OnFocusChange(FocusChangeType change) { CBaseWidget::OnFocusChange(change); }
+
+void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
+{
+    if (m_TilesContainer)
+        m_TilesContainer->RemoveAllChildren();
+    m_Tiles.clear();
+    m_Board.Clear();
+    m_HoveredTile = nullptr;
+    m_HintMarker = nullptr;
+    m_Selected = -1;
+    if (g_GameApplication)
+        g_GameApplication->GetResourceManager().ReleaseUnused();
+    m_Pack = pack;
+    m_Level = level;
+    m_Relaxed = relaxed;
+    // The editor's test level has no pack of its own: it keeps the screen's background.
+    if (m_Background && pack > 0)
+        m_Background->SetTexture("images/game/backgrounds/" + std::to_string(pack) + ".jpg");
+    m_TileSet = CurrentTileSet();
+
+    MahjongLevel file;
+    if (g_GameApplication)
+        ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
+    m_Distance = static_cast<float>(file.distance);
+    m_MinStepTask = file.minStepTask;
+    m_MaxStepTask = file.maxStepTask;
+    int minColumn = kBoardColumns, maxColumn = -1, minRow = kBoardRows, maxRow = -1, gold = 0;
+    m_Tiles.reserve(file.tiles.size());
+    for (const LevelTile& entry : file.tiles)
+    {
+        CGameTile* tile = AddTile(entry, static_cast<int>(m_Tiles.size()), m_TileSet);
+        if (!tile)
+            continue;
+        m_HighestFloor = std::max(m_HighestFloor, entry.cell.floor);
+        if (entry.type == CBaseTile::kGoldType)
+            ++gold;
+        minColumn = std::min(minColumn, entry.cell.column);
+        maxColumn = std::max(maxColumn, entry.cell.column);
+        minRow = std::min(minRow, entry.cell.row);
+        maxRow = std::max(maxRow, entry.cell.row);
+    }
+    m_GoldTotal = gold;
+    m_GoldRemoved = 0;
+    if (m_Tiles.empty())
+        return;
+
+    m_HintMarker = CHintMarker::Create();
+    m_HintMarker->SetTileSet(m_TileSet);
+    m_HintMarker->SetLayer(kHintMarkerLayer);
+    m_HintMarker->SetVisible(false);
+    if (m_TilesContainer)
+    {
+        m_TilesContainer->AddChild(m_HintMarker);
+        m_TilesContainer->SortChildrenByLayer(m_HintMarker);
+    }
+    else
+        AddChild(m_HintMarker);
+    LayoutTiles(minColumn, maxColumn, minRow, maxRow);
+    UpdateFreeStates(true, false);
+    if (relaxed)
+    {
+        if (m_StepCounterImage)
+            m_StepCounterImage->SetVisible(false);
+        if (CBaseWidget* goldCounter = GetChildByTag(kGoldCounterTag, true))
+            goldCounter->SetVisible(false);
+        m_ShuffleCharge = m_ShuffleNeed = 0;
+    }
+    UpdateStepCounter();
+    UpdateGoldCounter();
+    if (m_TilesShown)
+        ShowTilesInPlace();
+    OnRenderChange(RenderChangeType_AfterReset);
+}
+
+CGameTile* CSceneMahjong::AddTile(const LevelTile& entry, int index, int tileSet)
+{
+    if (!IsOnBoard(entry.cell))
+    {
+        QEL::ConsoleError("Scene mahjong game: tile " + std::to_string(index) + " lies off the board: skipped");
+        return nullptr;
+    }
+    CGameTile* tile = CGameTile::Create(tileSet);
+    tile->SetSuit(entry.suit);
+    tile->SetType(entry.type, false);
+    tile->SetCell(entry.cell);
+    tile->SetIndex(index);
+    tile->SetVisible(false);
+    if (index >= static_cast<int>(m_Tiles.size()))
+        m_Tiles.resize(static_cast<size_t>(index) + 1, nullptr);
+    m_Tiles[static_cast<size_t>(index)] = tile;
+    m_Board.Set(entry.cell.column, entry.cell.row, entry.cell.floor, index);
+    if (m_TilesContainer)
+        m_TilesContainer->AddChild(tile);
+    else
+        AddChild(tile);
+    return tile;
+}
+
+QEL::Vector CSceneMahjong::CellToPosition(int column, int row, int floor) const
+{
+    return ::CellToPosition(m_Geometry, column, row, floor);
+}
+
+void CSceneMahjong::LayoutTiles(int minColumn, int maxColumn, int minRow, int maxRow)
+{
+    m_LayoutCentre = CellToPosition((minColumn + maxColumn) / 2, (minRow + maxRow) / 2, 0);
+    const Vector size = m_TilesContainer ? m_TilesContainer->GetSize() : Vector();
+    const Vector offset(size.x / 2.0f - m_LayoutCentre.x, size.y / 2.0f - m_LayoutCentre.y, -m_LayoutCentre.z);
+    for (CGameTile* tile : m_Tiles)
+    {
+        if (!tile)
+            continue;
+        const TileCell cell = tile->GetCell();
+        const Vector p = CellToPosition(cell.column, cell.row, cell.floor);
+        const Vector home(offset.x + p.x, offset.y + p.y + kLayoutDrop, offset.z + p.z);
+        tile->SetHomePosition(home);
+        tile->SetPosition(home);
+        tile->ApplyAnchorLayout();
+    }
+}
+
+void CSceneMahjong::UpdateFreeStates(bool darken, bool quiet)
+{
+    const bool shade = darken && m_DarkenBlocked;
+    float minX = 9999.0f, minY = 9999.0f, maxX = -9999.0f, maxY = -9999.0f;
+    for (CGameTile* tile : m_Tiles)
+    {
+        if (!tile || !tile->IsInPlay())
+            continue;
+        const Vector home = tile->GetHomePosition();
+        minX = std::min(minX, home.x);
+        minY = std::min(minY, home.y);
+        maxX = std::max(maxX, home.x);
+        maxY = std::max(maxY, home.y);
+        const bool free = IsTileFree(m_Board, tile->GetCell());
+        tile->SetBlocked(!free);
+        if (!quiet)
+            tile->SetShadowed(!free && shade);
+    }
+    m_PanMaxX = maxX - minX;
+    m_PanMinX = -m_PanMaxX;
+    m_PanMaxY = maxY - minY;
+    m_PanMinY = -m_PanMaxY;
+}
+
+void CSceneMahjong::GetPanLimits(float& minX, float& minY, float& maxX, float& maxY) const
+{
+    minX = m_PanMinX;
+    minY = m_PanMinY;
+    maxX = m_PanMaxX;
+    maxY = m_PanMaxY;
+}
+
+CGameTile* CSceneMahjong::GetTileAt(int column, int row, int floor) const
+{
+    const TileCell cell{column, row, floor};
+    for (CGameTile* tile : m_Tiles)
+        if (tile && tile->GetCell() == cell)
+            return tile;
+    return nullptr;
+}
+
+void CSceneMahjong::StartLevel(int pack, int level)
+{
+    m_Pack = pack;
+    m_Level = level;
+    CActionQueue* queue = CActionQueue::Create();
+    if (m_Overlay)
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kOverlayFadeIn, m_Overlay, 0, -1.0f));
+    queue->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayHold));
+    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { m_LoadRequest = true; }));
+    AddChild(queue);
+}
+
+void CSceneMahjong::ShowTilesInPlace()
+{
+    m_TilesShown = true;
+    for (CGameTile* tile : m_Tiles)
+        if (tile && tile->IsInPlay())
+        {
+            tile->SetPosition(tile->GetHomePosition());
+            tile->SetVisible(true);
+        }
+}
+
+void CSceneMahjong::SelectTile(CGameTile* tile)
+{
+    m_HintTimer = 0.0f;
+    if (m_Selected >= 0 && m_Selected < static_cast<int>(m_Tiles.size()) && m_Tiles[size_t(m_Selected)])
+    {
+        CGameTile* previous = m_Tiles[size_t(m_Selected)];
+        previous->SetSelected(false);
+        previous->GetActiveLightImage()->SetVisible(false);
+        m_Selected = -1;
+        if (previous == tile)
+            return;
+    }
+    if (!tile)
+        return;
+    tile->SetSelected(true);
+    tile->GetActiveLightImage()->SetVisible(true);
+    m_Selected = tile->GetIndex();
+}
+
+void CSceneMahjong::UpdateStepCounter()
+{
+    std::wstring text = std::to_wstring(m_Steps);
+    std::string imageKey = "steps_counter_bronze";
+    if (m_Steps <= m_MinStepTask)
+    {
+        text += L"/" + std::to_wstring(m_MinStepTask);
+        imageKey = "steps_counter_gold";
+    }
+    else if (m_Steps <= m_MaxStepTask)
+    {
+        text += L"/" + std::to_wstring(m_MaxStepTask);
+        imageKey = "steps_counter_silver";
+    }
+    std::string image;
+    m_SceneConfig.GetString(imageKey, &image);
+    if (auto* counter = dynamic_cast<CImageWidget*>(m_StepCounterImage); counter && !image.empty())
+        counter->SetTexture(image);
+    if (m_StepCounterText)
+        m_StepCounterText->SetText(text);
+}
+
+void CSceneMahjong::UpdateGoldCounter()
+{
+    if (m_GoldCounterText)
+        m_GoldCounterText->SetText(std::to_wstring(m_GoldRemoved) + L"/" + std::to_wstring(m_GoldTotal));
+}
+
+// Until the shake animation joins the scene, a shake ends as it starts.
+void CSceneMahjong::ShakeTile(CGameTile* tile)
+{
+    if (tile)
+        tile->SetShaking(false);
+}
+
+void CSceneMahjong::ToggleDarken()
+{
+    m_DarkenBlocked = !m_DarkenBlocked;
+    UpdateFreeStates(true, false);
+}
+
+// The pause window, the shuffle and the goals window are added to the scene's layers by their own parts.
+void CSceneMahjong::ShowPause() {}
+
+void CSceneMahjong::OnShuffleButton() {}
+
+void CSceneMahjong::ShowGoals() {}
+
+ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)
+{
+    m_PressPoint = pointer;
+    m_ContainerStart = m_TilesContainer ? m_TilesContainer->GetPosition() : Vector();
+    m_Dragging = false;
+    m_Pressed = true;
+    return CBaseWidget::OnMouseDown(pointer, button);
+}
+
+ReturnCodes CSceneMahjong::OnMouseMove(const Vector& pointer)
+{
+    const float scale = m_TilesContainer ? m_TilesContainer->GetScale().x : 1.0f;
+    if (!m_Dragging)
+    {
+        const float dx = pointer.x - m_PressPoint.x, dy = pointer.y - m_PressPoint.y;
+        if (m_Pressed && m_TilesContainer && scale > 1.0f && std::sqrt(dx * dx + dy * dy) > kDragThreshold)
+            m_Dragging = true;
+        if (!m_Dragging)
+            return CBaseWidget::OnMouseMove(pointer);
+    }
+    if (scale == 1.0f)
+    {
+        m_Dragging = false;
+        return CBaseWidget::OnMouseMove(pointer);
+    }
+    const Vector moved(m_ContainerStart.x + pointer.x - m_PressPoint.x, m_ContainerStart.y + pointer.y - m_PressPoint.y,
+                       m_ContainerStart.z);
+    m_TilesContainer->SetPosition(Vector(std::clamp(moved.x, m_PanMinX, std::max(m_PanMinX, m_PanMaxX)),
+                                         std::clamp(moved.y, m_PanMinY, std::max(m_PanMinY, m_PanMaxY)), moved.z));
+    return QEL::veltrum::ui::ReturnCodes_Handled;
+}
+
+ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
+{
+    const bool dragged = m_Dragging;
+    m_Dragging = m_Pressed = false;
+    // The release that ends a pan belongs to the pan: the tile under the pointer must not take it as a click.
+    if (dragged)
+        return QEL::veltrum::ui::ReturnCodes_Handled;
+    const ReturnCodes handled = CBaseWidget::OnMouseUp(pointer, button);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    SelectTile(nullptr);
+    return QEL::veltrum::ui::ReturnCodes_None;
+}
+
+// The developer keys, Esc and the pause window join with the play.
+ReturnCodes CSceneMahjong::OnKeyUp(int key) { return CBaseWidget::OnKeyUp(key); }
+
+ReturnCodes CSceneMahjong::Update(float dt)
+{
+    CMusicPlaylist::GetInstance().Update();
+    const ReturnCodes result = CBaseWidget::Update(dt);
+    if (m_LoadRequest)
+    {
+        m_LoadRequest = false;
+        int levelsInPack = kDefaultLevelsInPack, levelsCount = 0;
+        if (g_GameApplication)
+        {
+            g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
+            levelsCount = CMahjongPlayer::ConfiguredLevelsCount(g_GameApplication->GetConfig());
+        }
+        // Past the last level the final comics take over once they join; until then the title does.
+        if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
+        {
+            QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+            return result;
+        }
+        auto* next = static_cast<CSceneMahjong*>(Create());
+        next->LoadLevel(m_Pack, m_Level, m_Relaxed);
+        g_SceneMahjong = next;
+        m_Replaced = true;
+        QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(next);
+        return result;
+    }
+    if (m_TitleRequest)
+    {
+        m_TitleRequest = false;
+        QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+    }
+    return result;
+}

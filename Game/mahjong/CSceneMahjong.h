@@ -1,0 +1,195 @@
+#pragma once
+// The mahjong scene, one per level: its screen, the board with the tiles of the level file laid out in their
+// floors, the free rule that shades blocked tiles, the level start through the overlay fade, and drag-panning
+// of an enlarged board.
+
+#include "CGameTile.h"
+#include "CHintMarker.h"
+#include "MahjongBoard.h"
+#include "MahjongLevelFile.h"
+
+#include "CBaseWidget.h"
+#include "CConfig.h"
+
+#include <string>
+#include <vector>
+
+namespace QEL::veltrum::ui
+{
+class CButtonWidget;
+class CImageWidget;
+class CTextWidget;
+} // namespace QEL::veltrum::ui
+
+class CSceneMahjong;
+// The current mahjong scene; tiles and helpers reach it through this.
+extern CSceneMahjong* g_SceneMahjong;
+
+class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
+{
+  public:
+    static constexpr const char* kScreenFile = "xml/screens/mahjong/mahjong.xml";
+    static constexpr int kPauseButtonTag = 100;
+    static constexpr int kShuffleButtonTag = 101;
+    static constexpr int kDarkenButtonTag = 102;
+    static constexpr int kBackgroundTag = 200;
+    static constexpr int kOverlayTag = 201;
+    static constexpr int kStepCounterTag = 202;
+    static constexpr int kGoldCounterTag = 203;
+    static constexpr int kShuffleFrameTag = 204;
+    static constexpr int kChargeBarTag = 205;
+    static constexpr int kTutorialPanelTag = 206;
+    static constexpr int kTextChildTag = 1;
+    static constexpr int kTilesContainerTag = 300;
+    static constexpr int kWindowsLayerTag = 301;
+    static constexpr int kPauseLayerTag = 302;
+    static constexpr int kEffectsLayerTag = 303;
+    static constexpr int kHintMarkerLayer = 9999998;
+    // How far the pointer moves from the press before an enlarged board follows it.
+    static constexpr float kDragThreshold = 30.0f;
+    // The laid-out tiles sit this much below the container's exact middle.
+    static constexpr float kLayoutDrop = 20.0f;
+
+    static QEL::veltrum::ui::CBaseWidget* Create();
+
+    // Another screen file serves tests of a screen that lacks some widgets.
+    explicit CSceneMahjong(std::string screenFile = kScreenFile);
+    ~CSceneMahjong() override;
+
+    void Init() override;
+    void Restart() override;
+    void OnRenderChange(RenderChangeType change) override;
+    void OnFocusChange(FocusChangeType change) override;
+    QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
+    QEL::veltrum::ui::ReturnCodes OnMouseDown(const QEL::Vector& pointer, int button) override;
+    QEL::veltrum::ui::ReturnCodes OnMouseUp(const QEL::Vector& pointer, int button) override;
+    QEL::veltrum::ui::ReturnCodes OnKeyUp(int key) override;
+    QEL::veltrum::ui::ReturnCodes Update(float dt) override;
+
+    virtual bool IsRelaxed() const { return m_Relaxed; }
+    virtual void SetRelaxed(bool relaxed) { m_Relaxed = relaxed; }
+    virtual bool IsDarkenBlocked() const { return m_DarkenBlocked; }
+    virtual void SetDarkenBlocked(bool darken) { m_DarkenBlocked = darken; }
+    virtual bool IsShuffleRunning() const { return m_ShuffleRunning; }
+    virtual void SetShuffleRunning(bool running) { m_ShuffleRunning = running; }
+    virtual CGameTile* GetHoveredTile() const { return m_HoveredTile; }
+    virtual void SetHoveredTile(CGameTile* tile) { m_HoveredTile = tile; }
+    virtual int GetPack() const { return m_Pack; }
+    virtual void SetPack(int pack) { m_Pack = pack; }
+    virtual int GetLevel() const { return m_Level; }
+    virtual void SetLevel(int level) { m_Level = level; }
+    virtual QEL::veltrum::ui::CBaseWidget* GetTilesContainer() const { return m_TilesContainer; }
+    virtual void SetTilesContainer(QEL::veltrum::ui::CBaseWidget* container) { m_TilesContainer = container; }
+
+    // Builds the level of the file on this scene: board, tiles, layout, free states.
+    void LoadLevel(int pack, int level, bool relaxed);
+    // The overlay fades in; then the next update builds a new scene for that level.
+    void StartLevel(int pack, int level);
+    // A tile at that cell, numbered index; null, with a console line, for a cell off the board.
+    CGameTile* AddTile(const LevelTile& tile, int index, int tileSet);
+    // The tiles centred in the container, kLayoutDrop lower than its middle.
+    void LayoutTiles(int minColumn, int maxColumn, int minRow, int maxRow);
+    // Blocked and free for every tile in play, with the shadows (unless quiet) and the pan limits.
+    void UpdateFreeStates(bool darken, bool quiet);
+    CGameTile* GetTileAt(int column, int row, int floor) const;
+    QEL::Vector CellToPosition(int column, int row, int floor) const;
+
+    // A free tile's click selects it; a release that no tile took clears the selection (null).
+    void SelectTile(CGameTile* tile);
+    // A blocked tile's click.
+    void ShakeTile(CGameTile* tile);
+    void ToggleDarken();
+    // The steps against the targets, with the counter picture of the stars a win would earn now.
+    void UpdateStepCounter();
+    // Gold tiles removed of the level's total.
+    void UpdateGoldCounter();
+
+    const std::vector<CGameTile*>& GetTiles() const { return m_Tiles; }
+    const MahjongBoard& GetBoard() const { return m_Board; }
+    MahjongBoard& GetBoard() { return m_Board; }
+    const CellGeometry& GetCellGeometry() const { return m_Geometry; }
+    CHintMarker* GetHintMarker() const { return m_HintMarker; }
+    QEL::veltrum::ui::CBaseWidget* GetOverlay() const { return m_Overlay; }
+    QEL::veltrum::ui::CImageWidget* GetBackground() const { return m_Background; }
+    const QEL::CConfig& GetSceneConfig() const { return m_SceneConfig; }
+    int GetTileSet() const { return m_TileSet; }
+    int GetHighestFloor() const { return m_HighestFloor; }
+    int GetSelected() const { return m_Selected; }
+    int GetGoldTotal() const { return m_GoldTotal; }
+    int GetMinStepTask() const { return m_MinStepTask; }
+    int GetMaxStepTask() const { return m_MaxStepTask; }
+    float GetDistance() const { return m_Distance; }
+    QEL::Vector GetLayoutCentre() const { return m_LayoutCentre; }
+    bool IsLoadRequested() const { return m_LoadRequest; }
+    bool IsDragging() const { return m_Dragging; }
+    // Minimum x, minimum y, maximum x, maximum y of the container's position while panning.
+    void GetPanLimits(float& minX, float& minY, float& maxX, float& maxY) const;
+
+  private:
+    // The tagged widget, or null with one console line naming what is missing.
+    QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
+                                             const char* what);
+    void TakeScreenSize();
+    // Stands in for the tiles' flight in: they appear in place once the overlay has faded.
+    void ShowTilesInPlace();
+    void ShowPause();
+    void OnShuffleButton();
+    void ShowGoals();
+
+    std::string m_ScreenFile;
+    bool m_Replaced = false;
+    bool m_Finished = false;
+    QEL::Vector m_LayoutCentre;
+    QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_TutorialText = nullptr;
+    bool m_Relaxed = false;
+    bool m_DarkenBlocked = true;
+    bool m_ShuffleRunning = false;
+    CGameTile* m_HoveredTile = nullptr;
+    int m_Pack = 0;
+    int m_Level = 0;
+    float m_Distance = 0.0f;
+    int m_TileSet = 1;
+    std::vector<CGameTile*> m_Tiles;
+    MahjongBoard m_Board;
+    QEL::veltrum::ui::CBaseWidget* m_TilesContainer = nullptr;
+    QEL::veltrum::ui::CImageWidget* m_Background = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_Overlay = nullptr;
+    int m_HighestFloor = 0;
+    int m_Selected = -1;
+    CellGeometry m_Geometry;
+    bool m_LoadRequest = false;
+    bool m_TitleRequest = false;
+    QEL::veltrum::ui::CBaseWidget* m_StepCounterImage = nullptr;
+    QEL::veltrum::ui::CTextWidget* m_GoldCounterText = nullptr;
+    QEL::veltrum::ui::CTextWidget* m_StepCounterText = nullptr;
+    int m_Steps = 0;
+    int m_MinStepTask = 0;
+    int m_MaxStepTask = 0;
+    int m_GoldTotal = 0;
+    int m_GoldRemoved = 0;
+    float m_HintTimer = 0.0f;
+    float m_HintDelay = 10.0f;
+    CHintMarker* m_HintMarker = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_ShuffleFrame = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_ShuffleChargeBar = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_ShuffleButton = nullptr;
+    int m_ShuffleCharge = 10;
+    int m_ShuffleNeed = 10;
+    int m_Stars = 0;
+    QEL::veltrum::ui::CBaseWidget* m_DarkenButton = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_PauseButton = nullptr;
+    QEL::CConfig m_SceneConfig;
+    QEL::veltrum::ui::CBaseWidget* m_WindowsLayer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_PauseLayer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_EffectsLayer = nullptr;
+    bool m_Dragging = false;
+    bool m_Pressed = false;
+    QEL::Vector m_PressPoint;
+    QEL::Vector m_ContainerStart;
+    float m_PanMinX = 9999.0f;
+    float m_PanMinY = 9999.0f;
+    float m_PanMaxX = -9999.0f;
+    float m_PanMaxY = -9999.0f;
+    bool m_TilesShown = false;
+};

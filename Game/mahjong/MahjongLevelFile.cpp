@@ -1,0 +1,111 @@
+#include "MahjongLevelFile.h"
+
+#include "CResourceManager.h"
+#include "CXMLResource.h"
+#include "ConsoleOutput.h"
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+std::string MahjongLevelPath(int pack, int level)
+{
+    if (pack == -1 || level == -1)
+        return "xml/levels/temp.xml";
+    return "xml/levels/" + std::to_string(pack) + "/" + std::to_string(level) + ".xml";
+}
+
+bool ParseLevelNumber(const char* text, int& value)
+{
+    value = 0;
+    if (!text)
+        return true;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    if (*text == '\0')
+        return true;
+    const char* digits = text;
+    const bool negative = *digits == '-';
+    if (negative || *digits == '+')
+        ++digits;
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (hex)
+        digits += 2;
+    if (!std::isxdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(digits, &end, hex ? 16 : 10);
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0' || errno == ERANGE || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(negative ? -parsed : parsed);
+    return true;
+}
+
+namespace
+{
+bool ReadNumber(const pugi::xml_node& element, const char* name, int& value, const std::string& where)
+{
+    if (ParseLevelNumber(element.attribute(name).as_string(), value))
+        return true;
+    QEL::ConsoleError(where + ": \"" + name + "\" is no number: \"" + element.attribute(name).as_string() + "\"");
+    return false;
+}
+} // namespace
+
+bool ParseMahjongLevel(const pugi::xml_node& root, const std::string& fileName, MahjongLevel& level)
+{
+    level = MahjongLevel();
+    if (!root || std::string(root.name()) != "tiles")
+    {
+        QEL::ConsoleError("Mahjong level " + fileName + " has no \"tiles\" root: no tiles");
+        return false;
+    }
+    ReadNumber(root, "distance", level.distance, fileName);
+    ReadNumber(root, "min_step_task", level.minStepTask, fileName);
+    ReadNumber(root, "max_step_task", level.maxStepTask, fileName);
+    int number = 0;
+    for (const pugi::xml_node& object : root.children("object"))
+    {
+        const std::string where = "Mahjong level " + fileName + ", object " + std::to_string(number++);
+        LevelTile tile;
+        const bool readable = ReadNumber(object, "x", tile.cell.column, where) &&
+                              ReadNumber(object, "y", tile.cell.row, where) &&
+                              ReadNumber(object, "floor", tile.cell.floor, where) &&
+                              ReadNumber(object, "type", tile.type, where) && ReadNumber(object, "suit", tile.suit, where);
+        if (!readable)
+        {
+            QEL::ConsoleError(where + " skipped");
+            continue;
+        }
+        if (!IsOnBoard(tile.cell))
+        {
+            QEL::ConsoleError(where + " lies off the board (" + std::to_string(tile.cell.column) + ", " +
+                              std::to_string(tile.cell.row) + ", floor " + std::to_string(tile.cell.floor) +
+                              "): skipped");
+            continue;
+        }
+        level.tiles.push_back(tile);
+    }
+    if (number == 0)
+        QEL::ConsoleError("Mahjong level " + fileName + " holds no tiles");
+    return true;
+}
+
+bool ReadMahjongLevel(QEL::CResourceManager& resources, int pack, int levelNumber, MahjongLevel& level)
+{
+    level = MahjongLevel();
+    resources.ReleaseUnused();
+    const std::string path = MahjongLevelPath(pack, levelNumber);
+    QEL::IResource* resource = resources.GetResource(path);
+    auto* xml = dynamic_cast<QEL::CXMLResource*>(resource);
+    const bool read = xml && ParseMahjongLevel(xml->GetDocument().document_element(), path, level);
+    if (resource)
+        resource->Release();
+    return read;
+}

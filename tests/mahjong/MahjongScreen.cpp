@@ -1,0 +1,60 @@
+#include "MahjongScreen.h"
+
+#include "shell/GameHooks.h"
+#include "shell/profiles/CMahjongPlayer.h"
+
+#include "CScenesManager.h"
+#include "CWidgetPool.h"
+
+namespace qeltest
+{
+void MahjongScreenTest::UseTileSet(int tileSet)
+{
+    auto* player = dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer());
+    ASSERT_NE(player, nullptr);
+    player->SetCurrentSet(tileSet);
+}
+
+CSceneMahjong* MahjongScreenTest::OpenEmptyScene(const std::string& screenFile)
+{
+    auto* scene = new CSceneMahjong(screenFile);
+    scene->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(scene);
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(scene);
+    return scene;
+}
+
+CSceneMahjong* MahjongScreenTest::OpenLevel(int pack, int level, bool relaxed)
+{
+    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->LoadLevel(pack, level, relaxed);
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(scene);
+    RunFor(0.8);
+    return scene;
+}
+
+QEL::Vector MahjongScreenTest::PixelOfTile(CGameTile* tile, float x, float y)
+{
+    const QEL::Vector centre = CentreOf(tile);
+    const float scale = tile->GetScale().x;
+    return QEL::Vector(centre.x + x * scale, centre.y + y * scale, 0.0f);
+}
+
+float MahjongScreenTest::FaceBrightness(CGameTile* tile) const
+{
+    // The middle of the face, which lies right of and above the bone's centre.
+    double sum = 0.0;
+    int count = 0;
+    for (int dy = -11; dy <= 5; dy += 2)
+        for (int dx = -5; dx <= 11; dx += 2)
+        {
+            const QEL::Vector p = PixelOfTile(tile, float(dx), float(dy));
+            const uint32_t pixel = PixelAt(int(p.x), int(p.y));
+            sum += ((pixel >> 16) & 0xFF) * 0.3 + ((pixel >> 8) & 0xFF) * 0.59 + (pixel & 0xFF) * 0.11;
+            ++count;
+        }
+    return float(sum / count);
+}
+} // namespace qeltest

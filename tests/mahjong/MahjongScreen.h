@@ -1,0 +1,28 @@
+#pragma once
+// The mahjong scene over the headless program: a scene made current as the title or the level selection would make
+// it, a profile with a chosen tile set, and the window pixel of a tile.
+
+#include "mahjong/CSceneMahjong.h"
+
+#include "support/ShellScreen.h"
+
+#include <string>
+
+namespace qeltest
+{
+class MahjongScreenTest : public ShellScreenTest
+{
+  protected:
+    // A current profile with that tile set.
+    void UseTileSet(int tileSet);
+    // A new scene with the level loaded, made current; the overlay's fade has run, so the tiles stand in place.
+    CSceneMahjong* OpenLevel(int pack, int level, bool relaxed = false);
+    // The same scene without a level, made current.
+    CSceneMahjong* OpenEmptyScene(const std::string& screenFile = CSceneMahjong::kScreenFile);
+    // The window pixel at a point of the tile given in its own units from its centre.
+  public:
+    static QEL::Vector PixelOfTile(CGameTile* tile, float x = 0.0f, float y = 0.0f);
+    // The mean brightness (0-255) of the middle of the tile's face on the last frame read back.
+    float FaceBrightness(CGameTile* tile) const;
+};
+} // namespace qeltest
