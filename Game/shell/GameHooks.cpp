@@ -1,5 +1,7 @@
 #include "GameHooks.h"
 
+#include "scenes/CSceneSplash.h"
+
 #include "CBaseWidget.h"
 #include "CCursorWidget.h"
 #include "CGameApplication.h"
@@ -34,9 +36,10 @@ void SetCurrentPlayersCursor(bool on)
 QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
 } // namespace
 
-void RegisterGameScenes(CScenesManager&)
+void RegisterGameScenes(CScenesManager& manager)
 {
-    // The splash, preloader, title, mahjong and nonograms scenes register here as they join the shell.
+    // The preloader, title, mahjong and nonograms scenes register here as they join the shell.
+    manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
 }
 
 void OnGameInit()
