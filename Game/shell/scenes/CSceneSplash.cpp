@@ -57,6 +57,10 @@ CSceneSplash::~CSceneSplash()
 
 void CSceneSplash::Init()
 {
+    // Built again (the developer reload): the old queue goes with the old slides and must not clear the new one.
+    if (m_SlideQueue)
+        m_SlideQueue->SetDestroyCallback(nullptr);
+    m_SlideQueue = nullptr;
     RemoveAllChildren();
     m_Slides.clear();
     StartSlideShow();

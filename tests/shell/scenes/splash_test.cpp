@@ -307,4 +307,23 @@ TEST_F(SplashTest, WithNoNextSceneTheSplashStaysAndLaterClicksDoNothing)
     ClickAnywhere();
     EXPECT_EQ(g_ScenesManager->GetCurrentScene(), splash);
 }
+// The developer reload builds the current scene again: the new show answers clicks as the first did.
+TEST_F(SplashTest, BuiltAgainTheShowStartsOverAndStillAnswersClicks)
+{
+    WriteSlide("Branch/1.png");
+    CSceneSplash* splash = StartSplash();
+    ASSERT_NE(splash, nullptr);
+    ClickAnywhere();
+    splash->RemoveAllChildren();
+    splash->Init();
+    ASSERT_EQ(splash->GetSlides().size(), 1u);
+    EXPECT_EQ(Alpha(splash->GetSlides()[0]), 0.0f);
+    Frame();
+    ASSERT_NE(splash->GetSlideQueue(), nullptr);
+    ClickAnywhere();
+    EXPECT_EQ(Alpha(splash->GetSlides()[0]), 255.0f);
+    for (int click = 0; click < 3; ++click)
+        ClickAnywhere();
+    EXPECT_EQ(g_ScenesManager->GetCurrentScene(), next);
+}
 } // namespace
