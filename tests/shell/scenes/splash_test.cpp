@@ -6,12 +6,11 @@
 #include "CImageWidget.h"
 #include "CScenesManager.h"
 #include "shell/scenes/CSceneSplash.h"
+#include "support/ConfigEntries.h"
 #include "support/ConsoleCapture.h"
 #include "support/HeadlessRender.h"
 #include "support/ImageEncoding.h"
 #include "support/ImageFiles.h"
-
-#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -67,12 +66,7 @@ class SplashTest : public qeltest::WidgetTest
 
     void UseNextScene(const std::string& name)
     {
-        pugi::xml_document document;
-        pugi::xml_node element = document.append_child("elements").append_child("element");
-        element.append_attribute("id") = "after_splash_scene";
-        element.append_attribute("type") = "string";
-        element.append_attribute("value") = name.c_str();
-        application.GetConfig().ParseElements(document.document_element());
+        qeltest::SetConfigString(application.GetConfig(), "after_splash_scene", name);
     }
 
     CSceneSplash* StartSplash()
