@@ -11,6 +11,7 @@
 #include "support/ImageFiles.h"
 #include "support/TestFont.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,10 @@ TEST_P(DamagedComics, ShowWhatTheyHaveAndStillCloseAndCallTheirFinishFunction)
         console = capture.Text();
     }
     int finished = 0;
-    bool gone = false;
+    // Shared, since a comics left by a failed check is deleted after the test's own variables.
+    const auto gone = std::make_shared<bool>(false);
     comics->SetFinishCallback([&] { ++finished; });
-    comics->SetDestroyCallback([&] { gone = true; });
+    comics->SetDestroyCallback([gone] { *gone = true; });
     root->AddChild(comics);
     for (const std::string& line : files.reported)
         EXPECT_NE(console.find("ERROR: " + line + "\n"), std::string::npos) << line << "\n" << console;
@@ -144,7 +146,7 @@ TEST_P(DamagedComics, ShowWhatTheyHaveAndStillCloseAndCallTheirFinishFunction)
     root->OnKeyUp(CComics::kEscapeKey);
     RunFor(root, 0.2f);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(*gone);
     EXPECT_TRUE(root->GetChildren().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "shell/comics/CComics.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,24 @@ int Updates(const std::vector<std::string>& journal)
 class ComicsScreen : public qeltest::ShellScreenTest
 {
   protected:
-    // Made, loaded and added to the scene as the game scenes do it; `gone` is set when the pool deletes it.
+    // Made, loaded and added to the scene as the game scenes do it; Gone() once the pool has deleted it.
     CComics* Show(const std::string& file)
     {
         CComics* comics = CComics::Create();
         comics->Load(file);
         comics->SetFinishCallback([this] { ++finished; });
-        comics->SetDestroyCallback([this] { gone = true; });
+        // A comics still up when the test ends is deleted by the program's own clean-up, after this fixture.
+        comics->SetDestroyCallback([deleted = m_Deleted] { *deleted = true; });
         Scene()->AddChild(comics);
         return comics;
     }
 
+    bool Gone() const { return *m_Deleted; }
+
     int finished = 0;
-    bool gone = false;
+
+  private:
+    std::shared_ptr<bool> m_Deleted = std::make_shared<bool>(false);
 };
 
 struct ShippedComic
@@ -118,10 +124,10 @@ TEST_F(ComicsScreen, ASecondCloseClickDuringTheFadeOutChangesNothing)
     EXPECT_EQ(comics->GetCloseButton()->GetCurrentImage(), comics->GetCloseButton()->GetDisabledImage());
     ClickWidget(close);
     EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(gone);
+    EXPECT_FALSE(Gone());
     RunFor(0.4);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(Gone());
     RunFor(0.5);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(Scene()->GetChildren().empty());
@@ -161,7 +167,7 @@ TEST_F(ComicsScreen, WidgetsBeneathGetNoUpdateAndNoInputWhileItIsUp)
     ASSERT_TRUE(comics->IsClosing());
     stillBeneath("closing");
     RunFor(0.5);
-    ASSERT_TRUE(gone);
+    ASSERT_TRUE(Gone());
     ASSERT_EQ(finished, 1);
 
     journal.clear();
