@@ -1,5 +1,6 @@
 #include "support/ShellScreen.h"
 
+#include "support/ConfigEntries.h"
 #include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 
@@ -163,12 +164,7 @@ void ShellScreenTest::Key(int virtualKey, wchar_t typed)
 
 void ShellScreenTest::UseLanguage(const std::string& locale)
 {
-    pugi::xml_document document;
-    pugi::xml_node element = document.append_child("elements").append_child("element");
-    element.append_attribute("id") = "locale";
-    element.append_attribute("type") = "string";
-    element.append_attribute("value") = locale.c_str();
-    application.GetConfig().ParseElements(document.document_element());
+    SetConfigString(application.GetConfig(), "locale", locale);
     application.GetLocalization().Load(application.GetLocalizationPath());
 }
 

@@ -4,7 +4,9 @@
 //                   atlases/shell_ui.xml, frame ids "images/ui/....png") and also written as a loose PNG, since
 //                   widgets ask the file layer whether some state pictures exist;
 //   backgrounds/..., game/backgrounds/...
-//                   full-screen pictures written as JPEG under images/ (the packs' under images/game/backgrounds/).
+//                   full-screen pictures written as JPEG under images/ (the packs' under images/game/backgrounds/);
+//   comics/...      comic pages, written as JPEG under images/comics/;
+//   Branch/...      the splash slides, written as PNG under Branch/ (beside images/, not in it).
 // Any damaged recipe stops the run with its name, so the build fails.
 #include "Atlas.h"
 #include "Recipes.h"
