@@ -6,6 +6,7 @@
 
 namespace QEL::veltrum::ui
 {
+class CBaseWidget;
 class CWindowWidget;
 }
 
@@ -13,3 +14,5 @@ class CWindowWidget;
 void RememberShellWindow(QEL::veltrum::ui::CWindowWidget** slot);
 // Detaches and destroys every remembered window and empties its pointer; the widget pool deletes them.
 void DestroyShellWindows();
+// Takes a window that has finished hiding off whatever holds it (a scene, another window), if anything does.
+void DetachFromParent(QEL::veltrum::ui::CBaseWidget* window);
