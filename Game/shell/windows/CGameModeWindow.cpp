@@ -48,12 +48,15 @@ void CGameModeWindow::Init()
     LoadFromXML(kScreenFile);
     // Whatever the screen file says: a game needs a mode.
     SetEscClose(false);
-    for (const auto& [tag, mode] : {std::pair{kNormalButton, GameMode_Normal}, std::pair{kRelaxedButton, GameMode_Relaxed}})
+    const auto wire = [this](int tag, GameMode mode) {
         if (auto* button = dynamic_cast<CButtonWidget*>(GetChildByTag(tag, true)))
             button->SetCallback([this, mode](CBaseWidget*, CButtonWidget_EventType event) {
                 if (event == QEL::veltrum::ui::CButtonWidget_EventType_Click)
                     Choose(mode);
             });
+    };
+    wire(kNormalButton, GameMode_Normal);
+    wire(kRelaxedButton, GameMode_Relaxed);
     m_CloseCallback = nullptr;
 }
 
