@@ -182,7 +182,12 @@ void CAddPlayerWindow::AcceptName()
         return;
     }
     if (m_EditMode)
+    {
+        // Written at once, like every other change of the list: a rename must not wait for an exit that may
+        // never come.
         players.GetCurrentPlayer()->SetName(name);
+        players.SaveCurrent();
+    }
     else
         players.AddPlayer(name);
     if (m_DoneCallback)

@@ -11,6 +11,7 @@
 #include "CLocalization.h"
 #include "CSound.h"
 #include "CSoundManager.h"
+#include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "shell/windows/CAddPlayerWindow.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -222,10 +223,7 @@ TEST_P(PlayerNames, AreRefusedWithTheirMessageOrTakenAsTyped)
     EXPECT_EQ(slot, name.rename ? 0 : 2);
     EXPECT_EQ(players().GetPlayer(slot)->GetName(), name.stored);
     EXPECT_EQ(RowName(slot), name.stored);
-    if (!name.rename)
-    {
-        EXPECT_EQ(QEL::Utf8ToWide(qeltest::StoredName(application, slot)), name.stored);
-    }
+    EXPECT_EQ(QEL::Utf8ToWide(qeltest::StoredName(application, slot)), name.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,6 +345,24 @@ TEST_F(PlayersWindow, TheNameListenerHearsOfEveryChange)
     EnterName(L"Ada");
     EXPECT_EQ(told, 3);
     EXPECT_EQ(players().GetCurrentPlayer()->GetName(), L"Ada");
+}
+
+TEST_F(PlayersWindow, TheCursorChoiceIsAppliedWhenTheListShowsNotWhenItIsMade)
+{
+    CBaseWidget* cursor = CBaseWidget::Create();
+    Scene()->AddChild(cursor);
+    cursor->SetVisible(false);
+    g_ScenesManager->SetCursor(cursor);
+    MakeCurrentPlayer(L"Ann")->SetCustomCursor(true);
+    MakeCurrentPlayer(L"Bob")->SetCustomCursor(false);
+    CPlayersWindow::GetInstance();
+    EXPECT_FALSE(cursor->IsVisible());
+    cursor->SetVisible(true);
+    CPlayersWindow* list = ShowList();
+    EXPECT_FALSE(cursor->IsVisible()) << "Bob draws no cursor of the game's own";
+    ClickAndSettle(list->GetRow(0));
+    EXPECT_TRUE(cursor->IsVisible());
+    g_ScenesManager->SetCursor(nullptr);
 }
 
 class PlayersScreenshots : public PlayersWindow, public testing::WithParamInterface<const char*>
