@@ -12,6 +12,8 @@
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 
+#include <string_view>
+
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
 using QEL::veltrum::ui::CButtonWidget_EventType;

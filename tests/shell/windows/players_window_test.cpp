@@ -135,6 +135,22 @@ TEST_F(PlayersWindow, AFirstRunOpensTheAddWindowOverAListThatCannotCloseUntilAPr
     EXPECT_EQ(list->GetParent(), nullptr);
 }
 
+TEST_F(PlayersWindow, EscapeClosesOnlyTheTopWindow)
+{
+    MakeCurrentPlayer(L"Ann");
+    CPlayersWindow* list = ShowList();
+    ClickAndSettle(ListPart(CPlayersWindow::kAddButton));
+    Type(L"Bo");
+    Key(CPlayersWindow::kEscapeKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(CAddPlayerWindow::GetInstance()->IsShown());
+    EXPECT_TRUE(list->IsShown());
+    EXPECT_EQ(players().GetCreatedCount(), 1) << "Esc added the name typed so far";
+    Key(CPlayersWindow::kEscapeKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(list->IsShown());
+}
+
 TEST_F(PlayersWindow, WithSevenProfilesAddIsDisabledAndAClickOnItOpensNothing)
 {
     for (int i = 0; i < QEL::CPlayersManager::kSlotCount; ++i)
