@@ -101,6 +101,9 @@ class CGameApplication
     void SetMouseUpCallback(ButtonCallback callback) { m_MouseUpCallback = std::move(callback); }
     void SetRenderChangeCallback(RenderChangeCallback callback) { m_RenderChangeCallback = std::move(callback); }
     void SetFocusChangeCallback(FocusChangeCallback callback) { m_FocusChangeCallback = std::move(callback); }
+    // Called once when the program begins to end, before the profiles are saved: work of other threads that
+    // reaches the engine stops there.
+    void SetExitCallback(Callback callback) { m_ExitCallback = std::move(callback); }
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
@@ -233,6 +236,7 @@ class CGameApplication
     std::function<void(int)> m_MouseWheelCallback;
     RenderChangeCallback m_RenderChangeCallback;
     FocusChangeCallback m_FocusChangeCallback;
+    Callback m_ExitCallback;
 };
 } // namespace QEL
 

@@ -8,6 +8,7 @@
 #include "CStatisticsOverlay.h"
 #include "CWidgetPool.h"
 #include "CWidgetTypeRegistry.h"
+#include "shell/scenes/CScenePreloader.h"
 
 #include <string>
 
@@ -34,9 +35,10 @@ void SetCurrentPlayersCursor(bool on)
 QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
 } // namespace
 
-void RegisterGameScenes(CScenesManager&)
+void RegisterGameScenes(CScenesManager& manager)
 {
-    // The splash, preloader, title, mahjong and nonograms scenes register here as they join the shell.
+    // The splash, title, mahjong and nonograms scenes register here as they join the shell.
+    manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
 }
 
 void OnGameInit()

@@ -5,6 +5,8 @@
 #include "CGameApplication.h"
 #include "ConsoleOutput.h"
 #include "shell/profiles/ProfileSlots.h"
+#include "shell/scenes/LoaderThread.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
@@ -71,13 +73,14 @@ void PrepareApplication(CGameApplication& application)
     ConfigureApplication(application);
     application.Init();
     InstallGameHooks(application);
+    application.SetExitCallback(LoaderThread::StopAndWait);
 
     bool useLog = false;
     application.GetConfig().GetBool("use_log", &useLog);
     if (useLog)
         application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(GameProfileServices{application, {}, {}});
+    CreateProfileSlots(GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
 void InstallGameHooks(CGameApplication& application)

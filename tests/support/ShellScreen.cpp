@@ -11,6 +11,7 @@
 #include "CWidgetPool.h"
 #include "shell/GameHooks.h"
 #include "shell/StartUp.h"
+#include "shell/scenes/LoaderThread.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "gfx/Device.h"
@@ -46,6 +47,7 @@ void EndScenes()
 ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight)
 {
     EndScenes();
+    LoaderThread::Reset();
     g_GameApplication = &application;
     platform::window::SetFakeDesktop(desktopWidth, desktopHeight, 96.0f);
     application.GetSystemInfo().SetScreenSizeQuery(
@@ -68,6 +70,9 @@ ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight)
 
 ShellScreenTest::~ShellScreenTest()
 {
+    // A loader thread still running would make windows for an application about to go.
+    LoaderThread::StopAndWait();
+    LoaderThread::WaitUntilIdle();
     DestroyShellWindows();
     EndScenes();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();

@@ -9,7 +9,6 @@
 #include "CLocalization.h"
 #include "CPlayersManager.h"
 #include "CTextWidget.h"
-#include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 
 #include <string_view>
@@ -46,23 +45,9 @@ std::wstring WithoutMarkupCharacters(const std::wstring& characters)
     return WithoutAny(characters, kMarkupCharacters);
 }
 
-CAddPlayerWindow* CAddPlayerWindow::GetInstance()
-{
-    if (!g_AddPlayerWindow)
-    {
-        g_AddPlayerWindow = Create();
-        RememberShellWindow(&g_AddPlayerWindow);
-    }
-    return static_cast<CAddPlayerWindow*>(g_AddPlayerWindow);
-}
+CAddPlayerWindow* CAddPlayerWindow::GetInstance() { return GetShellWindow<CAddPlayerWindow>(g_AddPlayerWindow); }
 
-CAddPlayerWindow* CAddPlayerWindow::Create()
-{
-    auto* window = new CAddPlayerWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CAddPlayerWindow* CAddPlayerWindow::Create() { return MakeShellWindow<CAddPlayerWindow>(); }
 
 CAddPlayerWindow::~CAddPlayerWindow() { m_DoneCallback = nullptr; }
 

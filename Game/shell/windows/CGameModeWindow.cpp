@@ -5,7 +5,6 @@
 #include "CButtonWidget.h"
 #include "CGameApplication.h"
 #include "CPlayersManager.h"
-#include "CWidgetPool.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
 using QEL::veltrum::ui::CBaseWidget;
@@ -20,23 +19,9 @@ constexpr const char* kScreenFile = "xml/screens/title/game_mode.xml";
 CWindowWidget* g_GameModeWindow = nullptr;
 } // namespace
 
-CGameModeWindow* CGameModeWindow::GetInstance()
-{
-    if (!g_GameModeWindow)
-    {
-        g_GameModeWindow = Create();
-        RememberShellWindow(&g_GameModeWindow);
-    }
-    return static_cast<CGameModeWindow*>(g_GameModeWindow);
-}
+CGameModeWindow* CGameModeWindow::GetInstance() { return GetShellWindow<CGameModeWindow>(g_GameModeWindow); }
 
-CGameModeWindow* CGameModeWindow::Create()
-{
-    auto* window = new CGameModeWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CGameModeWindow* CGameModeWindow::Create() { return MakeShellWindow<CGameModeWindow>(); }
 
 CGameModeWindow::~CGameModeWindow() { m_CloseCallback = nullptr; }
 

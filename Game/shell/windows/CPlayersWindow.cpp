@@ -10,7 +10,6 @@
 #include "CScenesManager.h"
 #include "CSoundManager.h"
 #include "CTextWidget.h"
-#include "CWidgetPool.h"
 #include "EngineUtils.h"
 
 using QEL::veltrum::ui::CBaseWidget;
@@ -33,23 +32,9 @@ QEL::CPlayersManager* Players() { return g_GameApplication ? &g_GameApplication-
 bool IsClick(CButtonWidget_EventType event) { return event == QEL::veltrum::ui::CButtonWidget_EventType_Click; }
 } // namespace
 
-CPlayersWindow* CPlayersWindow::GetInstance()
-{
-    if (!g_PlayersWindow)
-    {
-        g_PlayersWindow = Create();
-        RememberShellWindow(&g_PlayersWindow);
-    }
-    return static_cast<CPlayersWindow*>(g_PlayersWindow);
-}
+CPlayersWindow* CPlayersWindow::GetInstance() { return GetShellWindow<CPlayersWindow>(g_PlayersWindow); }
 
-CPlayersWindow* CPlayersWindow::Create()
-{
-    auto* window = new CPlayersWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CPlayersWindow* CPlayersWindow::Create() { return MakeShellWindow<CPlayersWindow>(); }
 
 CPlayersWindow::~CPlayersWindow() { m_PlayerNameListener = nullptr; }
 

@@ -36,15 +36,7 @@ void ShowPart(CBaseWidget* place, int tag, bool shown)
 }
 } // namespace
 
-CTrophiesWindow* CTrophiesWindow::GetInstance()
-{
-    if (!g_TrophiesWindow)
-    {
-        g_TrophiesWindow = Create();
-        RememberShellWindow(&g_TrophiesWindow);
-    }
-    return static_cast<CTrophiesWindow*>(g_TrophiesWindow);
-}
+CTrophiesWindow* CTrophiesWindow::GetInstance() { return GetShellWindow<CTrophiesWindow>(g_TrophiesWindow); }
 
 CTrophiesWindow* CTrophiesWindow::Create(const std::string& screenFile)
 {

@@ -9,6 +9,7 @@
 #include "CTextWidget.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CTrophiesWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 #include "shell/windows/ShellWindows.h"
 
 #include <filesystem>
@@ -67,6 +68,16 @@ class TrophiesWindow : public qeltest::ShellScreenTest
         return static_cast<CTrophiesWindow*>(made);
     }
     CMahjongPlayer* Player() { return GetCurrentGamePlayer(application); }
+    // Trophies earned before the window opens announce themselves first: each notice is closed and the next
+    // one let in, until none is waiting.
+    void DismissNotices()
+    {
+        while (CTrophyWindow::IsNoticeBusy())
+        {
+            CTrophyWindow::GetInstance()->Hide();
+            RunFor(kPastTheAnimation);
+        }
+    }
     static CBaseWidget* Part(CBaseWidget* place, int tag) { return place->GetChildByTag(tag, false); }
     static std::wstring TextOf(CBaseWidget* widget) { return static_cast<CTextWidget*>(widget)->GetText(); }
     static bool LooksDisabled(CBaseWidget* widget)
@@ -132,6 +143,7 @@ TEST_P(TrophyProgress, ShowsTheMarkOfItsStateAndItsCountUntilDone)
     MakeCurrentPlayer();
     // trophy_13 needs 5; completing it also advances trophy_29 by one.
     Player()->AddTrophyProgress("trophy_13", progress.count);
+    DismissNotices();
     CTrophiesWindow* window = Show();
     CBaseWidget* place = window->GetPlaces()[12];
     EXPECT_EQ(Part(place, CTrophiesWindow::kDoneMark)->IsVisible(), progress.done);
@@ -202,6 +214,7 @@ TEST_F(TrophiesWindow, TheModeTabsShowThatModesTrophiesAndLeaveTheProfileInIt)
     Player()->SetCurrentMode(GameMode_Normal);
     Player()->AddTrophyProgress("trophy_13", 5);
     Player()->SetCurrentMode(GameMode_Relaxed);
+    DismissNotices();
     CTrophiesWindow* window = Show();
     CBaseWidget* shuffles = window->GetPlaces()[12];
     EXPECT_TRUE(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)));
@@ -239,6 +252,7 @@ TEST_F(TrophiesWindow, ASinglePageOffersNoPagingAndAnUndefinedTrophysPlaceIsHidd
 {
     MakeCurrentPlayer();
     Player()->AddTrophyProgress("trophy_3", 300);
+    DismissNotices();
     const std::string screen = WriteScreen(
         "one_page", "<object type=\"container\" tag=\"300\">" + PlaceXml(1000, "trophy_1") + PlaceXml(1001, "trophy_99") +
                         PlaceXml(1002, "") + "</object>" +
@@ -288,6 +302,7 @@ TEST_P(TrophiesScreenshots, APageWithEarnedAndUnearnedTrophies)
     Player()->AddTrophyProgress("trophy_1", 30);
     Player()->AddTrophyProgress("trophy_4", 1);
     Player()->AddTrophyProgress("trophy_2", 42);
+    DismissNotices();
     CTrophiesWindow* window = Show();
     EXPECT_EQ(window->GetEarnedCount(), 2);
     ASSERT_TRUE(Screenshot("trophies_page_1_" + language));

@@ -126,7 +126,12 @@ TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
                 opaque += alpha == 255;
                 partial += alpha > 0 && alpha < 255;
             }
-        // Shapes carry soft edges or see-through parts (the overlay is see-through throughout).
+        // Shapes carry soft edges or see-through parts (the overlay is see-through throughout, the cover opaque).
+        if (recipe.name == "ui/cover")
+        {
+            EXPECT_EQ(opaque, image.width * image.height);
+            continue;
+        }
         EXPECT_GT(partial, 0);
         if (recipe.name == "ui/overlay")
             EXPECT_EQ(opaque, 0);

@@ -121,6 +121,8 @@ void CGameApplication::Exit()
     if (m_Quit)
         return;
     m_Quit = true;
+    if (m_ExitCallback)
+        m_ExitCallback();
     // Said even when the failures of earlier saves were reported: the run's progress is lost now.
     if (!m_PlayersManager.SaveAll())
         m_Log.Error("Player profiles not saved at exit - " + WideToUtf8(m_PlayersManager.GetSaveFolder()));
