@@ -17,7 +17,8 @@ namespace
 {
 using QEL::veltrum::ui::CBaseWidget;
 
-constexpr double kPastTheAnimation = 0.4;
+// The show and hide animations last 0.2 s; their end hook runs on the frame after.
+constexpr double kPastTheAnimation = 0.25;
 constexpr int kBackspace = 8;
 
 class PlayerJourney : public qeltest::ShellScreenTest

@@ -25,7 +25,8 @@ using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
 using QEL::veltrum::ui::CTextWidget;
 
-constexpr double kPastTheAnimation = 0.4;
+// The show and hide animations last 0.2 s; their end hook runs on the frame after.
+constexpr double kPastTheAnimation = 0.25;
 constexpr int kBackspace = 8;
 
 class PlayersWindow : public qeltest::ShellScreenTest

@@ -21,7 +21,8 @@ using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
 using QEL::veltrum::ui::CTextWidget;
 
-constexpr double kPastTheAnimation = 0.4;
+// The show and hide animations last 0.2 s; their end hook runs on the frame after.
+constexpr double kPastTheAnimation = 0.25;
 
 // A place of the fixture screens: its tag, its name and its page (-1: directly in the window).
 std::string PlaceXml(int tag, const std::string& name)
