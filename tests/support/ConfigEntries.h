@@ -1,6 +1,6 @@
 #pragma once
-// A configuration entry set by a test as the configuration file sets it (a later entry of the same id and type
-// replaces an earlier one).
+// A configuration of one string entry, for tests that need no other value: parsing replaces whatever the store
+// held.
 
 #include "CConfig.h"
 

@@ -1,6 +1,5 @@
 #include "support/ShellScreen.h"
 
-#include "support/ConfigEntries.h"
 #include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 
@@ -164,8 +163,31 @@ void ShellScreenTest::Key(int virtualKey, wchar_t typed)
 
 void ShellScreenTest::UseLanguage(const std::string& locale)
 {
-    SetConfigString(application.GetConfig(), "locale", locale);
+    SetConfigValue("locale", "string", locale);
     application.GetLocalization().Load(application.GetLocalizationPath());
+}
+
+void ShellScreenTest::SetConfigValue(const std::string& id, const std::string& type, const std::string& value)
+{
+    // Parsing replaces every value the store held, so the shipped file is read again with every value this test
+    // has set so far.
+    m_ConfigValues.push_back({id, type, value});
+    pugi::xml_document document;
+    const std::string path = application.GetSystemInfo().GetResourcesPathUtf8() + "xml/config.xml";
+    document.load_file(path.c_str());
+    pugi::xml_node elements = document.child("elements");
+    if (!elements)
+        elements = document.append_child("elements");
+    for (const ConfigValue& set : m_ConfigValues)
+    {
+        while (pugi::xml_node old = elements.find_child_by_attribute("element", "id", set.id.c_str()))
+            elements.remove_child(old);
+        pugi::xml_node element = elements.append_child("element");
+        element.append_attribute("id") = set.id.c_str();
+        element.append_attribute("type") = set.type.c_str();
+        element.append_attribute("value") = set.value.c_str();
+    }
+    application.GetConfig().ParseElements(elements);
 }
 
 QEL::CBasePlayer* ShellScreenTest::MakeCurrentPlayer(const std::wstring& name)

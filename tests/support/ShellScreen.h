@@ -67,6 +67,8 @@ class ShellScreenTest : public testing::Test
 
     // The configuration's locale set and the texts read again; windows made afterwards show that language.
     void UseLanguage(const std::string& locale);
+    // The shipped configuration with this value and those set before it replaced (or added).
+    void SetConfigValue(const std::string& id, const std::string& type, const std::string& value);
 
     // A created profile made current, with the given name.
     QEL::CBasePlayer* MakeCurrentPlayer(const std::wstring& name = L"Tester");
@@ -89,8 +91,15 @@ class ShellScreenTest : public testing::Test
     LoopbackSound sound;
 
   private:
+    struct ConfigValue
+    {
+        std::string id;
+        std::string type;
+        std::string value;
+    };
     void Start(int desktopWidth, int desktopHeight, bool recording);
 
+    std::vector<ConfigValue> m_ConfigValues;
     platform::gfx::RecordingGraphicsSystem* m_Recording = nullptr;
     platform::clock::ScopedFakeClock m_Clock{10000};
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;

@@ -77,8 +77,7 @@ void CTrophyWindow::OnHidden()
     // Free and detached before the next notice: that one attaches and shows this same window again, which
     // nothing here may undo afterwards.
     m_Busy = false;
-    if (CBaseWidget* parent = GetParent())
-        parent->RemoveChild(this);
+    DetachFromParent(this);
     if (!g_GameApplication)
         return;
     if (CMahjongPlayer* player = GetCurrentGamePlayer(*g_GameApplication))

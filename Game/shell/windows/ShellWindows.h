@@ -8,6 +8,7 @@
 
 namespace QEL::veltrum::ui
 {
+class CBaseWidget;
 class CWindowWidget;
 }
 
@@ -15,6 +16,8 @@ class CWindowWidget;
 void RememberShellWindow(QEL::veltrum::ui::CWindowWidget** slot);
 // Detaches and destroys every remembered window and empties its pointer; the widget pool deletes them.
 void DestroyShellWindows();
+// Takes a window that has finished hiding off whatever holds it (a scene, another window), if anything does.
+void DetachFromParent(QEL::veltrum::ui::CBaseWidget* window);
 
 // A window made as the engine makes its widgets: constructed, set up by its Init and entered in the widget pool.
 template <typename Window> Window* MakeShellWindow()
