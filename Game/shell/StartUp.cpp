@@ -6,6 +6,7 @@
 #include "ConsoleOutput.h"
 #include "shell/profiles/ProfileSlots.h"
 #include "shell/scenes/LoaderThread.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "window/Desktop.h"
 #include "window/NamedMutex.h"
@@ -79,7 +80,7 @@ void PrepareApplication(CGameApplication& application)
     if (useLog)
         application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(GameProfileServices{application, {}, {}});
+    CreateProfileSlots(GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
 void InstallGameHooks(CGameApplication& application)

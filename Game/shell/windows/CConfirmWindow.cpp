@@ -5,7 +5,6 @@
 #include "CGameApplication.h"
 #include "CLocalization.h"
 #include "CTextWidget.h"
-#include "CWidgetPool.h"
 
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
@@ -23,23 +22,9 @@ constexpr int kDecorationOffset = 200;
 CWindowWidget* g_ConfirmWindow = nullptr;
 } // namespace
 
-CConfirmWindow* CConfirmWindow::GetInstance()
-{
-    if (!g_ConfirmWindow)
-    {
-        g_ConfirmWindow = Create();
-        RememberShellWindow(&g_ConfirmWindow);
-    }
-    return static_cast<CConfirmWindow*>(g_ConfirmWindow);
-}
+CConfirmWindow* CConfirmWindow::GetInstance() { return GetShellWindow<CConfirmWindow>(g_ConfirmWindow); }
 
-CConfirmWindow* CConfirmWindow::Create()
-{
-    auto* window = new CConfirmWindow();
-    window->Init();
-    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
-    return window;
-}
+CConfirmWindow* CConfirmWindow::Create() { return MakeShellWindow<CConfirmWindow>(); }
 
 CConfirmWindow::~CConfirmWindow()
 {

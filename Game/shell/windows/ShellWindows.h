@@ -4,6 +4,8 @@
 // before their application ends: a process that builds a second application (the tests do) must not meet windows
 // whose pictures the first one loaded.
 
+#include "CWidgetPool.h"
+
 namespace QEL::veltrum::ui
 {
 class CWindowWidget;
@@ -13,3 +15,23 @@ class CWindowWidget;
 void RememberShellWindow(QEL::veltrum::ui::CWindowWidget** slot);
 // Detaches and destroys every remembered window and empties its pointer; the widget pool deletes them.
 void DestroyShellWindows();
+
+// A window made as the engine makes its widgets: constructed, set up by its Init and entered in the widget pool.
+template <typename Window> Window* MakeShellWindow()
+{
+    auto* window = new Window();
+    window->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
+    return window;
+}
+
+// The window that the slot holds, made by the class's Create and remembered on first use.
+template <typename Window> Window* GetShellWindow(QEL::veltrum::ui::CWindowWidget*& slot)
+{
+    if (!slot)
+    {
+        slot = Window::Create();
+        RememberShellWindow(&slot);
+    }
+    return static_cast<Window*>(slot);
+}
