@@ -44,7 +44,16 @@ void EndScenes()
 }
 } // namespace
 
-ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight)
+ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight) { Start(desktopWidth, desktopHeight, false); }
+
+ShellScreenTest::ShellScreenTest(OnRecordingDevice) { Start(kWidth, kHeight, true); }
+
+platform::gfx::RecordingDevice* ShellScreenTest::Recorder() const
+{
+    return m_Recording ? m_Recording->LastDevice() : nullptr;
+}
+
+void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording)
 {
     EndScenes();
     LoaderThread::Reset();
@@ -54,7 +63,7 @@ ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight)
         [=] { return Vector(float(desktopWidth), float(desktopHeight), 0.0f); });
     PrepareApplication(application);
     application.GetTimeManager().Init();
-    m_Window = StartHeadlessRender(application, true, kWidth, kHeight);
+    m_Window = StartHeadlessRender(application, !recording, kWidth, kHeight, &m_Recording);
     EXPECT_TRUE(sound.Start(application.GetSoundManager())) << "no loopback sound device";
     application.SetSoundBankPath("xml/sounds.xml");
     application.LoadEngine();

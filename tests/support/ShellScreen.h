@@ -11,6 +11,7 @@
 
 #include "clock/ScopedFakeClock.h"
 #include "gfx/OffscreenWindow.h"
+#include "gfx/RecordingDevice.h"
 
 #include "support/LoopbackSound.h"
 
@@ -37,6 +38,12 @@ class ShellScreenTest : public testing::Test
     // The desktop that the start-up and the display modes see; on the default one the game fills it in full
     // screen and a window of the design size fits it.
     explicit ShellScreenTest(int desktopWidth = kWidth, int desktopHeight = kHeight);
+    // The same program drawing onto the recording device, which notes every draw call instead of drawing it
+    // (no screenshots then).
+    struct OnRecordingDevice
+    {
+    };
+    explicit ShellScreenTest(OnRecordingDevice);
     ~ShellScreenTest() override;
 
     // The plain current scene: a screen-sized container, catching touch and keys.
@@ -75,10 +82,16 @@ class ShellScreenTest : public testing::Test
     void ReadBack();
     uint32_t PixelAt(int x, int y) const;
 
+    // The recording device, null on the GL device.
+    platform::gfx::RecordingDevice* Recorder() const;
+
     QEL::CGameApplication application;
     LoopbackSound sound;
 
   private:
+    void Start(int desktopWidth, int desktopHeight, bool recording);
+
+    platform::gfx::RecordingGraphicsSystem* m_Recording = nullptr;
     platform::clock::ScopedFakeClock m_Clock{10000};
     std::unique_ptr<platform::gfx::OffscreenWindow> m_Window;
     QEL::veltrum::ui::CBaseWidget* m_Scene = nullptr;
