@@ -66,9 +66,14 @@ class CInputTextWidget : public CBaseWidget
     void SetEventCallback(Callback callback) { m_Callback = std::move(callback); }
     // Places the caret after the character before the caret index (only while focused).
     void UpdateCaret();
+    // Kept within the text; UpdateCaret shows it there.
+    void SetCaretIndex(int index);
 
     int GetCaretIndex() const { return m_CaretIndex; }
     bool IsFocused() const { return m_Focused; }
+    // Gives or takes the keyboard focus as a click would, for a window that opens ready for typing; losing it
+    // hides the caret.
+    void SetFocused(bool focused);
     bool IsCaretShown() const;
     float GetBlinkTimer() const { return m_BlinkTimer; }
     CTextWidget* GetInnerText() const { return m_InnerText; }

@@ -163,13 +163,26 @@ void ShellScreenTest::Key(int virtualKey, wchar_t typed)
 
 void ShellScreenTest::UseLanguage(const std::string& locale)
 {
-    pugi::xml_document document;
-    pugi::xml_node element = document.append_child("elements").append_child("element");
-    element.append_attribute("id") = "locale";
-    element.append_attribute("type") = "string";
-    element.append_attribute("value") = locale.c_str();
-    application.GetConfig().ParseElements(document.document_element());
+    SetConfigValue("locale", "string", locale);
     application.GetLocalization().Load(application.GetLocalizationPath());
+}
+
+void ShellScreenTest::SetConfigValue(const std::string& id, const std::string& type, const std::string& value)
+{
+    // The configuration is read again whole: parsing replaces every value it held.
+    pugi::xml_document document;
+    const std::string path = application.GetSystemInfo().GetResourcesPathUtf8() + "xml/config.xml";
+    document.load_file(path.c_str());
+    pugi::xml_node elements = document.child("elements");
+    if (!elements)
+        elements = document.append_child("elements");
+    while (pugi::xml_node old = elements.find_child_by_attribute("element", "id", id.c_str()))
+        elements.remove_child(old);
+    pugi::xml_node element = elements.append_child("element");
+    element.append_attribute("id") = id.c_str();
+    element.append_attribute("type") = type.c_str();
+    element.append_attribute("value") = value.c_str();
+    application.GetConfig().ParseElements(elements);
 }
 
 QEL::CBasePlayer* ShellScreenTest::MakeCurrentPlayer(const std::wstring& name)

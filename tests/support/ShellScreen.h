@@ -67,6 +67,8 @@ class ShellScreenTest : public testing::Test
 
     // The configuration's locale set and the texts read again; windows made afterwards show that language.
     void UseLanguage(const std::string& locale);
+    // The shipped configuration with one value replaced (or added); the other values stay as shipped.
+    void SetConfigValue(const std::string& id, const std::string& type, const std::string& value);
 
     // A created profile made current, with the given name.
     QEL::CBasePlayer* MakeCurrentPlayer(const std::wstring& name = L"Tester");

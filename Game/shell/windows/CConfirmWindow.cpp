@@ -109,8 +109,7 @@ void CConfirmWindow::OnHidden()
     const std::function<void()> reply = accepted ? m_Accept : m_Decline;
     m_PressedButton = kNoButtonPressed;
     m_Accept = nullptr;
-    if (CBaseWidget* parent = GetParent())
-        parent->RemoveChild(this);
+    DetachFromParent(this);
     if (reply)
         reply();
 }

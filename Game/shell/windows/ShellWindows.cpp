@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CWindowWidget;
 
 namespace
@@ -31,9 +32,14 @@ void DestroyShellWindows()
         *slot = nullptr;
         if (!window)
             continue;
-        if (window->GetParent())
-            window->GetParent()->RemoveChild(window);
+        DetachFromParent(window);
         window->SetPersistent(false);
         window->Destroy();
     }
+}
+
+void DetachFromParent(CBaseWidget* window)
+{
+    if (window && window->GetParent())
+        window->GetParent()->RemoveChild(window);
 }

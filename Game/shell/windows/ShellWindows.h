@@ -8,6 +8,7 @@
 
 namespace QEL::veltrum::ui
 {
+class CBaseWidget;
 class CWindowWidget;
 }
 
@@ -35,3 +36,6 @@ template <typename Window> Window* GetShellWindow(QEL::veltrum::ui::CWindowWidge
     }
     return static_cast<Window*>(slot);
 }
+
+// Takes a window that has finished hiding off whatever holds it (a scene, another window), if anything does.
+void DetachFromParent(QEL::veltrum::ui::CBaseWidget* window);

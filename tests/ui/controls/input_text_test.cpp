@@ -264,3 +264,29 @@ TEST_F(InputTextTest, AnEmptyFieldMeasuresABlankAndTheCaretFollowsTheText)
     EXPECT_EQ(field->GetCaret()->GetColor().GetPackedColor() & 0x00FFFFFFu, 0x112233u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(InputTextTest, AWindowCanGiveAndTakeTheFocusAndPlaceTheCaretWithoutAClick)
+{
+    CBaseWidget* root = MakeRoot();
+    CInputTextWidget* field = CInputTextWidget::Create();
+    field->SetSizeF(200, 30, 0);
+    field->SetFont(LoadTestFont());
+    root->AddChild(field);
+    field->SetFocused(true);
+    EXPECT_EQ(Type(root, L'a'), ReturnCodes_Handled);
+    EXPECT_EQ(Type(root, L'c'), ReturnCodes_Handled);
+    field->SetCaretIndex(1);
+    Type(root, L'b');
+    EXPECT_EQ(field->GetText(), L"abc");
+    field->SetCaretIndex(99);
+    EXPECT_EQ(field->GetCaretIndex(), 3) << "the caret stays within the text";
+    field->SetCaretIndex(-1);
+    EXPECT_EQ(field->GetCaretIndex(), 0);
+    field->SetFocused(false);
+    EXPECT_FALSE(field->IsCaretShown());
+    EXPECT_EQ(Type(root, L'd'), ReturnCodes_None);
+    EXPECT_EQ(field->GetText(), L"abc");
+}
+} // namespace

@@ -97,6 +97,15 @@ void CInputTextWidget::SetText(const std::wstring& text)
     }
 }
 
+void CInputTextWidget::SetCaretIndex(int index) { m_CaretIndex = std::clamp(index, 0, int(m_Text.size())); }
+
+void CInputTextWidget::SetFocused(bool focused)
+{
+    m_Focused = focused;
+    if (!focused)
+        ShowCaret(false);
+}
+
 bool CInputTextWidget::IsCaretShown() const { return m_Caret && m_Caret->IsVisible(); }
 
 void CInputTextWidget::ShowCaret(bool shown)
