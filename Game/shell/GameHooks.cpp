@@ -1,5 +1,7 @@
 #include "GameHooks.h"
 
+#include "scenes/CSceneSplash.h"
+
 #include "CBaseWidget.h"
 #include "CCursorWidget.h"
 #include "CGameApplication.h"
@@ -37,7 +39,8 @@ QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPo
 
 void RegisterGameScenes(CScenesManager& manager)
 {
-    // The splash, title, mahjong and nonograms scenes register here as they join the shell.
+    // The title, mahjong and nonograms scenes register here as they join the shell.
+    manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
 }
 

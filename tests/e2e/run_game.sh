@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game under a virtual X server, driven by xdotool: its window appears with its title and icon at the
-# expected client size, the frame is black, pointer and keys reach the game (read back from its log), a second start ends with 0,
+# expected client size, the splash shows in its frame, pointer and keys reach the game (read back from its log), a second start ends with 0,
 # and closing the window ends the game with exit code 1.
 set -euo pipefail
 
@@ -68,11 +68,13 @@ title=$(xdotool getwindowname "$window")
 
 wait_for 30 log_has "Starting load game code!" || fail "the engine did not load"
 wait_for 10 grep -q "Trying to create HARDWARE HAL" log.txt log.html || fail "no device was made"
-# With no scene yet every pixel of every frame is black, but for the game's own cursor (at most its 48 x 48
-# picture) while the profile has the custom cursor on.
-cursor_pixels=2304
-pixels=$("$helper" pixels "$window")
-[ "${pixels##* }" -le $cursor_pixels ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+# The splash fades the studio's mark in over its first second and holds it: the frame fills with the slide.
+splash_shown() {
+  local width height shown
+  read -r width height shown <<< "$("$helper" pixels "$window")"
+  [ "$shown" -gt $((width * height / 2)) ]
+}
+wait_for 10 splash_shown || fail "the splash did not show: $("$helper" pixels "$window") (width, height, pixels not black)"
 
 # A new player plays in full screen: a borderless window over the whole screen, even with no window manager.
 client_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
@@ -94,7 +96,7 @@ left=$(awk '/Absolute upper-left X:/ {print $4}' <<< "$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<< "$geometry")
 [ "$left" = 277 ] && [ "$top" = 156 ] || fail "window at $left,$top, expected centred at 277,156"
 pixels=$("$helper" pixels "$window")
-[ "${pixels% *}" = "1366 768" ] && [ "${pixels##* }" -le $cursor_pixels ] || fail "frame is not black: $pixels (width, height, pixels not black)"
+[ "${pixels% *}" = "1366 768" ] || fail "frame of $pixels (width, height, pixels not black), expected 1366 x 768"
 
 # 100 pixels right of and 50 above the window's centre are design units (100, -50) in a 1366 x 768 window;
 # the window's client area starts at 277, 156 of the screen.

@@ -5,6 +5,7 @@
 #include "CStatisticsOverlay.h"
 #include "CWidgetTypeRegistry.h"
 #include "shell/GameHooks.h"
+#include "shell/scenes/CSceneSplash.h"
 #include "support/ConsoleCapture.h"
 
 #include <lua.hpp>
@@ -83,8 +84,10 @@ TEST_F(GameHooksTest, TheInitHookBuildsTheRootAndSwitchesToTheStartScene)
     EXPECT_FALSE(lua_isnil(lua, -1));
     lua_pop(lua, 1);
     EXPECT_TRUE(console.Contains("ERROR: Font not found: text - the statistics overlay shows no text"));
-    EXPECT_TRUE(console.Contains("ERROR: No scene is registered as \"splash\" - the current scene stays"));
-    EXPECT_EQ(g_MainScenesManager->GetCurrentScene(), nullptr);
+    EXPECT_FALSE(console.Contains("No scene is registered"));
+    auto* splash = dynamic_cast<CSceneSplash*>(g_MainScenesManager->GetCurrentScene());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetParent(), root);
 }
 
 TEST_F(GameHooksTest, InputAndFrameHooksReachTheScene)

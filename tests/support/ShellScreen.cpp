@@ -1,5 +1,6 @@
 #include "support/ShellScreen.h"
 
+#include "support/ConfigEntries.h"
 #include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 

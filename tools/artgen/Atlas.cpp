@@ -132,20 +132,22 @@ bool WriteAll(const RenderedSet& set, const std::filesystem::path& resources, st
     std::vector<Placement> placements;
     for (const Picture& picture : set.pictures)
     {
-        if (picture.IsBackground())
+        const std::filesystem::path path = resources / picture.OutputPath();
+        if (picture.GetOutput() == Output::Jpeg)
         {
-            if (!WriteJpeg(picture.surface.get(), resources / "images" / (picture.name + ".jpg"), error))
+            if (!WriteJpeg(picture.surface.get(), path, error))
                 return false;
             continue;
         }
-        if (picture.width + 2 * kGap > kPageWidth)
+        if (picture.GetOutput() == Output::Atlas && picture.width + 2 * kGap > kPageWidth)
         {
             error = "recipe " + picture.name + ".svg: wider than the atlas page";
             return false;
         }
-        if (!WritePng(picture.surface.get(), resources / "images" / (picture.name + ".png"), error))
+        if (!WritePng(picture.surface.get(), path, error))
             return false;
-        placements.push_back({&picture});
+        if (picture.GetOutput() == Output::Atlas)
+            placements.push_back({&picture});
     }
     const int pageHeight = Pack(placements);
     Surface page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, pageHeight));
@@ -192,7 +194,7 @@ bool WriteContactSheet(const RenderedSet& set, const std::filesystem::path& path
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_paint(cr);
     for (const Picture& picture : set.pictures)
-        if (picture.IsBackground())
+        if (picture.name.rfind("backgrounds/", 0) == 0)
         {
             cairo_set_source_surface(cr, picture.surface.get(), 0, 0);
             cairo_paint(cr);
@@ -201,7 +203,7 @@ bool WriteContactSheet(const RenderedSet& set, const std::filesystem::path& path
     int x = 16, y = 16, shelf = 0;
     for (const Picture& picture : set.pictures)
     {
-        if (picture.IsBackground() || picture.width > kDesignWidth - 32)
+        if (picture.GetOutput() != Output::Atlas || picture.width > kDesignWidth - 32)
             continue;
         if (x + picture.width + 16 > kDesignWidth)
         {

@@ -64,6 +64,27 @@ bool RenderOne(const std::string& svg, Picture& picture, std::string& error)
 }
 } // namespace
 
+Output Picture::GetOutput() const
+{
+    const auto under = [this](const char* folder) { return name.rfind(folder, 0) == 0; };
+    if (under("backgrounds/") || under("comics/"))
+        return Output::Jpeg;
+    if (under("Branch/"))
+        return Output::LoosePng;
+    return Output::Atlas;
+}
+
+std::string Picture::OutputPath() const
+{
+    switch (GetOutput())
+    {
+    case Output::Jpeg: return "images/" + name + ".jpg";
+    case Output::LoosePng: return name + ".png";
+    case Output::Atlas: break;
+    }
+    return "images/" + name + ".png";
+}
+
 bool ReadPalette(const std::filesystem::path& path, Palette& palette, std::string& error)
 {
     std::string text;

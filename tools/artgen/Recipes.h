@@ -17,13 +17,23 @@ struct SurfaceDeleter
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// Where a picture goes, decided by its recipe's folder.
+enum class Output
+{
+    Atlas,      // a frame of the atlas page, also written as images/<name>.png
+    Jpeg,       // backgrounds/ and comics/: opaque full pictures, images/<name>.jpg
+    LoosePng,   // Branch/: the splash slides, <name>.png at the top of the resources, found there by file name
+};
+
 struct Picture
 {
     std::string name; // recipe path without ".svg", relative to the recipes folder: "ui/button/normal"
     int width = 0, height = 0;
     Surface surface;
 
-    bool IsBackground() const { return name.rfind("backgrounds/", 0) == 0; }
+    Output GetOutput() const;
+    // The file written, relative to the resources folder.
+    std::string OutputPath() const;
 };
 
 struct RenderedSet

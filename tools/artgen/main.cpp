@@ -3,7 +3,9 @@
 //   ui/...          one picture each, packed into the atlas page atlases/shell_ui.png (descriptor
 //                   atlases/shell_ui.xml, frame ids "images/ui/....png") and also written as a loose PNG, since
 //                   widgets ask the file layer whether some state pictures exist;
-//   backgrounds/... full-screen pictures written as JPEG under images/backgrounds/.
+//   backgrounds/... full-screen pictures written as JPEG under images/backgrounds/;
+//   comics/...      comic pages, written as JPEG under images/comics/;
+//   Branch/...      the splash slides, written as PNG under Branch/ (beside images/, not in it).
 // Any damaged recipe stops the run with its name, so the build fails.
 #include "Atlas.h"
 #include "Recipes.h"

@@ -1,5 +1,6 @@
-// The generated shell art, read back as the game reads it: every recipe rendered at its declared size, the atlas
-// page through the engine's atlas loader, and a damaged recipe stopping the generator with its name.
+// The generated shell art, read back as the game reads it: every recipe rendered at its declared size (atlas
+// frames, JPEG backgrounds and comic pages, opaque splash slides), the atlas page through the engine's atlas
+// loader, and a damaged recipe stopping the generator with its name.
 
 #include "services/files/FilesFixture.h"
 #include "support/TestPaths.h"
@@ -97,7 +98,12 @@ std::vector<Recipe> Recipes()
     return recipes;
 }
 
-bool IsBackground(const Recipe& recipe) { return recipe.name.rfind("backgrounds/", 0) == 0; }
+bool IsUnder(const Recipe& recipe, const char* folder) { return recipe.name.rfind(folder, 0) == 0; }
+// Full pictures written as JPEG: the backgrounds and the comic pages.
+bool IsJpeg(const Recipe& recipe) { return IsUnder(recipe, "backgrounds/") || IsUnder(recipe, "comics/"); }
+// The splash slides, beside images/ under their own names.
+bool IsSlide(const Recipe& recipe) { return IsUnder(recipe, "Branch/"); }
+bool IsAtlasFrame(const Recipe& recipe) { return !IsJpeg(recipe) && !IsSlide(recipe); }
 
 TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
 {
@@ -107,12 +113,26 @@ TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
     {
         SCOPED_TRACE(recipe.name);
         ASSERT_GT(recipe.width, 0);
-        if (IsBackground(recipe))
+        if (IsJpeg(recipe))
         {
             int width = 0, height = 0;
             ASSERT_TRUE(ReadJpegSize(qeltest::BuiltResourcesPath("images/" + recipe.name + ".jpg"), width, height));
             EXPECT_EQ(width, recipe.width);
             EXPECT_EQ(height, recipe.height);
+            continue;
+        }
+        if (IsSlide(recipe))
+        {
+            // A slide covers the screen: opaque everywhere, so it fades in over nothing else.
+            const Image slide = ReadPng(qeltest::BuiltResourcesPath(recipe.name + ".png"));
+            ASSERT_EQ(slide.width, recipe.width);
+            ASSERT_EQ(slide.height, recipe.height);
+            EXPECT_EQ(slide.width, 1366);
+            EXPECT_EQ(slide.height, 768);
+            for (int y = 0; y < slide.height; y += 7)
+                for (int x = 0; x < slide.width; x += 7)
+                    ASSERT_EQ(slide.Alpha(x, y), 255) << x << ", " << y;
+            EXPECT_FALSE(fs::exists(qeltest::BuiltResourcesPath("images/" + recipe.name + ".png")));
             continue;
         }
         const Image image = ReadPng(qeltest::BuiltResourcesPath("images/" + recipe.name + ".png"));
@@ -164,8 +184,11 @@ TEST(ArtRecipes, EngineAtlasLoaderFindsEveryFrameAtItsSize)
     size_t frames = 0;
     for (const Recipe& recipe : Recipes())
     {
-        if (IsBackground(recipe))
+        if (!IsAtlasFrame(recipe))
+        {
+            EXPECT_EQ(atlases.FindEntry("images/" + recipe.name + ".png"), nullptr) << recipe.name;
             continue;
+        }
         SCOPED_TRACE(recipe.name);
         ++frames;
         const QEL::CAtlasEntry* entry = atlases.FindEntry("images/" + recipe.name + ".png");
@@ -225,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\" "
                "fill=\"{no_such_colour}\"/></svg>"},
         Damage{"NoSize", "ui/lock.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"8\"/></svg>"},
-        Damage{"NewRecipeNotXml", "ui/extra.svg", "not a picture"}),
+        Damage{"NewRecipeNotXml", "ui/extra.svg", "not a picture"},
+        Damage{"BrokenSlide", "Branch/2.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1366\" <text"},
+        Damage{"ComicPageWithUnknownColour", "comics/start_1.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\" "
+               "fill=\"{no_such_colour}\"/></svg>"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.test); });
 } // namespace

@@ -1,0 +1,172 @@
+// The shipped comics over a plain scene of the headless program: what shows of the three pages, when the page's
+// sound starts, how it closes, and that it holds the scene beneath still while it is up.
+#include "support/ShellScreen.h"
+#include "ui/widgets/WidgetFixture.h"
+
+#include "CImageWidget.h"
+#include "CLocalization.h"
+#include "CTextWidget.h"
+#include "shell/comics/CComics.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CBaseWidget_EventData;
+using QEL::veltrum::ui::CBaseWidget_EventType;
+using QEL::veltrum::ui::CImageWidget;
+using QEL::veltrum::ui::ReturnCodes;
+
+// The update walks that reached the probe (it also notes its draws).
+int Updates(const std::vector<std::string>& journal)
+{
+    return int(std::count(journal.begin(), journal.end(), "update beneath"));
+}
+
+class ComicsScreen : public qeltest::ShellScreenTest
+{
+  protected:
+    // Made, loaded and added to the scene as the game scenes do it; `gone` is set when the pool deletes it.
+    CComics* Show(const std::string& file)
+    {
+        CComics* comics = CComics::Create();
+        comics->Load(file);
+        comics->SetFinishCallback([this] { ++finished; });
+        comics->SetDestroyCallback([this] { gone = true; });
+        Scene()->AddChild(comics);
+        return comics;
+    }
+
+    int finished = 0;
+    bool gone = false;
+};
+
+struct ShippedComic
+{
+    const char* screenshot;
+    const char* file;
+    const char* language;
+    const char* firstSubtitle;
+    const char* firstSound;
+};
+
+void PrintTo(const ShippedComic& comic, std::ostream* out) { *out << comic.screenshot; }
+
+class ShippedComics : public ComicsScreen, public testing::WithParamInterface<ShippedComic>
+{
+};
+
+TEST_P(ShippedComics, ShowOnlyTheFirstOfThreePagesWithItsSubtitleAndItsSoundAfterTheEntrance)
+{
+    const ShippedComic& comic = GetParam();
+    UseLanguage(comic.language);
+    StopSounds();
+    CComics* comics = Show(comic.file);
+    // Loaded, it waits invisible for its entrance.
+    ASSERT_EQ(comics->GetPages().size(), 3u);
+    CBaseWidget* container = comics->GetChildByTag(CComics::kPagesContainer, true);
+    for (size_t page = 0; page < 3; ++page)
+    {
+        SCOPED_TRACE(page);
+        CImageWidget* image = comics->GetPages()[page];
+        EXPECT_EQ(image->GetParent(), container);
+        EXPECT_EQ(image->GetScale(), QEL::Vector(0.76f, 0.76f, 0.76f));
+        // The pictures are the comic's own, not the stand-in for a missing file.
+        EXPECT_EQ(image->GetOriginalSize(), QEL::Vector(1280.0f, 720.0f, 0.0f));
+        EXPECT_EQ(image->IsVisible(), page == 0);
+        EXPECT_EQ(image->GetOwnColor().GetA(), page == 0 ? 255u : 0u);
+    }
+    ASSERT_NE(comics->GetSubtitleText(), nullptr);
+    EXPECT_EQ(comics->GetSubtitleText()->GetText(), application.GetLocalization().GetText(comic.firstSubtitle));
+    EXPECT_NE(comics->GetSubtitleText()->GetText(), L"");
+    EXPECT_EQ(comics->GetSoundNames().front(), comic.firstSound);
+
+    // 0.4 s fade-in, 1 s pause, then the sound.
+    RunFor(0.2);
+    EXPECT_TRUE(comics->IsVisible());
+    EXPECT_GT(comics->GetColor().GetA(), 0u);
+    EXPECT_LT(comics->GetColor().GetA(), 255u);
+    RunFor(0.3);
+    EXPECT_EQ(comics->GetColor().GetA(), 255u);
+    ASSERT_TRUE(Screenshot(comic.screenshot));
+    RunFor(0.7);
+    EXPECT_FALSE(IsPlaying(comic.firstSound)) << "1.2 s after joining";
+    RunFor(0.3);
+    EXPECT_TRUE(IsPlaying(comic.firstSound)) << "1.5 s after joining";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comics, ShippedComics,
+    testing::Values(ShippedComic{"comics_start_en", "xml/comics/start.xml", "en", "comics_start_1", "tile_select"},
+                    ShippedComic{"comics_start_ru", "xml/comics/start.xml", "ru", "comics_start_1", "tile_select"},
+                    ShippedComic{"comics_final_en", "xml/comics/final.xml", "en", "comics_final_1", "trophy"}),
+    [](const testing::TestParamInfo<ShippedComic>& info) { return std::string(info.param.screenshot); });
+
+TEST_F(ComicsScreen, ASecondCloseClickDuringTheFadeOutChangesNothing)
+{
+    CComics* comics = Show("xml/comics/start.xml");
+    RunFor(1.0);
+    CBaseWidget* close = comics->GetCloseButton();
+    ASSERT_NE(close, nullptr);
+    ClickWidget(close);
+    EXPECT_TRUE(comics->IsClosing());
+    Frames();
+    EXPECT_LT(comics->GetColor().GetA(), 255u);
+    EXPECT_EQ(comics->GetCloseButton()->GetCurrentImage(), comics->GetCloseButton()->GetDisabledImage());
+    ClickWidget(close);
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(gone);
+    RunFor(0.4);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(gone);
+    RunFor(0.5);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(Scene()->GetChildren().empty());
+}
+
+// Entering, shown and closing, the scene's widgets before the comics are neither updated nor reached by the
+// pointer or the keys; once it is gone they are again.
+TEST_F(ComicsScreen, WidgetsBeneathGetNoUpdateAndNoInputWhileItIsUp)
+{
+    std::vector<std::string> journal;
+    auto* beneath = qeltest::ProbeWidget::Make(&journal, "beneath");
+    beneath->SetSizeF(float(kWidth), float(kHeight), 0.0f);
+    beneath->SetCatchTouch(true);
+    std::vector<int> events;
+    beneath->SetEventCallback([&](CBaseWidget*, CBaseWidget_EventType type, CBaseWidget_EventData) {
+        events.push_back(type);
+        return QEL::veltrum::ui::ReturnCodes_None;
+    });
+    Scene()->AddChild(beneath);
+    Frames();
+    ASSERT_FALSE(journal.empty());
+
+    CComics* comics = Show("xml/comics/final.xml");
+    const auto stillBeneath = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        journal.clear();
+        events.clear();
+        Click(200.0f, 600.0f);
+        Key('A', L'a');
+        EXPECT_EQ(Updates(journal), 0);
+        EXPECT_TRUE(events.empty());
+    };
+    stillBeneath("entering");
+    RunFor(2.0);
+    stillBeneath("shown");
+    ClickWidget(comics->GetCloseButton());
+    ASSERT_TRUE(comics->IsClosing());
+    stillBeneath("closing");
+    RunFor(0.5);
+    ASSERT_TRUE(gone);
+    ASSERT_EQ(finished, 1);
+
+    journal.clear();
+    Click(200.0f, 600.0f);
+    EXPECT_EQ(Updates(journal), 3);
+    EXPECT_FALSE(events.empty());
+}
+} // namespace
