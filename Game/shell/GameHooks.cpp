@@ -11,6 +11,7 @@
 #include "CWidgetPool.h"
 #include "CWidgetTypeRegistry.h"
 #include "shell/scenes/CScenePreloader.h"
+#include "shell/scenes/CSceneTitle.h"
 
 #include <string>
 
@@ -39,9 +40,10 @@ QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPo
 
 void RegisterGameScenes(CScenesManager& manager)
 {
-    // The title, mahjong and nonograms scenes register here as they join the shell.
+    // The mahjong and nonograms scenes register here as they join the shell.
     manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
+    manager.RegisterSceneCreator("title", CSceneTitle::Create);
 }
 
 void OnGameInit()

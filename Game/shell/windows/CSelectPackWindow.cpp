@@ -23,12 +23,6 @@ constexpr const char* kScreenFile = "xml/screens/common/select_pack.xml";
 constexpr int kStarsPerLevel = 3;
 
 CWindowWidget* g_SelectPackWindow = nullptr;
-
-void DetachFromParent(CBaseWidget* widget)
-{
-    if (widget && widget->GetParent())
-        widget->GetParent()->RemoveChild(widget);
-}
 } // namespace
 
 CSelectPackWindow* CSelectPackWindow::GetInstance() { return GetShellWindow<CSelectPackWindow>(g_SelectPackWindow); }
