@@ -12,6 +12,7 @@
 #include "CWidgetTypeRegistry.h"
 #include "shell/scenes/CScenePreloader.h"
 #include "mahjong/CSceneMahjong.h"
+#include "shell/scenes/CSceneTitle.h"
 
 #include <string>
 
@@ -43,6 +44,7 @@ void RegisterGameScenes(CScenesManager& manager)
     // The nonograms scene registers here when it joins the shell.
     manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
+    manager.RegisterSceneCreator("title", CSceneTitle::Create);
     manager.RegisterSceneCreator("mahjong", CSceneMahjong::Create);
 }
 

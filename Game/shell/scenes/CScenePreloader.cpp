@@ -1,6 +1,14 @@
 #include "CScenePreloader.h"
 
+#include "shell/windows/CAddPlayerWindow.h"
 #include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CCreditsWindow.h"
+#include "shell/windows/CGameModeWindow.h"
+#include "shell/windows/COptionsWindow.h"
+#include "shell/windows/CPlayersWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/CTrophiesWindow.h"
 #include "shell/windows/CTrophyWindow.h"
 
 #include "CActionQueue.h"
@@ -70,18 +78,18 @@ std::vector<LoaderStep> CScenePreloader::LoaderSteps()
 {
     const float none = LoaderStep::kNoProgress;
     return {
-        Step(500, 0.2f),
+        Step(500, 0.2f, [] { CAddPlayerWindow::GetInstance(); }),
         Step(kStepPause, 0.22f, LoadSoundBank),
         LoaderStep{kStepPause, none, false, ApplyProfileVolumes},
-        Step(0, 0.25f),
-        Step(kStepPause, 0.3f),
-        Step(kStepPause, 0.5f),
-        Step(kStepPause, 0.55f),
+        Step(0, 0.25f, [] { CGameModeWindow::GetInstance(); }),
+        Step(kStepPause, 0.3f, [] { CSelectLevelWindow::GetInstance(); }),
+        Step(kStepPause, 0.5f, [] { CPlayersWindow::GetInstance(); }),
+        Step(kStepPause, 0.55f, [] { CTrophiesWindow::GetInstance(); }),
         Step(kStepPause, 0.65f, [] { CConfirmWindow::GetInstance(); }),
-        Step(kStepPause, 0.75f),
-        Step(kStepPause, 0.85f),
+        Step(kStepPause, 0.75f, [] { CCreditsWindow::GetInstance(); }),
+        Step(kStepPause, 0.85f, [] { COptionsWindow::GetInstance(); }),
         Step(kStepPause, none, [] { CTrophyWindow::GetInstance(); }),
-        Step(kStepPause, 0.9f),
+        Step(kStepPause, 0.9f, [] { CSelectPackWindow::GetInstance(); }),
         Step(kStepPause, 0.96f),
         Step(kStepPause, 0.98f),
         Step(kStepPause, 0.99f),

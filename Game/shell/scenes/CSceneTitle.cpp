@@ -1,0 +1,358 @@
+#include "CSceneTitle.h"
+
+#include "GameSceneStarters.h"
+
+#include "shell/comics/CComics.h"
+#include "shell/music/CMusicPlaylist.h"
+#include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CAddPlayerWindow.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CGameModeWindow.h"
+#include "shell/windows/COptionsWindow.h"
+#include "shell/windows/CPlayersWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/CTrophiesWindow.h"
+#include "shell/windows/ShellWindows.h"
+
+#include "CActionQueue.h"
+#include "CBasePlayer.h"
+#include "CButtonWidget.h"
+#include "CCallbackAction.h"
+#include "CGameApplication.h"
+#include "CHideAction.h"
+#include "CLocalization.h"
+#include "CPlayersManager.h"
+#include "CScenesManager.h"
+#include "CShowAction.h"
+#include "CSleepAction.h"
+#include "CSound.h"
+#include "CSoundManager.h"
+#include "CTextButtonWidget.h"
+#include "CTextWidget.h"
+#include "CWidgetPool.h"
+#include "ConsoleOutput.h"
+
+#include <string>
+
+using QEL::veltrum::ui::CActionQueue;
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CButtonWidget;
+using QEL::veltrum::ui::CButtonWidget_EventType;
+using QEL::veltrum::ui::CTextButtonWidget;
+using QEL::veltrum::ui::CTextButtonWidget_EventType;
+using QEL::veltrum::ui::CTextWidget;
+using QEL::veltrum::ui::ReturnCodes;
+
+namespace
+{
+constexpr const char* kScreenFile = "xml/screens/title/title.xml";
+constexpr const char* kStartComics = "xml/comics/start.xml";
+constexpr const char* kTitleMusic = "title";
+
+CSceneTitle* g_TitleScene = nullptr;
+
+std::string GameType()
+{
+    std::string type;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetString("game_type", &type);
+    return type;
+}
+
+bool IsKnownGame(const std::string& type) { return type == "mahjong" || type == "nonograms"; }
+
+CMahjongPlayer* CurrentGameProfile()
+{
+    if (!g_GameApplication)
+        return nullptr;
+    return dynamic_cast<CMahjongPlayer*>(g_GameApplication->GetPlayersManager().GetCurrentPlayer());
+}
+
+QEL::CSound* BankSound(const std::string& name)
+{
+    return g_GameApplication ? g_GameApplication->GetSoundManager().FindSound(name) : nullptr;
+}
+
+std::wstring Text(const std::string& key)
+{
+    return g_GameApplication ? g_GameApplication->GetLocalization().GetText(key) : std::wstring();
+}
+
+// The first "%s" of the text gives way to the value.
+std::wstring ReplaceFirstPlaceholder(std::wstring text, const std::wstring& value)
+{
+    const std::wstring::size_type at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+void OnClick(CBaseWidget* button, std::function<void()> action)
+{
+    if (auto* image = dynamic_cast<CButtonWidget*>(button))
+        image->SetCallback([action](CBaseWidget*, CButtonWidget_EventType event) {
+            if (event == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                action();
+        });
+    else if (auto* text = dynamic_cast<CTextButtonWidget*>(button))
+        text->SetCallback([action](CBaseWidget*, CTextButtonWidget_EventType event) {
+            if (event == QEL::veltrum::ui::CTextButtonWidget_EventType_Click)
+                action();
+        });
+}
+
+CBaseWidget* DirectChild(CBaseWidget& parent, int tag)
+{
+    for (CBaseWidget* child : parent.GetChildren())
+        if (child->GetTag() == tag)
+            return child;
+    for (CBaseWidget* child : parent.GetPendingChildren())
+        if (child->GetTag() == tag)
+            return child;
+    return nullptr;
+}
+} // namespace
+
+CBaseWidget* CSceneTitle::Create()
+{
+    auto* scene = new CSceneTitle();
+    g_TitleScene = scene;
+    SetTitleScene(scene);
+    scene->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(scene);
+    return scene;
+}
+
+CSceneTitle* CSceneTitle::GetInstance() { return g_TitleScene; }
+
+CSceneTitle::~CSceneTitle()
+{
+    if (g_TitleScene == this)
+    {
+        g_TitleScene = nullptr;
+        SetTitleScene(nullptr);
+    }
+}
+
+void CSceneTitle::Init()
+{
+    m_PackToStart = -1;
+    m_LevelToStart = -1;
+    LoadFromXML(kScreenFile);
+
+    m_Cover = GetChildByTag(kCoverTag, true);
+    if (m_Cover)
+    {
+        m_Cover->SetCatchTouch(true);
+        CActionQueue* opening = CActionQueue::Create();
+        opening->AddAction(new QEL::veltrum::helpers::CHideAction(kCoverSeconds, m_Cover, 0, -1.0f));
+        opening->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { OnCoverGone(); }));
+        AddChild(opening);
+    }
+    else
+        OnCoverGone();
+
+    // The selection windows enter this scene free of whatever held them before.
+    for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
+                                static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
+        DetachFromParent(window);
+    CSelectLevelWindow::GetInstance()->SetInGame(false);
+    CPlayersWindow::GetInstance()->SetPlayerNameListener([] {
+        if (CSceneTitle* title = CSceneTitle::GetInstance())
+            title->ShowPlayerName();
+    });
+
+    WireButtons();
+
+    CMusicPlaylist::GetInstance().StopAll();
+    if (BankSound(kTitleMusic))
+        g_GameApplication->GetSoundManager().Play(kTitleMusic);
+
+    m_PlayerName = dynamic_cast<CTextWidget*>(GetChildByTag(kPlayerNameTag, true));
+    ShowPlayerName();
+    CSceneTitle::OnRenderChange(RenderChangeType_AfterReset);
+}
+
+void CSceneTitle::WireButtons()
+{
+    OnClick(DirectChild(*this, kPlayButton), [this] { OnPlayButton(); });
+    OnClick(DirectChild(*this, kOptionsButton), [this] { OpenWindow(COptionsWindow::GetInstance()); });
+    OnClick(DirectChild(*this, kPlayersButton), [this] { OpenWindow(CPlayersWindow::GetInstance()); });
+    OnClick(DirectChild(*this, kTrophiesButton), [this] { OpenWindow(CTrophiesWindow::GetInstance()); });
+    OnClick(DirectChild(*this, kExitButton), [this] { OnExitButton(); });
+}
+
+void CSceneTitle::OpenWindow(CBaseWidget* window)
+{
+    auto* shown = dynamic_cast<QEL::veltrum::ui::CWindowWidget*>(window);
+    if (!shown)
+        return;
+    AddChild(shown);
+    shown->Show();
+}
+
+void CSceneTitle::Restart()
+{
+    COptionsWindow::GetInstance()->Init();
+    CSelectPackWindow::GetInstance()->Init();
+    CSelectLevelWindow::GetInstance()->Init();
+    CPlayersWindow::GetInstance()->Init();
+    CAddPlayerWindow::GetInstance()->Init();
+    CTrophiesWindow::GetInstance()->Init();
+}
+
+void CSceneTitle::OnRenderChange(RenderChangeType change)
+{
+    CBaseWidget::OnRenderChange(change);
+    if (change != RenderChangeType_AfterReset || !g_GameApplication)
+        return;
+    SetSize(g_GameApplication->GetSystemInfo().GetScreenSize());
+    ApplyAnchorLayout();
+}
+
+ReturnCodes CSceneTitle::Update(float dt) { return CBaseWidget::Update(dt); }
+
+void CSceneTitle::ShowPlayerName()
+{
+    if (!m_PlayerName || !IsKnownGame(GameType()) || !g_GameApplication)
+        return;
+    if (const QEL::CBasePlayer* player = g_GameApplication->GetPlayersManager().GetCurrentPlayer())
+        m_PlayerName->SetText(player->GetName());
+}
+
+void CSceneTitle::OnCoverGone()
+{
+    if (m_Cover)
+        m_Cover->SetCatchTouch(false);
+    AskForFirstProfile();
+    ShowCorruptedProfileNotices();
+}
+
+void CSceneTitle::AskForFirstProfile()
+{
+    // A first start, or the last profile deleted: the player list opens, and with it the add-player window.
+    if (g_GameApplication && g_GameApplication->GetPlayersManager().GetCreatedCount() == 0)
+        OpenWindow(CPlayersWindow::GetInstance());
+}
+
+void CSceneTitle::ShowCorruptedProfileNotices()
+{
+    if (!g_GameApplication)
+        return;
+    QEL::CPlayersManager& players = g_GameApplication->GetPlayersManager();
+    bool cleared = false;
+    const int32_t inUse = players.GetCreatedCount();
+    for (int32_t slot = 0; slot < inUse; ++slot)
+    {
+        QEL::CBasePlayer* player = players.GetPlayer(slot);
+        if (!player || !player->IsCorrupted())
+            continue;
+        player->SetCorrupted(false);
+        cleared = true;
+        // One dialog for all: each damaged profile fills it again, so the last one is what shows.
+        CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+        dialog->Setup(0, {}, {});
+        dialog->SetTexts(Text("dialog_profile_corrupted_title"),
+                         ReplaceFirstPlaceholder(Text("dialog_profile_corrupted_text"), player->GetName()));
+        AddChild(dialog);
+        dialog->Show();
+    }
+    if (cleared)
+        players.SaveAll();
+}
+
+void CSceneTitle::OnExitButton()
+{
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    dialog->Setup(
+        1,
+        [] {
+            if (g_GameApplication)
+                g_GameApplication->Exit();
+        },
+        {});
+    dialog->SetTextKeys("dialog_exit_title", "dialog_exit_text");
+    AddChild(dialog);
+    dialog->Show();
+}
+
+void CSceneTitle::OnPlayButton()
+{
+    const std::string type = GameType();
+    if (type == "mahjong")
+    {
+        CGameModeWindow* modes = CGameModeWindow::GetInstance();
+        modes->BringToFront();
+        modes->SetCloseCallback([this] { OpenPackSelection(); });
+        OpenWindow(modes);
+    }
+    else if (type == "nonograms")
+        OpenPackSelection();
+}
+
+void CSceneTitle::OpenPackSelection()
+{
+    CSelectPackWindow* packs = CSelectPackWindow::GetInstance();
+    AddChild(packs);
+    AddChild(CSelectLevelWindow::GetInstance());
+    packs->BringToFront();
+    packs->Show();
+}
+
+void CSceneTitle::StartLevel(int pack, int level)
+{
+    m_PackToStart = pack;
+    m_LevelToStart = level;
+    CActionQueue* queue = CActionQueue::Create();
+    if (m_Cover)
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kCoverSeconds, m_Cover, 0, -1.0f));
+    queue->AddAction(new QEL::veltrum::helpers::CSleepAction(0.1f));
+    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { StartGame(); }));
+    AddChild(queue);
+}
+
+void CSceneTitle::StartGame()
+{
+    CMahjongPlayer* profile = CurrentGameProfile();
+    if (IsKnownGame(GameType()) && profile && profile->GetFirstComicsShowed())
+    {
+        EnterGame();
+        return;
+    }
+    CComics* comics = CComics::Create();
+    AddChild(comics);
+    comics->BringToFront();
+    comics->Load(kStartComics);
+    comics->SetFinishCallback([this] { OnStartComicsFinished(); });
+}
+
+void CSceneTitle::OnStartComicsFinished()
+{
+    if (IsKnownGame(GameType()))
+        if (CMahjongPlayer* profile = CurrentGameProfile())
+            profile->SetFirstComicsShowed(true);
+    EnterGame();
+}
+
+void CSceneTitle::EnterGame()
+{
+    if (BankSound(kTitleMusic))
+        g_GameApplication->GetSoundManager().Stop(kTitleMusic);
+    CMusicPlaylist::GetInstance().PlayRandom(-1);
+
+    const std::string type = GameType();
+    const GameSceneStarter* starter = FindGameSceneStarter(type);
+    if (!starter)
+    {
+        // This game's scene is not in the program: the player is not left behind the cover.
+        QEL::ConsoleError("No " + (type.empty() ? std::string("game") : type) +
+                          " scene to start the level in - back to the title");
+        QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+        return;
+    }
+    const CMahjongPlayer* profile = CurrentGameProfile();
+    const bool relaxed = type == "mahjong" && profile && profile->GetCurrentMode() == GameMode_Relaxed;
+    if (CBaseWidget* game = (*starter)(m_PackToStart, m_LevelToStart, relaxed))
+        QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(game);
+}

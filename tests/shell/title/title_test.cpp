@@ -1,0 +1,280 @@
+// The title over the headless program: its cover and notices, its buttons through the pointer, the first-run
+// prompt, the exit question, and the hand-over to a game with the start comics on a profile's first game.
+#include "support/ShellScreen.h"
+#include "support/TestNames.h"
+
+#include "CBasePlayer.h"
+#include "CPlayersManager.h"
+#include "CScenesManager.h"
+#include "CTextWidget.h"
+#include "ProfileFiles.h"
+#include "shell/comics/CComics.h"
+#include "shell/profiles/CMahjongPlayer.h"
+#include "shell/scenes/CSceneTitle.h"
+#include "shell/scenes/GameSceneStarters.h"
+#include "shell/windows/CAddPlayerWindow.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CGameModeWindow.h"
+#include "shell/windows/COptionsWindow.h"
+#include "shell/windows/CPlayersWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/CTrophiesWindow.h"
+
+#include "support/ConsoleCapture.h"
+
+namespace
+{
+using QEL::veltrum::managers::CScenesManager;
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CTextWidget;
+
+constexpr double kSettle = 0.6;
+
+class Title : public qeltest::ShellScreenTest
+{
+  protected:
+    ~Title() override
+    {
+        SetGameSceneStarter("mahjong", {});
+        SetGameSceneStarter("nonograms", {});
+    }
+
+    CSceneTitle* Open()
+    {
+        CScenesManager::GetInstance().SwitchScene("title");
+        Frames();
+        RunFor(kSettle);
+        return CSceneTitle::GetInstance();
+    }
+    CBaseWidget* Button(int tag) { return CSceneTitle::GetInstance()->GetChildByTag(tag, false); }
+    static std::wstring TextOf(CBaseWidget* widget) { return static_cast<CTextWidget*>(widget)->GetText(); }
+    static bool IsOnTitle(QEL::veltrum::ui::CWindowWidget* window)
+    {
+        return window->GetParent() == CSceneTitle::GetInstance() && window->IsShown();
+    }
+    CMahjongPlayer* Profile(const std::wstring& name = L"Tester")
+    {
+        return dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer(name));
+    }
+};
+
+TEST_F(Title, OpensBehindItsFadingCoverWithThePlayersNameAndTheTitleMusic)
+{
+    Profile(L"Anna");
+    CScenesManager::GetInstance().SwitchScene("title");
+    Frames();
+    CSceneTitle* title = CSceneTitle::GetInstance();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(CScenesManager::GetInstance().GetCurrentScene(), title);
+    CBaseWidget* cover = title->GetChildByTag(CSceneTitle::kCoverTag, true);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->IsCatchTouch()) << "the pointer reaches the title while its cover fades";
+    EXPECT_TRUE(IsPlaying("title"));
+    EXPECT_EQ(TextOf(title->GetChildByTag(CSceneTitle::kPlayerNameTag, true)), L"Anna");
+    RunFor(kSettle);
+    EXPECT_FALSE(cover->IsCatchTouch());
+    EXPECT_EQ(cover->GetColor().GetA(), 0u);
+}
+
+TEST_F(Title, AFirstStartOpensThePlayerListWithTheAddPlayerWindowOnIt)
+{
+    ASSERT_EQ(application.GetPlayersManager().GetCreatedCount(), 0);
+    Open();
+    EXPECT_TRUE(IsOnTitle(CPlayersWindow::GetInstance()));
+    EXPECT_TRUE(CAddPlayerWindow::GetInstance()->IsShown());
+}
+
+TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
+{
+    QEL::CPlayersManager& players = application.GetPlayersManager();
+    for (const wchar_t* name : {L"First", L"Second", L"Third"})
+        ASSERT_TRUE(players.AddPlayer(name));
+    players.GetPlayer(0)->SetCorrupted(true);
+    players.GetPlayer(2)->SetCorrupted(true);
+    int commits = 0;
+    players.SetWriteHook([&](QEL::ProfileWriteStage stage) { commits += stage == QEL::ProfileWriteStage::CommitDone; });
+    Open();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_FALSE(players.GetPlayer(slot)->IsCorrupted());
+    EXPECT_EQ(commits, 1);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    EXPECT_TRUE(IsOnTitle(dialog));
+    EXPECT_EQ(dialog->GetMode(), 0);
+    const std::wstring body = TextOf(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
+    EXPECT_NE(body.find(L"Third"), std::wstring::npos) << "the dialog shows the last damaged profile";
+    EXPECT_EQ(body.find(L"%s"), std::wstring::npos);
+}
+
+TEST_F(Title, WithoutDamagedProfilesNothingIsShownOrSaved)
+{
+    Profile();
+    int writes = 0;
+    application.GetPlayersManager().SetWriteHook([&](QEL::ProfileWriteStage) { ++writes; });
+    Open();
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(CConfirmWindow::GetInstance()->GetParent(), nullptr);
+}
+
+struct ButtonCase
+{
+    const char* name;
+    int tag;
+    QEL::veltrum::ui::CWindowWidget* (*window)();
+};
+
+class TitleButtons : public Title, public testing::WithParamInterface<ButtonCase>
+{
+};
+
+TEST_P(TitleButtons, AClickOpensItsWindowOnTheTitle)
+{
+    Profile();
+    Open();
+    ClickWidget(Button(GetParam().tag));
+    RunFor(kSettle);
+    EXPECT_TRUE(IsOnTitle(GetParam().window()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TitleButtons,
+    testing::Values(ButtonCase{"Options", CSceneTitle::kOptionsButton, [] { return static_cast<QEL::veltrum::ui::CWindowWidget*>(COptionsWindow::GetInstance()); }},
+                    ButtonCase{"Players", CSceneTitle::kPlayersButton, [] { return static_cast<QEL::veltrum::ui::CWindowWidget*>(CPlayersWindow::GetInstance()); }},
+                    ButtonCase{"Trophies", CSceneTitle::kTrophiesButton, [] { return static_cast<QEL::veltrum::ui::CWindowWidget*>(CTrophiesWindow::GetInstance()); }},
+                    ButtonCase{"Exit", CSceneTitle::kExitButton, [] { return static_cast<QEL::veltrum::ui::CWindowWidget*>(CConfirmWindow::GetInstance()); }}),
+    [](const testing::TestParamInfo<ButtonCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+TEST_F(Title, InMahjongPlayAsksForTheModeFirstAndThePacksFollowItsClose)
+{
+    Profile();
+    Open();
+    ClickWidget(Button(CSceneTitle::kPlayButton));
+    RunFor(kSettle);
+    CGameModeWindow* modes = CGameModeWindow::GetInstance();
+    EXPECT_TRUE(IsOnTitle(modes));
+    EXPECT_FALSE(CSelectPackWindow::GetInstance()->IsShown());
+    modes->Hide();
+    RunFor(kSettle);
+    EXPECT_TRUE(IsOnTitle(CSelectPackWindow::GetInstance()));
+    EXPECT_EQ(CSelectLevelWindow::GetInstance()->GetParent(), CSceneTitle::GetInstance());
+    EXPECT_FALSE(CSelectLevelWindow::GetInstance()->IsShown());
+}
+
+TEST_F(Title, InNonogramsPlayOpensThePacksAtOnce)
+{
+    Profile();
+    SetConfigValue("game_type", "string", "nonograms");
+    Open();
+    ClickWidget(Button(CSceneTitle::kPlayButton));
+    RunFor(kSettle);
+    EXPECT_FALSE(CGameModeWindow::GetInstance()->IsShown());
+    EXPECT_TRUE(IsOnTitle(CSelectPackWindow::GetInstance()));
+}
+
+TEST_F(Title, ANewProfileSeesTheStartComicsOnceAndTheFlagIsSetWhenTheyEnd)
+{
+    CMahjongPlayer* profile = Profile();
+    struct Started
+    {
+        int pack, level;
+        bool relaxed;
+    };
+    std::vector<Started> started;
+    SetGameSceneStarter("mahjong", [&](int pack, int level, bool relaxed) {
+        started.push_back({pack, level, relaxed});
+        return CBaseWidget::Create();
+    });
+    profile->SetCurrentMode(GameMode_Relaxed);
+    Open()->StartLevel(2, 7);
+    RunFor(kSettle);
+    EXPECT_TRUE(started.empty()) << "the game began before the start comics";
+    EXPECT_FALSE(profile->GetFirstComicsShowed());
+    CComics* comics = nullptr;
+    for (CBaseWidget* child : CSceneTitle::GetInstance()->GetChildren())
+        if (auto* found = dynamic_cast<CComics*>(child))
+            comics = found;
+    ASSERT_NE(comics, nullptr);
+    ClickWidget(comics->GetChildByTag(CComics::kCloseButton, true));
+    RunFor(kSettle);
+    EXPECT_TRUE(profile->GetFirstComicsShowed());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].pack, 2);
+    EXPECT_EQ(started[0].level, 7);
+    EXPECT_TRUE(started[0].relaxed);
+    EXPECT_EQ(CSceneTitle::GetInstance(), nullptr) << "the game scene did not replace the title";
+    EXPECT_FALSE(IsPlaying("title"));
+
+    // The second time the level starts at once.
+    Open()->StartLevel(1, 1);
+    RunFor(kSettle);
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(Title, AGameWithoutItsSceneComesBackToTheTitleWithOneConsoleLine)
+{
+    Profile()->SetFirstComicsShowed(true);
+    CSceneTitle* first = Open();
+    qeltest::ConsoleCapture console;
+    first->StartLevel(1, 1);
+    RunFor(kSettle);
+    EXPECT_NE(console.Text().find("No mahjong scene"), std::string::npos) << console.Text();
+    ASSERT_NE(CSceneTitle::GetInstance(), nullptr);
+    EXPECT_NE(CSceneTitle::GetInstance(), first);
+}
+
+TEST_F(Title, TheExitQuestionEndsTheProgramWithOneSaveOnYes)
+{
+    Profile();
+    Open();
+    int commits = 0;
+    application.GetPlayersManager().SetWriteHook(
+        [&](QEL::ProfileWriteStage stage) { commits += stage == QEL::ProfileWriteStage::CommitDone; });
+    ClickWidget(Button(CSceneTitle::kExitButton));
+    RunFor(kSettle);
+    EXPECT_FALSE(application.IsQuit());
+    ClickWidget(CConfirmWindow::GetInstance()->GetChildByTag(CConfirmWindow::kYesButton, true));
+    RunFor(kSettle);
+    EXPECT_TRUE(application.IsQuit());
+    application.Exit();
+    EXPECT_EQ(commits, 1);
+}
+
+TEST_F(Title, RestartReadsTheSixWindowsScreensAgain)
+{
+    Profile();
+    Open();
+    std::vector<CBaseWidget*> windows{COptionsWindow::GetInstance(),    CSelectPackWindow::GetInstance(),
+                                      CSelectLevelWindow::GetInstance(), CPlayersWindow::GetInstance(),
+                                      CAddPlayerWindow::GetInstance(),   CTrophiesWindow::GetInstance()};
+    std::vector<CBaseWidget*> firstChildren;
+    for (CBaseWidget* window : windows)
+    {
+        ASSERT_FALSE(window->GetChildren().empty());
+        firstChildren.push_back(window->GetChildren().front());
+    }
+    CSceneTitle::GetInstance()->Restart();
+    Frames(2);
+    for (size_t i = 0; i < windows.size(); ++i)
+    {
+        ASSERT_FALSE(windows[i]->GetChildren().empty());
+        EXPECT_NE(windows[i]->GetChildren().front(), firstChildren[i]) << "window " << i << " was not read again";
+    }
+}
+
+class TitleScreenshots : public Title, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(TitleScreenshots, TheTitleWithAPlayer)
+{
+    UseLanguage(GetParam());
+    Profile(L"Anna");
+    Open();
+    MoveTo(683, 330);
+    ASSERT_TRUE(Screenshot(std::string("title_") + GetParam()));
+    EXPECT_NE(PixelAt(683, 330) & 0xFFFFFF, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleScreenshots, testing::Values("en", "ru"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace
