@@ -13,6 +13,7 @@
 #include "shell/scenes/CScenePreloader.h"
 #include "mahjong/CSceneMahjong.h"
 #include "shell/scenes/CSceneTitle.h"
+#include "shell/scenes/GameSceneStarters.h"
 
 #include <string>
 
@@ -46,6 +47,11 @@ void RegisterGameScenes(CScenesManager& manager)
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
     manager.RegisterSceneCreator("title", CSceneTitle::Create);
     manager.RegisterSceneCreator("mahjong", CSceneMahjong::Create);
+    SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->LoadLevel(pack, level, relaxed);
+        return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
+    });
 }
 
 void OnGameInit()

@@ -8,6 +8,7 @@
 #include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "ProfileFiles.h"
+#include "mahjong/CSceneMahjong.h"
 #include "shell/comics/CComics.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/scenes/CSceneTitle.h"
@@ -34,11 +35,9 @@ constexpr double kSettle = 0.6;
 class Title : public qeltest::ShellScreenTest
 {
   protected:
-    ~Title() override
-    {
-        SetGameSceneStarter("mahjong", {});
-        SetGameSceneStarter("nonograms", {});
-    }
+    Title() : m_Mahjong(*FindGameSceneStarter("mahjong")) {}
+    // The start-up's own starter comes back for the next test.
+    ~Title() override { SetGameSceneStarter("mahjong", m_Mahjong); }
 
     CSceneTitle* Open()
     {
@@ -57,6 +56,9 @@ class Title : public qeltest::ShellScreenTest
     {
         return dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer(name));
     }
+
+  private:
+    GameSceneStarter m_Mahjong;
 };
 
 TEST_F(Title, OpensBehindItsFadingCoverWithThePlayersNameAndTheTitleMusic)
@@ -205,6 +207,10 @@ TEST_F(Title, ANewProfileSeesTheStartComicsOnceAndTheFlagIsSetWhenTheyEnd)
     EXPECT_FALSE(IsPlaying("title"));
 
     // The second time the level starts at once.
+    SetGameSceneStarter("mahjong", [&](int pack, int level, bool relaxed) {
+        started.push_back({pack, level, relaxed});
+        return CBaseWidget::Create();
+    });
     Open()->StartLevel(1, 1);
     RunFor(kSettle);
     EXPECT_EQ(started.size(), 2u);
@@ -212,12 +218,14 @@ TEST_F(Title, ANewProfileSeesTheStartComicsOnceAndTheFlagIsSetWhenTheyEnd)
 
 TEST_F(Title, AGameWithoutItsSceneComesBackToTheTitleWithOneConsoleLine)
 {
+    // The nonograms game has no scene of its own yet.
     Profile()->SetFirstComicsShowed(true);
+    SetConfigValue("game_type", "string", "nonograms");
     CSceneTitle* first = Open();
     qeltest::ConsoleCapture console;
     first->StartLevel(1, 1);
     RunFor(kSettle);
-    EXPECT_NE(console.Text().find("No mahjong scene"), std::string::npos) << console.Text();
+    EXPECT_NE(console.Text().find("No nonograms scene"), std::string::npos) << console.Text();
     ASSERT_NE(CSceneTitle::GetInstance(), nullptr);
     EXPECT_NE(CSceneTitle::GetInstance(), first);
 }
@@ -277,4 +285,19 @@ TEST_P(TitleScreenshots, TheTitleWithAPlayer)
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitleScreenshots, testing::Values("en", "ru"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace
+
+namespace
+{
+TEST_F(Title, APickedMahjongLevelOpensTheMahjongScene)
+{
+    Profile()->SetFirstComicsShowed(true);
+    Open()->StartLevel(1, 1);
+    RunFor(kSettle);
+    CBaseWidget* scene = CScenesManager::GetInstance().GetCurrentScene();
+    EXPECT_NE(dynamic_cast<CSceneMahjong*>(scene), nullptr);
+    EXPECT_EQ(CSceneTitle::GetInstance(), nullptr);
+    RunFor(1.0);
+    ASSERT_TRUE(Screenshot("title_to_mahjong_p1l1"));
+}
 } // namespace
