@@ -1,5 +1,7 @@
 #include "TileArt.h"
 
+#include "../common/CairoFiles.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -310,26 +312,8 @@ bool DrawMarkFace(cairo_t* cr, const Mark& mark, double width, double height, st
     return true;
 }
 
-bool MakeFolder(const std::filesystem::path& file, std::string& error)
-{
-    std::error_code code;
-    std::filesystem::create_directories(file.parent_path(), code);
-    if (code)
-        error = "cannot make the folder " + file.parent_path().string();
-    return !code;
-}
-
-bool WritePng(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error)
-{
-    if (!MakeFolder(path, error))
-        return false;
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-    {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
+using cairofiles::MakeFolder;
+using cairofiles::WritePng;
 
 std::string Number(double value)
 {
