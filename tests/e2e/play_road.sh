@@ -14,8 +14,8 @@ play_prepare() { e2e_replace_file xml/levels/1/2.xml "$fixture"; }
 E2E_PREPARE=play_prepare
 e2e_begin "$@"
 
-console_has_line() { grep -qx -- "$1" "$E2E_FOLDER/console.txt"; }
-deals() { grep -c "Level builded with distance" "$E2E_FOLDER/console.txt" || true; }
+# A whole console line, its colour escapes left out.
+console_has_line() { sed 's/\x1b\[[0-9;]*m//g' "$E2E_FOLDER/console.txt" | grep -qx -- "$1"; }
 
 e2e_start
 e2e_first_profile Player play_
@@ -26,8 +26,9 @@ e2e_shot play_06_levels
 e2e_click_and_wait -400 -120 "level 1"
 e2e_shot play_07_comics
 e2e_click 494 -330
-# The level is dealt as it loads; its goals window opens once the overlay has faded.
-wait_for 20 test "$(deals)" -ge 1 || e2e_fail "level 1 was not dealt"
+tiles=$(sed -n 's/^.*<object .*$/x/p' Resources/xml/levels/1/1.xml | wc -l)
+e2e_wait_log 30 "Mahjong level 1-1: $tiles tiles" "level 1 of pack 1 did not open"
+# Its goals window opens once the overlay has faded.
 e2e_settle
 e2e_shot play_08_goals_level_1
 e2e_click_and_wait 0 170 "the goals window's play button"
