@@ -1,7 +1,19 @@
 #include "CSceneMahjong.h"
 
+#include "CNormalGoalsWindow.h"
+#include "CNormalWinWindow.h"
+#include "CRelaxedGoalsWindow.h"
+#include "CRelaxedWinWindow.h"
+#include "MahjongScore.h"
+#include "MahjongWindows.h"
+
+#include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/LevelStarting.h"
+#include "shell/windows/ShellWindows.h"
 
 #include "CActionQueue.h"
 #include "CButtonWidget.h"
@@ -32,8 +44,6 @@ CSceneMahjong* g_SceneMahjong = nullptr;
 namespace
 {
 constexpr float kOverlayFadeOut = 0.3f;
-constexpr float kOverlayFadeIn = 0.2f;
-constexpr float kOverlayHold = 0.1f;
 constexpr int kDefaultLevelsInPack = 20;
 
 int CurrentTileSet()
@@ -42,6 +52,23 @@ int CurrentTileSet()
         g_GameApplication ? g_GameApplication->GetPlayersManager().GetCurrentPlayer() : nullptr;
     const auto* mahjong = dynamic_cast<const CMahjongPlayer*>(player);
     return mahjong ? mahjong->GetCurrentSet() : 1;
+}
+
+bool CheatsOn()
+{
+    bool cheats = false;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetBool("cheats", &cheats);
+    return cheats;
+}
+
+void ClickTo(CBaseWidget* widget, std::function<void()> action)
+{
+    if (auto* button = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(widget))
+        button->SetCallback([action = std::move(action)](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
+            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                action();
+        });
 }
 } // namespace
 
@@ -58,7 +85,10 @@ CSceneMahjong::CSceneMahjong(std::string screenFile) : m_ScreenFile(std::move(sc
 CSceneMahjong::~CSceneMahjong()
 {
     if (!m_Replaced && g_SceneMahjong == this)
+    {
         g_SceneMahjong = nullptr;
+        SetGameLevelStart(nullptr);
+    }
 }
 
 CBaseWidget* CSceneMahjong::FindTagged(CBaseWidget* parent, int tag, bool recursive, const char* what)
@@ -101,7 +131,7 @@ void CSceneMahjong::Init()
     }
     m_Replaced = m_Finished = false;
     m_HintTimer = 0.0f;
-    m_HintDelay = 10.0f;
+    m_HintDelay = kHintDelay;
     m_Dragging = m_Pressed = false;
     m_LoadRequest = m_TitleRequest = false;
     m_Steps = 0;
@@ -144,15 +174,10 @@ void CSceneMahjong::Init()
     AddChild(fade);
 
     m_PauseButton = FindTagged(this, kPauseButtonTag, true, "pause button");
-    if (auto* pause = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_PauseButton))
-        pause->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
-            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
-                ShowPause();
-        });
+    ClickTo(m_PauseButton, [this] { ShowPause(); });
     m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
     m_EffectsLayer = FindTagged(this, kEffectsLayerTag, true, "effects layer");
     m_PauseLayer = FindTagged(this, kPauseLayerTag, true, "pause layer");
-
     m_StepCounterImage = FindTagged(this, kStepCounterTag, true, "step counter");
     m_StepCounterText = m_StepCounterImage ? dynamic_cast<CTextWidget*>(FindTagged(
                                                  m_StepCounterImage, kTextChildTag, false, "step counter text"))
@@ -170,21 +195,33 @@ void CSceneMahjong::Init()
         m_ShuffleChargeBar->SetVisible(false);
     if (m_ShuffleButton)
         m_ShuffleButton->SetVisible(true);
-    if (auto* shuffle = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_ShuffleButton))
-        shuffle->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
-            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
-                OnShuffleButton();
-        });
-    m_ShuffleCharge = m_ShuffleNeed = 10;
+    ClickTo(m_ShuffleButton, [this] { OnShuffleButton(); });
+    m_ShuffleCharge = m_ShuffleNeed = kShuffleNeed;
     m_DarkenButton = FindTagged(this, kDarkenButtonTag, true, "darken button");
-    if (auto* darken = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(m_DarkenButton))
-        darken->SetCallback([this](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
-            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
-                ToggleDarken();
-        });
+    ClickTo(m_DarkenButton, [this] { ToggleDarken(); });
+    // Last: the windows' own tags must not be taken for the scene's.
+    // The selection windows come over this scene from the win windows; an earlier scene may still hold them.
+    for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
+                                static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
+        DetachFromParent(window);
+    // A fresh window each level: a choice left from the last level must not act in this one.
+    for (CMahjongWinWindow* window : {static_cast<CMahjongWinWindow*>(CRelaxedWinWindow::GetInstance()),
+                                      static_cast<CMahjongWinWindow*>(CNormalWinWindow::GetInstance())})
+    {
+        window->Init();
+        MoveUnder(window, m_WindowsLayer ? m_WindowsLayer : this);
+    }
+    SetGameLevelStart([](int pack, int level) {
+        if (g_SceneMahjong)
+            g_SceneMahjong->StartChosenLevel(pack, level);
+    });
 }
 
-void CSceneMahjong::Restart() { LoadLevel(m_Pack, m_Level, m_Relaxed); }
+void CSceneMahjong::Restart()
+{
+    LoadLevel(m_Pack, m_Level, m_Relaxed);
+    CNormalGoalsWindow::GetInstance()->Init();
+}
 
 void CSceneMahjong::OnRenderChange(RenderChangeType change)
 {
@@ -195,6 +232,14 @@ void CSceneMahjong::OnRenderChange(RenderChangeType change)
 void CSceneMahjong::OnFocusChange(FocusChangeType change) { CBaseWidget::OnFocusChange(change); }
 
 void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
+{
+    MahjongLevel file;
+    if (g_GameApplication)
+        ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
+    LoadLevel(pack, level, relaxed, file);
+}
+
+void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLevel& file)
 {
     if (m_TilesContainer)
         m_TilesContainer->RemoveAllChildren();
@@ -213,9 +258,6 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
         m_Background->SetTexture("images/game/backgrounds/" + std::to_string(pack) + ".jpg");
     m_TileSet = CurrentTileSet();
 
-    MahjongLevel file;
-    if (g_GameApplication)
-        ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
     m_Distance = static_cast<float>(file.distance);
     m_MinStepTask = file.minStepTask;
     m_MaxStepTask = file.maxStepTask;
@@ -251,6 +293,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     else
         AddChild(m_HintMarker);
     LayoutTiles(minColumn, maxColumn, minRow, maxRow);
+    RebuildDeal(true);
     UpdateFreeStates(true, false);
     if (relaxed)
     {
@@ -359,12 +402,7 @@ void CSceneMahjong::StartLevel(int pack, int level)
 {
     m_Pack = pack;
     m_Level = level;
-    CActionQueue* queue = CActionQueue::Create();
-    if (m_Overlay)
-        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kOverlayFadeIn, m_Overlay, 0, -1.0f));
-    queue->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayHold));
-    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { m_LoadRequest = true; }));
-    AddChild(queue);
+    FadeOutThen(m_LoadRequest);
 }
 
 void CSceneMahjong::ShowTilesInPlace()
@@ -378,45 +416,42 @@ void CSceneMahjong::ShowTilesInPlace()
         }
 }
 
-void CSceneMahjong::SelectTile(CGameTile* tile)
+void CSceneMahjong::ApplyTileSet()
 {
-    m_HintTimer = 0.0f;
-    if (m_Selected >= 0 && m_Selected < static_cast<int>(m_Tiles.size()) && m_Tiles[size_t(m_Selected)])
+    const int tileSet = CurrentTileSet();
+    if (tileSet != m_TileSet)
     {
-        CGameTile* previous = m_Tiles[size_t(m_Selected)];
-        previous->SetSelected(false);
-        previous->GetActiveLightImage()->SetVisible(false);
-        m_Selected = -1;
-        if (previous == tile)
-            return;
+        if (m_HintMarker)
+            m_HintMarker->Hide();
+        m_HintTimer = 0.0f;
+        m_TileSet = tileSet;
+        // The fly-away and back come with the animations.
+        SwapTileSet();
     }
-    if (!tile)
-        return;
-    tile->SetSelected(true);
-    tile->GetActiveLightImage()->SetVisible(true);
-    m_Selected = tile->GetIndex();
+    if (g_GameApplication)
+        g_GameApplication->GetResourceManager().ReleaseUnused();
+}
+
+void CSceneMahjong::SwapTileSet()
+{
+    for (CGameTile* tile : m_Tiles)
+        if (tile && tile->IsInPlay())
+            tile->SetTileSet(m_TileSet);
+    if (m_HintMarker)
+        m_HintMarker->SetTileSet(m_TileSet);
+    UpdateFreeStates(true, false);
+    ShowTilesInPlace();
 }
 
 void CSceneMahjong::UpdateStepCounter()
 {
-    std::wstring text = std::to_wstring(m_Steps);
-    std::string imageKey = "steps_counter_bronze";
-    if (m_Steps <= m_MinStepTask)
-    {
-        text += L"/" + std::to_wstring(m_MinStepTask);
-        imageKey = "steps_counter_gold";
-    }
-    else if (m_Steps <= m_MaxStepTask)
-    {
-        text += L"/" + std::to_wstring(m_MaxStepTask);
-        imageKey = "steps_counter_silver";
-    }
+    const StepCounterLook look = LookOfStepCounter(m_Steps, m_MinStepTask, m_MaxStepTask);
     std::string image;
-    m_SceneConfig.GetString(imageKey, &image);
+    m_SceneConfig.GetString(look.imageKey, &image);
     if (auto* counter = dynamic_cast<CImageWidget*>(m_StepCounterImage); counter && !image.empty())
         counter->SetTexture(image);
     if (m_StepCounterText)
-        m_StepCounterText->SetText(text);
+        m_StepCounterText->SetText(look.text);
 }
 
 void CSceneMahjong::UpdateGoldCounter()
@@ -438,12 +473,20 @@ void CSceneMahjong::ToggleDarken()
     UpdateFreeStates(true, false);
 }
 
-// The pause window, the shuffle and the goals window are added to the scene's layers by their own parts.
+// The pause window is added to the scene's layers by its own part.
 void CSceneMahjong::ShowPause() {}
 
-void CSceneMahjong::OnShuffleButton() {}
-
-void CSceneMahjong::ShowGoals() {}
+void CSceneMahjong::ShowGoals()
+{
+    if (m_Relaxed)
+        ShowOverScene(CRelaxedGoalsWindow::GetInstance());
+    else
+    {
+        CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+        goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
+        ShowOverScene(goals);
+    }
+}
 
 ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)
 {
@@ -491,8 +534,24 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
     return QEL::veltrum::ui::ReturnCodes_None;
 }
 
-// The developer keys, Esc and the pause window join with the play.
-ReturnCodes CSceneMahjong::OnKeyUp(int key) { return CBaseWidget::OnKeyUp(key); }
+// Esc and the pause window join with the pause window.
+ReturnCodes CSceneMahjong::OnKeyUp(int key)
+{
+    const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None || !CheatsOn())
+        return handled;
+    if (key == kWinKey)
+    {
+        RecordStars(3);
+        DecideAfterRemoval(true);
+    }
+    else if (key == kShuffleKey && !m_ShuffleRunning)
+    {
+        RebuildDeal(false);
+        UpdateFreeStates(true, false);
+    }
+    return QEL::veltrum::ui::ReturnCodes_None;
+}
 
 ReturnCodes CSceneMahjong::Update(float dt)
 {
@@ -507,10 +566,14 @@ ReturnCodes CSceneMahjong::Update(float dt)
             g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
             levelsCount = CMahjongPlayer::ConfiguredLevelsCount(g_GameApplication->GetConfig());
         }
-        // Past the last level the final comics take over once they join; until then the title does.
+        // Past the last level: the final comics, then the credits, then the title.
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
-            QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+            CComics* comics = CComics::Create();
+            AddChild(comics);
+            comics->BringToFront();
+            comics->Load(kFinalComics);
+            comics->SetFinishCallback([this] { ShowFinalCredits(); });
             return result;
         }
         auto* next = static_cast<CSceneMahjong*>(Create());
@@ -524,6 +587,19 @@ ReturnCodes CSceneMahjong::Update(float dt)
     {
         m_TitleRequest = false;
         QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+        return result;
+    }
+    if (!m_Finished)
+    {
+        m_HintTimer += dt;
+        if (m_HintTimer >= m_HintDelay && m_HintMarker && !m_HintMarker->IsActive())
+        {
+            m_HintTimer = 0.0f;
+            const TilePair pair = CPathBuilder::GetInstance().FindPair(MakeDealTiles());
+            if (pair.first >= 0)
+                m_HintMarker->Show(m_Tiles[size_t(pair.first)]->GetHomePosition(),
+                                   m_Tiles[size_t(pair.second)]->GetHomePosition());
+        }
     }
     return result;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The mahjong scene, one per level: its screen, the board with the tiles of the level file laid out in their
-// floors, the free rule that shades blocked tiles, the level start through the overlay fade, and drag-panning
-// of an enlarged board.
+// floors and dealt so that they can be cleared, the free rule that shades blocked tiles, the play (pairs, steps,
+// gold, shuffle, hint, dead ends, the win and its stars), the level changes through the overlay fade, and
+// drag-panning of an enlarged board.
 
 #include "CGameTile.h"
 #include "CHintMarker.h"
+#include "CPathBuilder.h"
 #include "MahjongBoard.h"
 #include "MahjongLevelFile.h"
 
@@ -45,6 +47,13 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kPauseLayerTag = 302;
     static constexpr int kEffectsLayerTag = 303;
     static constexpr int kHintMarkerLayer = 9999998;
+    static constexpr int kFlyingTileLayer = 9999999;
+    static constexpr int kShuffleNeed = 10;
+    static constexpr float kHintDelay = 10.0f;
+    // Developer keys (with `cheats` on): U wins the level with three stars, S shuffles for free.
+    static constexpr int kWinKey = 85;
+    static constexpr int kShuffleKey = 83;
+    static constexpr const char* kFinalComics = "xml/comics/final.xml";
     // How far the pointer moves from the press before an enlarged board follows it.
     static constexpr float kDragThreshold = 30.0f;
     // The laid-out tiles sit this much below the container's exact middle.
@@ -83,6 +92,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
 
     // Builds the level of the file on this scene: board, tiles, layout, free states.
     void LoadLevel(int pack, int level, bool relaxed);
+    // The same from the level's data already read.
+    void LoadLevel(int pack, int level, bool relaxed, const MahjongLevel& file);
     // The overlay fades in; then the next update builds a new scene for that level.
     void StartLevel(int pack, int level);
     // A tile at that cell, numbered index; null, with a console line, for a cell off the board.
@@ -94,8 +105,32 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     CGameTile* GetTileAt(int column, int row, int floor) const;
     QEL::Vector CellToPosition(int column, int row, int floor) const;
 
-    // A free tile's click selects it; a release that no tile took clears the selection (null).
+    // A free tile's click selects it, or takes it with the selected tile when they pair; a release that no tile
+    // took clears the selection (null).
     void SelectTile(CGameTile* tile);
+    // The pair leaves the board; once its flight ends the scene decides how the level goes on.
+    void RemovePair(CGameTile* first, CGameTile* second);
+    // After a removal: the win, or play on, or the shuffle or dead-end dialog. Once the level is won, nothing.
+    void DecideAfterRemoval(bool forceWin);
+    // Won when no gold tile (relaxed: no tile) is left: the stars are kept and recorded.
+    bool CheckWin();
+    // The shuffle charge grows by one pair: the bar, or the button once charged.
+    void UpdateShuffleCharge();
+    // The faces left on the board dealt again (the animation's turn), the charge emptied.
+    void Shuffle();
+    // The tiles in play dealt by the deal builder; keepSuits: faces already set stay.
+    void RebuildDeal(bool keepSuits);
+    // The current profile's tile set, when it changed, on every tile in play.
+    void ApplyTileSet();
+    void SwapTileSet();
+    void ShowNormalWin();
+    void RestartLevel();
+    void GoToTitle();
+    // The next level of the pack, or level 1 of the next pack.
+    void NextLevel();
+    void ShowFinalCredits();
+    // A level chosen in the level list during play: the win windows go, the level starts.
+    void StartChosenLevel(int pack, int level);
     // A blocked tile's click.
     void ShakeTile(CGameTile* tile);
     void ToggleDarken();
@@ -121,6 +156,24 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     float GetDistance() const { return m_Distance; }
     QEL::Vector GetLayoutCentre() const { return m_LayoutCentre; }
     bool IsLoadRequested() const { return m_LoadRequest; }
+    bool IsTitleRequested() const { return m_TitleRequest; }
+    bool IsFinished() const { return m_Finished; }
+    int GetSteps() const { return m_Steps; }
+    int GetStars() const { return m_Stars; }
+    int GetGoldRemoved() const { return m_GoldRemoved; }
+    int GetShuffleCharge() const { return m_ShuffleCharge; }
+    int GetShuffleNeed() const { return m_ShuffleNeed; }
+    float GetHintTimer() const { return m_HintTimer; }
+    // The idle time before the hint shows a pair (kHintDelay after Init).
+    void SetHintDelay(float seconds) { m_HintDelay = seconds; }
+    QEL::veltrum::ui::CBaseWidget* GetWindowsLayer() const { return m_WindowsLayer; }
+    QEL::veltrum::ui::CBaseWidget* GetShuffleButton() const { return m_ShuffleButton; }
+    QEL::veltrum::ui::CBaseWidget* GetShuffleChargeBar() const { return m_ShuffleChargeBar; }
+    QEL::veltrum::ui::CTextWidget* GetStepCounterText() const { return m_StepCounterText; }
+    QEL::veltrum::ui::CBaseWidget* GetStepCounterImage() const { return m_StepCounterImage; }
+    QEL::veltrum::ui::CTextWidget* GetGoldCounterText() const { return m_GoldCounterText; }
+    // The tiles as the deal builder sees them, by index.
+    std::vector<DealTile> MakeDealTiles() const;
     bool IsDragging() const { return m_Dragging; }
     // Minimum x, minimum y, maximum x, maximum y of the container's position while panning.
     void GetPanLimits(float& minX, float& minY, float& maxX, float& maxY) const;
@@ -135,6 +188,16 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void ShowPause();
     void OnShuffleButton();
     void ShowGoals();
+    // Stands in for the pair's flight: the tiles are taken and hidden, then the decision follows.
+    void LandPair(CGameTile* first, CGameTile* second);
+    // The dead-end dialog of those texts, whose only button (and Esc) runs the reply.
+    void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
+    void HideHint();
+    // Runs the overlay fade, then sets the request.
+    void FadeOutThen(bool& request);
+    // The level's index among all levels when it is one of the packs' (the test level and level 0 are not).
+    int RecordedLevelIndex() const;
+    void RecordStars(int stars);
 
     std::string m_ScreenFile;
     bool m_Replaced = false;

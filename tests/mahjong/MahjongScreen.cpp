@@ -1,5 +1,8 @@
 #include "MahjongScreen.h"
 
+#include "mahjong/CNormalGoalsWindow.h"
+#include "mahjong/CRelaxedGoalsWindow.h"
+
 #include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -31,8 +34,17 @@ CSceneMahjong* MahjongScreenTest::OpenLevel(int pack, int level, bool relaxed)
     scene->LoadLevel(pack, level, relaxed);
     if (g_MainScenesManager)
         g_MainScenesManager->SetScene(scene);
-    RunFor(0.8);
+    CloseGoals();
+    RunFor(0.4);
     return scene;
+}
+
+void MahjongScreenTest::CloseGoals()
+{
+    // The goals window opens after the overlay's fade; closed at once, it is gone 0.4 s later.
+    RunFor(0.4);
+    CNormalGoalsWindow::GetInstance()->Hide();
+    CRelaxedGoalsWindow::GetInstance()->Hide();
 }
 
 QEL::Vector MahjongScreenTest::PixelOfTile(CGameTile* tile, float x, float y)

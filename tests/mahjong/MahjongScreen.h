@@ -15,8 +15,12 @@ class MahjongScreenTest : public ShellScreenTest
   protected:
     // A current profile with that tile set.
     void UseTileSet(int tileSet);
-    // A new scene with the level loaded, made current; the overlay's fade has run, so the tiles stand in place.
+    // A new scene with the level loaded, made current; the overlay's fade has run, so the tiles stand in place, and
+    // the goals window that follows it is closed.
     CSceneMahjong* OpenLevel(int pack, int level, bool relaxed = false);
+    // Lets the overlay's fade run and closes the goals window that follows it (modal, it holds the scene's input
+    // and the walk of what comes after it); it is gone after another 0.4 s.
+    void CloseGoals();
     // The same scene without a level, made current.
     CSceneMahjong* OpenEmptyScene(const std::string& screenFile = CSceneMahjong::kScreenFile);
     // The window pixel at a point of the tile given in its own units from its centre.

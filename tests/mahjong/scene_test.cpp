@@ -247,9 +247,13 @@ TEST_F(MahjongSceneTest, EachPackShowsItsOwnBackground)
 
 TEST_F(MahjongSceneTest, AScreenWithoutTheTaggedWidgetsIsReportedOnceEachAndStillPlays)
 {
-    qeltest::ConsoleCapture console;
-    CSceneMahjong* scene = OpenEmptyScene("xml/screens/mahjong/missing.xml");
-    const std::string text = console.Text();
+    std::string text;
+    CSceneMahjong* scene = nullptr;
+    {
+        qeltest::ConsoleCapture console;
+        scene = OpenEmptyScene("xml/screens/mahjong/missing.xml");
+        text = console.Text();
+    }
     for (const char* missing : {"tiles container can't find", "no background (tag 200)", "no overlay (tag 201)",
                                 "no step counter (tag 202)", "no pause button (tag 100)", "no darken button (tag 102)",
                                 "no tutorial panel (tag 206)"})
@@ -259,7 +263,8 @@ TEST_F(MahjongSceneTest, AScreenWithoutTheTaggedWidgetsIsReportedOnceEachAndStil
         EXPECT_EQ(text.find(missing, first + 1), std::string::npos) << missing << " twice";
     }
     scene->LoadLevel(1, 1, false);
-    RunFor(0.5);
+    CloseGoals();
+    RunFor(0.1);
     EXPECT_EQ(scene->GetTiles().size(), 36u);
     scene->ToggleDarken();
     scene->StartLevel(1, 2);

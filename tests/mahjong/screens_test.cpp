@@ -85,7 +85,8 @@ TEST_F(MahjongScreenTest, AFixedFaceBoardShadesItsBlockedTiles)
     }
     scene->LayoutTiles(minColumn, maxColumn, minRow, maxRow);
     scene->UpdateFreeStates(true, false);
-    RunFor(0.8);
+    CloseGoals();
+    RunFor(0.4);
     ASSERT_TRUE(Screenshot("mahjong_fixed_faces"));
     const std::vector<CGameTile*>& tiles = scene->GetTiles();
     std::vector<float> shaded;

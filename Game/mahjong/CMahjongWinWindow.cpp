@@ -1,0 +1,136 @@
+#include "CMahjongWinWindow.h"
+
+#include "CNormalWinWindow.h"
+#include "CRelaxedWinWindow.h"
+#include "CSceneMahjong.h"
+#include "MahjongWindows.h"
+
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/ShellWindows.h"
+
+#include "CButtonWidget.h"
+#include "CGameApplication.h"
+#include "CSoundManager.h"
+
+#include <string>
+
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CButtonWidget;
+using QEL::veltrum::ui::CButtonWidget_EventType;
+using QEL::veltrum::ui::CWindowWidget;
+
+namespace
+{
+CWindowWidget* g_NormalWinWindow = nullptr;
+CWindowWidget* g_RelaxedWinWindow = nullptr;
+
+void OnClick(CBaseWidget* parent, int tag, std::function<void()> action)
+{
+    if (auto* button = dynamic_cast<CButtonWidget*>(parent->GetChildByTag(tag, true)))
+        button->SetCallback([action = std::move(action)](CBaseWidget*, CButtonWidget_EventType event) {
+            if (event == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                action();
+        });
+}
+} // namespace
+
+void CMahjongWinWindow::SetUp(const char* screenFile)
+{
+    RemoveAllChildren();
+    CWindowWidget::Init();
+    SetPersistent(true);
+    LoadFromXML(screenFile);
+    SetEscClose(false);
+    m_Choice = kNoChoice;
+    OnClick(this, kNextButton, [this] {
+        m_Choice = kNextLevel;
+        Hide();
+    });
+    OnClick(this, kReplayButton, [this] {
+        m_Choice = kReplay;
+        Hide();
+    });
+    OnClick(this, kLevelListButton, [this] { ShowLevelList(); });
+}
+
+void CMahjongWinWindow::OnShow()
+{
+    m_Choice = kNoChoice;
+    CBaseWidget* layer = g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr;
+    MoveUnder(CSelectLevelWindow::GetInstance(), layer);
+    MoveUnder(CSelectPackWindow::GetInstance(), layer);
+    FillLevelCaption(*this);
+}
+
+void CMahjongWinWindow::OnHidden()
+{
+    const int choice = m_Choice;
+    m_Choice = kNoChoice;
+    if (!g_SceneMahjong)
+        return;
+    if (choice == kNextLevel)
+        g_SceneMahjong->NextLevel();
+    else if (choice == kReplay)
+        g_SceneMahjong->RestartLevel();
+}
+
+void CMahjongWinWindow::ShowLevelList()
+{
+    if (!g_SceneMahjong)
+        return;
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    levels->SetPack(g_SceneMahjong->GetPack() - 1);
+    levels->SetCurrentLevel(g_SceneMahjong->GetLevel());
+    levels->SetShowInstantly(false);
+    levels->SetInGame(true);
+    levels->BringToFront();
+    levels->Show();
+}
+
+CNormalWinWindow* CNormalWinWindow::GetInstance() { return GetShellWindow<CNormalWinWindow>(g_NormalWinWindow); }
+
+CNormalWinWindow* CNormalWinWindow::Find() { return static_cast<CNormalWinWindow*>(g_NormalWinWindow); }
+
+CNormalWinWindow* CNormalWinWindow::Create() { return MakeShellWindow<CNormalWinWindow>(); }
+
+void CNormalWinWindow::Init() { SetUp(kScreenFile); }
+
+void CNormalWinWindow::SetResult(int goldRemoved, int steps, int stars)
+{
+    const int minSteps = g_SceneMahjong ? g_SceneMahjong->GetMinStepTask() : 0;
+    const int maxSteps = g_SceneMahjong ? g_SceneMahjong->GetMaxStepTask() : 0;
+    FillTextTemplate(GetChildByTag(kGoldText, true), L"%s", std::to_wstring(goldRemoved));
+    if (stars >= 2)
+        FillLocalisedTemplate(GetChildByTag(kTwoStarsText, true), "normal_win_goals_2", std::to_wstring(steps));
+    else
+        FillLocalisedTemplate(GetChildByTag(kTwoStarsText, true), "normal_win_goals_2_failed",
+                              std::to_wstring(maxSteps));
+    if (stars >= 3)
+        FillLocalisedTemplate(GetChildByTag(kThreeStarsText, true), "normal_win_goals_3", std::to_wstring(steps));
+    else
+        FillLocalisedTemplate(GetChildByTag(kThreeStarsText, true), "normal_win_goals_3_failed",
+                              std::to_wstring(minSteps));
+    for (int i = 0; i < kMaxStars; ++i)
+    {
+        if (CBaseWidget* earned = GetChildByTag(kFirstEarnedStar + i, true))
+            earned->SetVisible(i < stars);
+        if (CBaseWidget* empty = GetChildByTag(kFirstEmptyStar + i, true))
+            empty->SetVisible(i >= stars);
+    }
+    const std::string sound = "level_" + std::to_string(stars);
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(sound))
+        g_GameApplication->GetSoundManager().Play(sound);
+}
+
+CRelaxedWinWindow* CRelaxedWinWindow::GetInstance() { return GetShellWindow<CRelaxedWinWindow>(g_RelaxedWinWindow); }
+
+CRelaxedWinWindow* CRelaxedWinWindow::Find() { return static_cast<CRelaxedWinWindow*>(g_RelaxedWinWindow); }
+
+CRelaxedWinWindow* CRelaxedWinWindow::Create() { return MakeShellWindow<CRelaxedWinWindow>(); }
+
+void CRelaxedWinWindow::Init()
+{
+    SetUp(kScreenFile);
+    SetOpenSound(kOpenSound);
+}

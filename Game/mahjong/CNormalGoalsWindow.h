@@ -1,0 +1,27 @@
+#pragma once
+// The goals of a normal level, shown as it starts: its gold tiles and the steps that give two and three stars.
+
+#include "CWindowWidget.h"
+
+class CNormalGoalsWindow : public QEL::veltrum::ui::CWindowWidget
+{
+  public:
+    static constexpr const char* kScreenFile = "xml/screens/mahjong/normal_goals.xml";
+    static constexpr int kCloseButton = 100;
+    static constexpr int kGoldText = 400;
+    static constexpr int kTwoStarsText = 401;
+    static constexpr int kThreeStarsText = 402;
+
+    // The one instance, made on first use.
+    static CNormalGoalsWindow* GetInstance();
+    static CNormalGoalsWindow* Create();
+
+    void Init() override;
+    // The level caption from the running scene.
+    void OnShow() override;
+    // The gold tiles, the two-star goal (at most maxSteps) and the three-star goal (at most minSteps).
+    void SetGoals(int goldTiles, int minSteps, int maxSteps);
+
+  private:
+    QEL::veltrum::ui::CBaseWidget* m_Texts[3] = {};
+};

@@ -1,0 +1,362 @@
+// The play of a mahjong level on its scene: selection and pairs, the counters, the shuffle, the decision after
+// each removal (win, dead end), the win with its stars, and the changes of level.
+
+#include "CSceneMahjong.h"
+
+#include "CNormalGoalsWindow.h"
+#include "CNormalWinWindow.h"
+#include "CRelaxedGoalsWindow.h"
+#include "CRelaxedWinWindow.h"
+#include "MahjongScore.h"
+#include "MahjongWindows.h"
+
+#include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CCreditsWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+
+#include "CActionQueue.h"
+#include "CCallbackAction.h"
+#include "CGameApplication.h"
+#include "CImageWidget.h"
+#include "CShowAction.h"
+#include "CSleepAction.h"
+#include "CSoundManager.h"
+#include "CTextWidget.h"
+
+#include <initializer_list>
+#include <string>
+
+using QEL::veltrum::ui::CActionQueue;
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CImageWidget;
+
+namespace
+{
+constexpr float kOverlayFadeIn = 0.2f;
+constexpr float kOverlayHold = 0.1f;
+
+CMahjongPlayer* CurrentPlayer()
+{
+    return g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr;
+}
+
+void PlayIfBanked(const std::string& name)
+{
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(name))
+        g_GameApplication->GetSoundManager().Play(name);
+}
+
+void AddTrophies(std::initializer_list<const char*> ids)
+{
+    if (CMahjongPlayer* player = CurrentPlayer())
+        for (const char* id : ids)
+            player->AddTrophyProgress(id, 1);
+}
+
+int LevelsInPack() { return CSelectionWindow::ConfiguredLevelsInPack(); }
+} // namespace
+
+void CSceneMahjong::SelectTile(CGameTile* tile)
+{
+    HideHint();
+    CGameTile* selected =
+        m_Selected >= 0 && m_Selected < static_cast<int>(m_Tiles.size()) ? m_Tiles[size_t(m_Selected)] : nullptr;
+    if (tile && tile == selected)
+        return;
+    if (selected)
+    {
+        selected->SetSelected(false);
+        selected->GetActiveLightImage()->SetVisible(false);
+        m_Selected = -1;
+    }
+    if (!tile)
+        return;
+    if (selected && PairRule(tile->GetSuit(), selected->GetSuit()))
+    {
+        ++m_Steps;
+        UpdateStepCounter();
+        RemovePair(selected, tile);
+        m_GoldRemoved += (selected->GetType() == CBaseTile::kGoldType) + (tile->GetType() == CBaseTile::kGoldType);
+        UpdateGoldCounter();
+        AddTrophies({"trophy_10", "trophy_11", "trophy_12"});
+        const auto isMark = [](int suit) { return suit >= kFirstMarkSuit && suit <= kHighestSuit; };
+        if (isMark(selected->GetSuit()) || isMark(tile->GetSuit()))
+            AddTrophies({"trophy_16", "trophy_17", "trophy_18"});
+        UpdateShuffleCharge();
+        PlayIfBanked("tile_take");
+        return;
+    }
+    tile->SetSelected(true);
+    tile->GetActiveLightImage()->SetVisible(true);
+    m_Selected = tile->GetIndex();
+    PlayIfBanked("tile_select");
+}
+
+void CSceneMahjong::RemovePair(CGameTile* first, CGameTile* second)
+{
+    for (CGameTile* tile : {first, second})
+    {
+        tile->SetSelected(false);
+        tile->GetActiveLightImage()->SetVisible(false);
+        tile->SetRemoved(true);
+        tile->SetCatchTouch(false);
+        tile->SetLayer(kFlyingTileLayer);
+        if (CBaseWidget* parent = tile->GetParent())
+            parent->SortChildrenByLayer(tile);
+        const TileCell cell = tile->GetCell();
+        m_Board.Set(cell.column, cell.row, cell.floor, kNoTile);
+    }
+    // The flight of the pair: its end comes through the effects layer as an animation's end would, after the
+    // counters of this removal are up to date.
+    CActionQueue* flight = CActionQueue::Create();
+    flight->AddAction(new QEL::veltrum::helpers::CCallbackAction([this, first, second] { LandPair(first, second); }));
+    (m_EffectsLayer ? m_EffectsLayer : static_cast<CBaseWidget*>(this))->AddChild(flight);
+    m_Selected = -1;
+    UpdateFreeStates(true, false);
+}
+
+void CSceneMahjong::LandPair(CGameTile* first, CGameTile* second)
+{
+    for (CGameTile* tile : {first, second})
+    {
+        tile->SetTaken(true);
+        tile->SetVisible(false);
+    }
+    DecideAfterRemoval(false);
+}
+
+void CSceneMahjong::DecideAfterRemoval(bool forceWin)
+{
+    if (m_Finished)
+        return;
+    const bool won = CheckWin();
+    if (!won && !forceWin)
+    {
+        CPathBuilder& builder = CPathBuilder::GetInstance();
+        const std::vector<DealTile> tiles = MakeDealTiles();
+        if (builder.FindPair(tiles).first >= 0)
+            return;
+        CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+        if (dialog->IsShown())
+            return;
+        builder.CollectFreeTiles(tiles, false);
+        switch (ChooseDeadEnd(static_cast<int>(builder.GetFreeTiles().size()), m_ShuffleCharge, m_ShuffleNeed))
+        {
+        case DeadEnd::Deadlock:
+            ShowDeadEnd("dialog_deadlock_title", "dialog_deadlock_text", &CSceneMahjong::RestartLevel);
+            break;
+        case DeadEnd::Shuffle:
+            ShowDeadEnd("dialog_shuffle_title", "dialog_shuffle_text", &CSceneMahjong::Shuffle);
+            break;
+        case DeadEnd::ShuffleRefused:
+            ShowDeadEnd("dialog_shuffle_no_title", "dialog_shuffle_no_text", &CSceneMahjong::RestartLevel);
+            break;
+        }
+        return;
+    }
+    m_Finished = true;
+    if (forceWin)
+        m_Stars = 3;
+    // The tiles' flight away comes with the animations; the win window follows at once.
+    if (!m_Relaxed)
+        ShowNormalWin();
+    else
+        ShowOverScene(CRelaxedWinWindow::GetInstance());
+}
+
+void CSceneMahjong::ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)())
+{
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    // One button: Esc, which declines, must lead on as the button does, or the level stays stuck.
+    const auto answer = [this, reply] { (this->*reply)(); };
+    dialog->Setup(0, answer, answer);
+    dialog->SetTextKeys(titleKey, textKey);
+    MoveUnder(dialog, this);
+    dialog->BringToFront();
+    dialog->Show();
+    PlayIfBanked("error");
+}
+
+bool CSceneMahjong::CheckWin()
+{
+    for (CGameTile* tile : m_Tiles)
+        if (tile && tile->IsInPlay() && (m_Relaxed || tile->GetType() == CBaseTile::kGoldType))
+            return false;
+    if (m_TilesContainer)
+    {
+        m_TilesContainer->SetCatchTouch(false);
+        m_TilesContainer->SetDisabled(true);
+    }
+    m_Stars = StarsForSteps(m_Steps, m_MinStepTask, m_MaxStepTask, m_Relaxed);
+    RecordStars(m_Stars);
+    return true;
+}
+
+int CSceneMahjong::RecordedLevelIndex() const
+{
+    const int levelsInPack = LevelsInPack();
+    if (m_Pack < 1 || m_Level < 1 || m_Level > levelsInPack)
+        return -1;
+    return (m_Pack - 1) * levelsInPack + m_Level;
+}
+
+void CSceneMahjong::RecordStars(int stars)
+{
+    const int index = RecordedLevelIndex();
+    if (CMahjongPlayer* player = CurrentPlayer(); player && index >= 1)
+        player->SetLevelStars(index, stars);
+}
+
+void CSceneMahjong::UpdateShuffleCharge()
+{
+    ++m_ShuffleCharge;
+    if (m_ShuffleCharge == m_ShuffleNeed)
+        PlayIfBanked("shuffle_ready");
+    const bool charged = m_ShuffleCharge >= m_ShuffleNeed;
+    if (auto* bar = dynamic_cast<CImageWidget*>(m_ShuffleChargeBar); bar && m_ShuffleNeed > 0)
+        bar->SetCrop(1.0f, m_ShuffleCharge > 0 ? 0.1f + 0.8f * float(m_ShuffleCharge) / float(m_ShuffleNeed) : 0.0f,
+                     true);
+    if (m_ShuffleFrame)
+        m_ShuffleFrame->SetVisible(!charged);
+    if (m_ShuffleChargeBar)
+        m_ShuffleChargeBar->SetVisible(!charged && m_ShuffleNeed > 0);
+    if (m_ShuffleButton)
+    {
+        m_ShuffleButton->SetVisible(charged);
+        m_ShuffleButton->SetCatchTouch(charged);
+    }
+}
+
+std::vector<DealTile> CSceneMahjong::MakeDealTiles() const
+{
+    std::vector<DealTile> deal(m_Tiles.size());
+    for (size_t i = 0; i < m_Tiles.size(); ++i)
+    {
+        const CGameTile* tile = m_Tiles[i];
+        DealTile& entry = deal[i];
+        if (!tile)
+        {
+            entry.taken = entry.removed = true;
+            continue;
+        }
+        entry.cell = tile->GetCell();
+        entry.suit = tile->GetSuit();
+        entry.type = tile->GetType();
+        entry.home = tile->GetHomePosition();
+        entry.taken = tile->IsTaken();
+        entry.removed = tile->IsRemoved();
+        entry.blocked = tile->IsBlocked();
+        entry.dealtAtRandom = tile->IsDealtAtRandom();
+    }
+    return deal;
+}
+
+void CSceneMahjong::RebuildDeal(bool keepSuits)
+{
+    std::vector<DealTile> deal = MakeDealTiles();
+    CPathBuilder::GetInstance().Build(deal, m_Board, m_Distance, m_Relaxed, keepSuits, false);
+    for (size_t i = 0; i < m_Tiles.size(); ++i)
+    {
+        CGameTile* tile = m_Tiles[i];
+        if (!tile || !tile->IsInPlay())
+            continue;
+        if (tile->GetSuit() != deal[i].suit)
+            tile->SetSuit(deal[i].suit);
+        if (deal[i].IsGold())
+            tile->SetType(CBaseTile::kGoldType, deal[i].plainGold);
+        tile->SetDealtAtRandom(deal[i].dealtAtRandom);
+    }
+}
+
+void CSceneMahjong::OnShuffleButton() { Shuffle(); }
+
+void CSceneMahjong::Shuffle()
+{
+    // The shuffle's animation comes later; its middle, the new deal, happens at once.
+    if (!m_ShuffleRunning)
+    {
+        RebuildDeal(false);
+        UpdateFreeStates(true, false);
+    }
+    HideHint();
+    AddTrophies({"trophy_13", "trophy_14", "trophy_15"});
+    m_ShuffleCharge = -1;
+    UpdateShuffleCharge();
+}
+
+void CSceneMahjong::HideHint()
+{
+    if (m_HintMarker && m_HintMarker->IsActive())
+        m_HintMarker->Hide();
+    m_HintTimer = 0.0f;
+}
+
+void CSceneMahjong::ShowNormalWin()
+{
+    CNormalWinWindow* window = CNormalWinWindow::GetInstance();
+    window->SetResult(m_GoldRemoved, m_Steps, m_Stars);
+    ShowOverScene(window);
+}
+
+void CSceneMahjong::FadeOutThen(bool& request)
+{
+    CActionQueue* queue = CActionQueue::Create();
+    if (m_Overlay)
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kOverlayFadeIn, m_Overlay, 0, -1.0f));
+    queue->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayHold));
+    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([&request] { request = true; }));
+    AddChild(queue);
+}
+
+namespace
+{
+// A hide of a window that is not shown still ends in its hidden hook, so only the shown ones go.
+void HideLevelWindows()
+{
+    HideIfShown(CNormalWinWindow::Find());
+    HideIfShown(CRelaxedWinWindow::Find());
+    HideIfShown(CSelectLevelWindow::Find());
+    HideIfShown(CSelectPackWindow::Find());
+}
+} // namespace
+
+void CSceneMahjong::RestartLevel()
+{
+    HideLevelWindows();
+    FadeOutThen(m_LoadRequest);
+}
+
+void CSceneMahjong::GoToTitle()
+{
+    HideLevelWindows();
+    FadeOutThen(m_TitleRequest);
+}
+
+void CSceneMahjong::NextLevel()
+{
+    int pack = m_Pack, level = m_Level + 1;
+    if (level > LevelsInPack())
+    {
+        level = 1;
+        ++pack;
+    }
+    StartLevel(pack, level);
+}
+
+void CSceneMahjong::StartChosenLevel(int pack, int level)
+{
+    HideIfShown(CNormalWinWindow::Find());
+    HideIfShown(CRelaxedWinWindow::Find());
+    StartLevel(pack, level);
+}
+
+void CSceneMahjong::ShowFinalCredits()
+{
+    CCreditsWindow* credits = CCreditsWindow::GetInstance();
+    MoveUnder(credits, this);
+    credits->SetCloseCallback([this] { GoToTitle(); });
+    credits->Show();
+    credits->BringToFront();
+}

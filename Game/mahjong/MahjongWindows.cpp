@@ -1,0 +1,75 @@
+#include "MahjongWindows.h"
+
+#include "CSceneMahjong.h"
+
+#include "shell/windows/CSelectionWindow.h"
+#include "shell/windows/ShellWindows.h"
+
+#include "CGameApplication.h"
+#include "CLocalization.h"
+#include "CTextWidget.h"
+#include "CWindowWidget.h"
+
+using QEL::veltrum::ui::CBaseWidget;
+using QEL::veltrum::ui::CTextWidget;
+using QEL::veltrum::ui::CWindowWidget;
+
+namespace
+{
+constexpr int kCaptionTag = 450;
+
+void SetFilled(CBaseWidget* widget, const std::wstring& text, const std::wstring& placeholder,
+               const std::wstring& value)
+{
+    if (auto* label = dynamic_cast<CTextWidget*>(widget))
+        label->SetText(QEL::veltrum::ui::ReplaceAll(text, placeholder, value, false));
+}
+} // namespace
+
+void FillTextTemplate(CBaseWidget* text, const std::wstring& placeholder, const std::wstring& value)
+{
+    if (auto* label = dynamic_cast<CTextWidget*>(text))
+        SetFilled(label, label->GetOriginalText(), placeholder, value);
+}
+
+void FillLocalisedTemplate(CBaseWidget* text, const std::string& key, const std::wstring& value)
+{
+    if (g_GameApplication)
+        SetFilled(text, g_GameApplication->GetLocalization().GetText(key), L"%s", value);
+}
+
+void FillLevelCaption(CWindowWidget& window)
+{
+    auto* caption = dynamic_cast<CTextWidget*>(window.GetChildByTag(kCaptionTag, true));
+    if (!caption || !g_SceneMahjong)
+        return;
+    const int pack = g_SceneMahjong->GetPack(), level = g_SceneMahjong->GetLevel();
+    const int number = (pack - 1) * CSelectionWindow::ConfiguredLevelsInPack() + level;
+    std::wstring text = QEL::veltrum::ui::ReplaceAll(caption->GetOriginalText(), L"%s", std::to_wstring(pack), false);
+    caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(number), false));
+}
+
+void MoveUnder(CBaseWidget* window, CBaseWidget* holder)
+{
+    if (!window || !holder || window->GetParent() == holder)
+        return;
+    DetachFromParent(window);
+    holder->AddChild(window);
+}
+
+void ShowOverScene(CWindowWidget* window)
+{
+    if (!window)
+        return;
+    if (g_SceneMahjong)
+        MoveUnder(window, g_SceneMahjong->GetWindowsLayer() ? g_SceneMahjong->GetWindowsLayer()
+                                                            : static_cast<CBaseWidget*>(g_SceneMahjong));
+    window->BringToFront();
+    window->Show();
+}
+
+void HideIfShown(CWindowWidget* window)
+{
+    if (window && window->IsShown())
+        window->Hide();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the mahjong scene's goal and win windows share: their templates filled from the running scene, and the
+// way each is put over the scene.
+
+#include <string>
+
+namespace QEL::veltrum::ui
+{
+class CBaseWidget;
+class CWindowWidget;
+} // namespace QEL::veltrum::ui
+
+// The text widget's loaded text with its first occurrence of the placeholder replaced; nothing when the widget
+// is no text.
+void FillTextTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::wstring& placeholder, const std::wstring& value);
+// The same from a localised template of that key in place of the loaded text.
+void FillLocalisedTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::string& key, const std::wstring& value);
+// The level caption (tag 450): "%s" the running scene's pack, "%v" the level's number across packs.
+void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
+// Added to the running scene's windows layer (or to the scene), brought to the front and shown.
+void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
+// Hidden when shown: a hide of a window that is not shown would still end in its hidden hook.
+void HideIfShown(QEL::veltrum::ui::CWindowWidget* window);
+// Takes a window off its holder and adds it to that one, unless it already lies there.
+void MoveUnder(QEL::veltrum::ui::CBaseWidget* window, QEL::veltrum::ui::CBaseWidget* holder);

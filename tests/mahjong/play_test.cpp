@@ -1,0 +1,664 @@
+#include "MahjongScreen.h"
+
+#include "mahjong/CNormalGoalsWindow.h"
+#include "mahjong/CNormalWinWindow.h"
+#include "mahjong/CRelaxedGoalsWindow.h"
+#include "mahjong/CRelaxedWinWindow.h"
+#include "mahjong/MahjongScore.h"
+
+#include "shell/GameHooks.h"
+#include "shell/comics/CComics.h"
+#include "shell/profiles/CMahjongPlayer.h"
+#include "shell/scenes/CSceneTitle.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CCreditsWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+
+#include "support/TestNames.h"
+
+#include "CImageWidget.h"
+#include "CScenesManager.h"
+#include "CTextWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using qeltest::MahjongScreenTest;
+
+// Rows of free tiles four half-cells apart on floor 0, two half-cells between rows; suits and types by tile.
+MahjongLevel FreeTiles(const std::vector<int>& suits, const std::vector<int>& types = {}, int minSteps = 40,
+                       int maxSteps = 60)
+{
+    MahjongLevel level;
+    level.minStepTask = minSteps;
+    level.maxStepTask = maxSteps;
+    for (size_t i = 0; i < suits.size(); ++i)
+    {
+        LevelTile tile;
+        tile.cell = {static_cast<int>(i % 8) * 4, static_cast<int>(i / 8) * 2, 0};
+        tile.suit = suits[i];
+        tile.type = i < types.size() ? types[i] : 1;
+        level.tiles.push_back(tile);
+    }
+    return level;
+}
+
+std::wstring TextOf(QEL::veltrum::ui::CBaseWidget* window, int tag)
+{
+    auto* text = dynamic_cast<QEL::veltrum::ui::CTextWidget*>(window ? window->GetChildByTag(tag, true) : nullptr);
+    return text ? text->GetText() : L"<no text>";
+}
+
+class MahjongPlayTest : public MahjongScreenTest
+{
+  protected:
+    void SetUp() override
+    {
+        MahjongScreenTest::SetUp();
+        m_Player = dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer());
+    }
+    // The scene with that level at pack and level, made current; the fade has run and the goals are closed.
+    CSceneMahjong* Open(const MahjongLevel& level, bool relaxed = false, int pack = 1, int levelNumber = 5,
+                        bool closeGoals = true)
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->LoadLevel(pack, levelNumber, relaxed, level);
+        g_MainScenesManager->SetScene(scene);
+        RunFor(0.5);
+        if (closeGoals)
+        {
+            HideGoals();
+            RunFor(0.3);
+        }
+        return scene;
+    }
+    static void HideGoals()
+    {
+        CNormalGoalsWindow::GetInstance()->Hide();
+        CRelaxedGoalsWindow::GetInstance()->Hide();
+    }
+    // Both tiles selected in turn; the pair's flight ends on the next frame.
+    void Take(CSceneMahjong* scene, int first, int second)
+    {
+        scene->SelectTile(scene->GetTiles()[size_t(first)]);
+        scene->SelectTile(scene->GetTiles()[size_t(second)]);
+        Frames();
+    }
+    // A free pair of plain tiles, whatever the deal gave them.
+    static std::pair<int, int> PlainPair(CSceneMahjong* scene)
+    {
+        const std::vector<CGameTile*>& tiles = scene->GetTiles();
+        for (size_t i = 0; i < tiles.size(); ++i)
+            for (size_t j = i + 1; j < tiles.size(); ++j)
+                if (tiles[i]->IsInPlay() && tiles[j]->IsInPlay() && !tiles[i]->IsBlocked() &&
+                    !tiles[j]->IsBlocked() && tiles[i]->GetType() != 3 && tiles[j]->GetType() != 3 &&
+                    PairRule(tiles[i]->GetSuit(), tiles[j]->GetSuit()))
+                    return {int(i), int(j)};
+        return {-1, -1};
+    }
+    int Trophy(const std::string& id) const
+    {
+        const TrophyRecord* record = m_Player ? m_Player->FindTrophy(id) : nullptr;
+        return record ? record->count : -1;
+    }
+    CMahjongPlayer* m_Player = nullptr;
+};
+
+TEST_F(MahjongPlayTest, SelectionMovesToANonMatchingTileStaysOnItselfAndEmptySpaceClearsIt)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 5, 9}, {3, 3}));
+    CGameTile* first = scene->GetTiles()[0];
+    CGameTile* other = scene->GetTiles()[1];
+    ClickWidget(first);
+    EXPECT_EQ(scene->GetSelected(), 0);
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(IsPlaying("tile_select"));
+    ClickWidget(other);
+    EXPECT_EQ(scene->GetSelected(), 1);
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_FALSE(first->GetActiveLightImage()->IsVisible());
+    EXPECT_TRUE(other->GetActiveLightImage()->IsVisible());
+    ClickWidget(other);
+    EXPECT_EQ(scene->GetSelected(), 1);
+    EXPECT_TRUE(other->IsSelected());
+    Click(40.0f, 700.0f);
+    EXPECT_EQ(scene->GetSelected(), -1);
+    EXPECT_FALSE(other->IsSelected());
+    EXPECT_EQ(scene->GetSteps(), 0);
+}
+
+TEST_F(MahjongPlayTest, APairCountsAStepTheGoldAndThePairTrophies)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 44, 47, 9, 9}, {3, 3, 1, 1, 3, 3}));
+    Take(scene, 0, 1);
+    EXPECT_EQ(scene->GetSteps(), 1);
+    EXPECT_EQ(scene->GetGoldRemoved(), 2);
+    EXPECT_EQ(scene->GetGoldCounterText()->GetText(), L"2/4");
+    EXPECT_EQ(scene->GetStepCounterText()->GetText(), L"1/40");
+    for (CGameTile* tile : {scene->GetTiles()[0], scene->GetTiles()[1]})
+    {
+        EXPECT_TRUE(tile->IsRemoved());
+        EXPECT_TRUE(tile->IsTaken());
+        EXPECT_FALSE(tile->IsVisible());
+        EXPECT_EQ(scene->GetBoard().At(tile->GetCell().column, tile->GetCell().row, 0), kNoTile);
+    }
+    EXPECT_TRUE(IsPlaying("tile_take"));
+    for (const char* id : {"trophy_10", "trophy_11", "trophy_12"})
+        EXPECT_EQ(Trophy(id), 1) << id;
+    for (const char* id : {"trophy_16", "trophy_17", "trophy_18"})
+        EXPECT_EQ(Trophy(id), 0) << id;
+    Take(scene, 2, 3);
+    for (const char* id : {"trophy_10", "trophy_11", "trophy_12"})
+        EXPECT_EQ(Trophy(id), 2) << id;
+    for (const char* id : {"trophy_16", "trophy_17", "trophy_18"})
+        EXPECT_EQ(Trophy(id), 1) << id;
+    EXPECT_FALSE(scene->IsFinished());
+}
+
+struct StepCase
+{
+    int steps;
+    std::wstring text;
+    std::string image;
+    int stars;
+};
+
+class StepCounterTable : public testing::TestWithParam<StepCase>
+{
+};
+
+TEST_P(StepCounterTable, ShowsTheGoalInReachAndTheStarsItGives)
+{
+    const StepCase& c = GetParam();
+    const StepCounterLook look = LookOfStepCounter(c.steps, 40, 60);
+    EXPECT_EQ(look.text, c.text);
+    EXPECT_EQ(look.imageKey, c.image);
+    EXPECT_EQ(StarsForSteps(c.steps, 40, 60, false), c.stars);
+    EXPECT_EQ(StarsForSteps(c.steps, 40, 60, true), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets40And60, StepCounterTable,
+                         testing::Values(StepCase{0, L"0/40", "steps_counter_gold", 3},
+                                         StepCase{40, L"40/40", "steps_counter_gold", 3},
+                                         StepCase{41, L"41/60", "steps_counter_silver", 2},
+                                         StepCase{60, L"60/60", "steps_counter_silver", 2},
+                                         StepCase{61, L"61", "steps_counter_bronze", 1}),
+                         [](const testing::TestParamInfo<StepCase>& info) {
+                             return qeltest::CaseName(info.index, std::to_string(info.param.steps) + " steps");
+                         });
+
+TEST(DeadEndRule, FewerThanTwoFreeTilesIsADeadlockElseTheChargeDecides)
+{
+    EXPECT_EQ(ChooseDeadEnd(0, 10, 10), DeadEnd::Deadlock);
+    EXPECT_EQ(ChooseDeadEnd(1, 10, 10), DeadEnd::Deadlock);
+    EXPECT_EQ(ChooseDeadEnd(2, 10, 10), DeadEnd::Shuffle);
+    EXPECT_EQ(ChooseDeadEnd(5, 11, 10), DeadEnd::Shuffle);
+    EXPECT_EQ(ChooseDeadEnd(5, 9, 10), DeadEnd::ShuffleRefused);
+    EXPECT_EQ(ChooseDeadEnd(3, 0, 0), DeadEnd::Shuffle) << "relaxed: always charged";
+}
+
+TEST_F(MahjongPlayTest, TheShuffleIsChargedAtStartEmptiedByAShuffleAndReadyAgainAfterTenPairs)
+{
+    std::vector<int> suits, types;
+    for (int i = 0; i < 24; ++i)
+    {
+        suits.push_back(1 + i / 2);
+        types.push_back(i >= 22 ? 3 : 1);
+    }
+    CSceneMahjong* scene = Open(FreeTiles(suits, types));
+    EXPECT_EQ(scene->GetShuffleCharge(), 10);
+    EXPECT_EQ(scene->GetShuffleNeed(), 10);
+    EXPECT_TRUE(scene->GetShuffleButton()->IsVisible());
+    EXPECT_FALSE(scene->GetShuffleChargeBar()->IsVisible());
+
+    ClickWidget(scene->GetShuffleButton());
+    EXPECT_EQ(scene->GetShuffleCharge(), 0);
+    EXPECT_FALSE(scene->GetShuffleButton()->IsVisible());
+    EXPECT_TRUE(scene->GetShuffleChargeBar()->IsVisible());
+    EXPECT_EQ(Trophy("trophy_13"), 1);
+    // The faces left were dealt again, pair by pair.
+    std::vector<int> dealt;
+    for (CGameTile* tile : scene->GetTiles())
+        dealt.push_back(tile->GetSuit());
+    std::sort(dealt.begin(), dealt.end());
+    std::vector<int> written = suits;
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(dealt, written);
+
+    for (int pair = 1; pair <= 10; ++pair)
+    {
+        StopSounds();
+        const auto [a, b] = PlainPair(scene);
+        ASSERT_GE(a, 0) << pair;
+        Take(scene, a, b);
+        EXPECT_EQ(scene->GetShuffleCharge(), pair);
+        EXPECT_EQ(scene->GetShuffleButton()->IsVisible(), pair == 10) << pair;
+    }
+    EXPECT_TRUE(IsPlaying("shuffle_ready"));
+    EXPECT_FALSE(scene->GetShuffleChargeBar()->IsVisible());
+}
+
+TEST_F(MahjongPlayTest, RelaxedPlayAlwaysOffersTheShuffle)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}), true);
+    EXPECT_EQ(scene->GetShuffleNeed(), 0);
+    EXPECT_TRUE(scene->GetShuffleButton()->IsVisible());
+    scene->Shuffle();
+    EXPECT_TRUE(scene->GetShuffleButton()->IsVisible());
+    EXPECT_FALSE(scene->GetShuffleChargeBar()->IsVisible());
+}
+
+// A pair to take, then what is left: a 5 on a gold 5 (one free tile), or three free faces without a partner.
+MahjongLevel DeadEndLevel(bool oneFreeTile)
+{
+    MahjongLevel level = FreeTiles({7, 7});
+    if (oneFreeTile)
+    {
+        level.tiles.push_back({{0, 8, 0}, 3, 5});
+        level.tiles.push_back({{0, 8, 1}, 1, 5});
+    }
+    else
+        for (int i = 0; i < 3; ++i)
+            level.tiles.push_back({{i * 4, 8, 0}, i == 0 ? 3 : 1, 11 + i});
+    return level;
+}
+
+TEST_F(MahjongPlayTest, OneFreeTileLeftIsADeadlockWhoseButtonRestartsTheLevel)
+{
+    CSceneMahjong* scene = Open(DeadEndLevel(true));
+    Take(scene, 0, 1);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetParent(), scene);
+    EXPECT_EQ(dialog->GetMode(), 0);
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kTitleText), L"No way forward");
+    EXPECT_TRUE(IsPlaying("error"));
+    RunFor(0.3);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.7);
+    ASSERT_NE(g_SceneMahjong, scene);
+    EXPECT_EQ(g_SceneMahjong->GetPack(), 1);
+    EXPECT_EQ(g_SceneMahjong->GetLevel(), 5);
+}
+
+TEST_F(MahjongPlayTest, EscOnADeadEndDialogLeadsOnAsItsButtonDoes)
+{
+    CSceneMahjong* scene = Open(DeadEndLevel(true));
+    Take(scene, 0, 1);
+    ASSERT_TRUE(CConfirmWindow::GetInstance()->IsShown());
+    RunFor(0.3);
+    Key(27);
+    RunFor(0.7);
+    EXPECT_NE(g_SceneMahjong, scene) << "the level restarted";
+}
+
+TEST_F(MahjongPlayTest, ACharged_ShuffleIsOfferedAtADeadEndAndItsButtonShuffles)
+{
+    CSceneMahjong* scene = Open(DeadEndLevel(false));
+    Take(scene, 0, 1);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kTitleText), L"No pairs left");
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kBodyText), L"No free pair is left. The tiles will be shuffled.");
+    // A second decision while the dialog is up asks nothing more.
+    StopSounds();
+    scene->DecideAfterRemoval(false);
+    EXPECT_FALSE(IsPlaying("error"));
+    RunFor(0.3);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.3);
+    EXPECT_EQ(g_SceneMahjong, scene);
+    EXPECT_EQ(scene->GetShuffleCharge(), 0);
+    EXPECT_EQ(Trophy("trophy_13"), 1);
+}
+
+TEST_F(MahjongPlayTest, AnUnchargedDeadEndRefusesTheShuffleAndRestarts)
+{
+    // Marks keep their faces through a shuffle: two without partners stay free after the 7s go.
+    CSceneMahjong* scene = Open(FreeTiles({7, 7, 44, 45}, {1, 1, 3}));
+    scene->Shuffle();
+    ASSERT_EQ(scene->GetTiles()[0]->GetSuit(), 7);
+    Take(scene, 0, 1);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(scene->GetShuffleCharge(), 1);
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kBodyText),
+              L"No free pair is left and the shuffle is not charged: the level starts again.");
+    RunFor(0.3);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.7);
+    EXPECT_NE(g_SceneMahjong, scene);
+}
+
+TEST_F(MahjongPlayTest, RelaxedPlayIsWonOnlyWhenTheBoardIsEmptyWithThreeStars)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}), true);
+    Take(scene, 0, 1);
+    EXPECT_FALSE(scene->IsFinished());
+    Take(scene, 2, 3);
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_EQ(scene->GetStars(), 3);
+    EXPECT_TRUE(CRelaxedWinWindow::GetInstance()->IsShown());
+    EXPECT_FALSE(CNormalWinWindow::GetInstance()->IsShown());
+    EXPECT_EQ(m_Player->GetLevelStars(5), 3);
+}
+
+TEST_F(MahjongPlayTest, ANormalLevelWithoutGoldIsWonByItsFirstPairAndASecondDecisionWinsNothing)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}));
+    Take(scene, 0, 1);
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_EQ(scene->GetStars(), 3);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    EXPECT_FALSE(scene->GetTilesContainer()->IsCatchTouch());
+    EXPECT_EQ(m_Player->GetLevelStars(5), 3);
+    // The window closed by another way; a late flight's decision must not bring it back.
+    win->Hide();
+    RunFor(0.3);
+    scene->DecideAfterRemoval(false);
+    EXPECT_FALSE(win->IsShown());
+}
+
+struct RecordCase
+{
+    const char* name;
+    int pack, level;
+    int index;
+};
+
+class StarRecordTable : public MahjongPlayTest, public testing::WithParamInterface<RecordCase>
+{
+};
+
+// Neither the editor's test level nor a level numbered 0 is one of the packs' levels: no stars, no pack trophy.
+TEST_P(StarRecordTable, RecordsNothingOutsideThePacksLevels)
+{
+    const RecordCase& c = GetParam();
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}), false, c.pack, c.level);
+    Take(scene, 0, 1);
+    ASSERT_TRUE(scene->IsFinished());
+    for (int index = 0; index <= 40; ++index)
+        EXPECT_EQ(m_Player->GetLevelStars(index), 0) << index;
+    EXPECT_EQ(Trophy("trophy_4"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StarRecordTable,
+                         testing::Values(RecordCase{"test level", -1, -1, 0}, RecordCase{"pack 2 level 0", 2, 0, 20},
+                                         RecordCase{"pack 1 level 21", 1, 21, 21}),
+                         [](const testing::TestParamInfo<RecordCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+
+TEST_F(MahjongPlayTest, TheDeveloperWinKeyGivesThreeStarsWithTilesLeft)
+{
+    SetConfigValue("cheats", "bool", "true");
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}, 0, 0), false, 2, 4);
+    Take(scene, 2, 3);
+    Key(85);
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_EQ(scene->GetStars(), 3);
+    EXPECT_EQ(m_Player->GetLevelStars(24), 3);
+    EXPECT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
+}
+
+TEST_F(MahjongPlayTest, TheLevelAfterTheTwentiethIsTheNextPacksFirst)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 2, 20);
+    scene->NextLevel();
+    RunFor(0.5);
+    ASSERT_NE(g_SceneMahjong, scene);
+    EXPECT_EQ(g_SceneMahjong->GetPack(), 3);
+    EXPECT_EQ(g_SceneMahjong->GetLevel(), 1);
+}
+
+TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsAndCreditsLeadToTheTitle)
+{
+    SetConfigValue("levels_count", "int", "40");
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 2, 20);
+    scene->NextLevel();
+    RunFor(0.5);
+    ASSERT_EQ(g_SceneMahjong, scene);
+    CComics* comics = nullptr;
+    for (QEL::veltrum::ui::CBaseWidget* child : scene->GetChildren())
+        if (auto* found = dynamic_cast<CComics*>(child))
+            comics = found;
+    ASSERT_NE(comics, nullptr);
+    comics->Close();
+    RunFor(1.0);
+    CCreditsWindow* credits = CCreditsWindow::GetInstance();
+    ASSERT_TRUE(credits->IsShown());
+    EXPECT_EQ(credits->GetParent(), scene);
+    credits->Hide();
+    RunFor(1.0);
+    EXPECT_NE(dynamic_cast<CSceneTitle*>(g_MainScenesManager->GetCurrentScene()), nullptr);
+}
+
+TEST_F(MahjongPlayTest, AReplayAndARestartLoadTheLevelOnce)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 1, 3);
+    Take(scene, 0, 1);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    RunFor(0.3);
+    ClickWidget(win->GetChildByTag(CMahjongWinWindow::kReplayButton, true));
+    RunFor(0.7);
+    CSceneMahjong* replayed = g_SceneMahjong;
+    ASSERT_NE(replayed, scene);
+    EXPECT_EQ(replayed->GetLevel(), 3);
+    EXPECT_EQ(win->GetChoice(), 0);
+    RunFor(1.0);
+    EXPECT_EQ(g_SceneMahjong, replayed) << "the replay ran again";
+    EXPECT_FALSE(replayed->IsLoadRequested());
+    // A restart (the pause window's) hides no window that is not shown, so nothing acts twice.
+    HideGoals();
+    replayed->RestartLevel();
+    RunFor(0.7);
+    CSceneMahjong* restarted = g_SceneMahjong;
+    ASSERT_NE(restarted, replayed);
+    EXPECT_EQ(restarted->GetLevel(), 3);
+    RunFor(1.0);
+    EXPECT_EQ(g_SceneMahjong, restarted);
+}
+
+TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 5, 8}, {3}));
+    scene->SetHintDelay(0.5f);
+    scene->SelectTile(nullptr);
+    RunFor(0.4);
+    ASSERT_FALSE(scene->GetHintMarker()->IsActive());
+    RunFor(0.2);
+    CHintMarker* hint = scene->GetHintMarker();
+    ASSERT_TRUE(hint->IsActive());
+    ClickWidget(scene->GetTiles()[1]);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_LT(scene->GetHintTimer(), 1.0f);
+}
+
+TEST_F(MahjongPlayTest, ALevelWithoutTilesTakesClicksHintsAndTileSetsWithoutAMarker)
+{
+    CSceneMahjong* scene = Open(MahjongLevel());
+    ASSERT_EQ(scene->GetHintMarker(), nullptr);
+    scene->SelectTile(nullptr);
+    scene->SetHintDelay(0.1f);
+    RunFor(0.2);
+    m_Player->SetCurrentSet(2);
+    scene->ApplyTileSet();
+    EXPECT_EQ(scene->GetTileSet(), 2);
+}
+
+// Goal and win windows.
+TEST_F(MahjongPlayTest, TheGoalsWindowTellsTheGoldAndBothStepGoalsAndEscClosesIt)
+{
+    std::vector<int> suits(24, 5), types(24, 1);
+    for (int i = 0; i < 12; ++i)
+        types[size_t(i)] = 3;
+    Open(FreeTiles(suits, types, 40, 55), false, 2, 3, false);
+    CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+    ASSERT_TRUE(goals->IsShown());
+    EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kGoldText), L"Take all 12 gold tiles");
+    EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kTwoStarsText), L"In 55 moves or fewer");
+    EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kThreeStarsText), L"In 40 moves or fewer");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    Key(27);
+    RunFor(0.3);
+    EXPECT_FALSE(goals->IsShown());
+}
+
+TEST_F(MahjongPlayTest, TheRelaxedGoalsWindowNamesTheLevel)
+{
+    Open(FreeTiles({5, 5}), true, 2, 3, false);
+    CRelaxedGoalsWindow* goals = CRelaxedGoalsWindow::GetInstance();
+    ASSERT_TRUE(goals->IsShown());
+    EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+}
+
+struct WinCase
+{
+    const char* name;
+    int steps, stars;
+    std::wstring two, three;
+};
+
+class WinWindowTable : public MahjongPlayTest, public testing::WithParamInterface<WinCase>
+{
+};
+
+TEST_P(WinWindowTable, ReportsTheStepsAgainstBothGoalsAndTheStars)
+{
+    const WinCase& c = GetParam();
+    Open(FreeTiles({5, 5, 7, 7}, {3, 3}, 40, 55), false, 2, 3);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    StopSounds();
+    win->SetResult(2, c.steps, c.stars);
+    EXPECT_EQ(TextOf(win, CNormalWinWindow::kGoldText), L"Gold tiles taken: 2");
+    EXPECT_EQ(TextOf(win, CNormalWinWindow::kTwoStarsText), c.two);
+    EXPECT_EQ(TextOf(win, CNormalWinWindow::kThreeStarsText), c.three);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(win->GetChildByTag(1 + i, true)->IsVisible(), i < c.stars) << i;
+        EXPECT_EQ(win->GetChildByTag(11 + i, true)->IsVisible(), i >= c.stars) << i;
+    }
+    EXPECT_TRUE(IsPlaying("level_" + std::to_string(c.stars)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinWindowTable,
+    testing::Values(WinCase{"two stars at 50", 50, 2, L"Two stars: done in 50 moves",
+                            L"Three stars: missed, the goal was 40 moves"},
+                    WinCase{"one star at 60", 60, 1, L"Two stars: missed, the goal was 55 moves",
+                            L"Three stars: missed, the goal was 40 moves"},
+                    WinCase{"three stars at 30", 30, 3, L"Two stars: done in 30 moves", L"Three stars: done in 30 moves"}),
+    [](const testing::TestParamInfo<WinCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+TEST_F(MahjongPlayTest, EscLeavesTheWinWindowOpenAndTheCaptionNamesTheLevel)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}, 0, 1), false, 2, 3);
+    Take(scene, 0, 1);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 23");
+    RunFor(0.3);
+    Key(27);
+    RunFor(0.3);
+    EXPECT_TRUE(win->IsShown());
+}
+
+TEST_F(MahjongPlayTest, ALevelChosenFromTheWinWindowsListStartsAndTheWinWindowCloses)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 1, 3);
+    Take(scene, 0, 1);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    RunFor(0.3);
+    ClickWidget(win->GetChildByTag(CMahjongWinWindow::kLevelListButton, true));
+    RunFor(0.3);
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    ASSERT_TRUE(levels->IsShown());
+    EXPECT_EQ(levels->GetParent(), scene->GetWindowsLayer());
+    EXPECT_TRUE(win->IsShown());
+    levels->GetArea(0)->UpdateCornerQuad();
+    ClickWidget(levels->GetArea(0));
+    RunFor(0.7);
+    ASSERT_NE(g_SceneMahjong, scene);
+    EXPECT_EQ(g_SceneMahjong->GetPack(), 1);
+    EXPECT_EQ(g_SceneMahjong->GetLevel(), 1);
+    EXPECT_FALSE(win->IsShown());
+    EXPECT_FALSE(levels->IsShown());
+}
+
+TEST_F(MahjongPlayTest, NextLevelFromTheWinWindowStartsTheFollowingLevel)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}), true, 1, 3);
+    Take(scene, 0, 1);
+    CRelaxedWinWindow* win = CRelaxedWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    RunFor(0.3);
+    ClickWidget(win->GetChildByTag(CMahjongWinWindow::kNextButton, true));
+    RunFor(0.7);
+    ASSERT_NE(g_SceneMahjong, scene);
+    EXPECT_EQ(g_SceneMahjong->GetLevel(), 4);
+    EXPECT_TRUE(g_SceneMahjong->IsRelaxed());
+    RunFor(1.0);
+    EXPECT_EQ(g_SceneMahjong->GetLevel(), 4);
+}
+} // namespace
+
+namespace
+{
+class MahjongWindowPictures : public MahjongPlayTest, public testing::WithParamInterface<const char*>
+{
+};
+
+// The goals, a game under way and both wins, in each language, for the eye.
+TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
+{
+    const std::string language = GetParam();
+    if (language != "en")
+        UseLanguage(language);
+    SetConfigValue("cheats", "bool", "true");
+    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->LoadLevel(2, 3, false);
+    g_MainScenesManager->SetScene(scene);
+    RunFor(0.6);
+    ASSERT_TRUE(CNormalGoalsWindow::GetInstance()->IsShown());
+    ASSERT_TRUE(Screenshot("mahjong_goals_normal_" + language));
+    HideGoals();
+    RunFor(0.3);
+    for (int pair = 0; pair < 3; ++pair)
+        if (const auto [a, b] = PlainPair(scene); a >= 0)
+            Take(scene, a, b);
+    if (const auto [a, b] = PlainPair(scene); a >= 0)
+        scene->SelectTile(scene->GetTiles()[size_t(a)]);
+    RunFor(0.4);
+    ASSERT_TRUE(Screenshot("mahjong_play_" + language));
+    Key(85);
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    win->SetResult(3, 50, 2);
+    RunFor(0.4);
+    ASSERT_TRUE(win->IsShown());
+    ASSERT_TRUE(Screenshot("mahjong_win_normal_" + language));
+
+    auto* relaxed = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    relaxed->LoadLevel(2, 3, true);
+    g_MainScenesManager->SetScene(relaxed);
+    RunFor(0.6);
+    ASSERT_TRUE(CRelaxedGoalsWindow::GetInstance()->IsShown());
+    ASSERT_TRUE(Screenshot("mahjong_goals_relaxed_" + language));
+    HideGoals();
+    RunFor(0.3);
+    Key(85);
+    RunFor(0.4);
+    ASSERT_TRUE(CRelaxedWinWindow::GetInstance()->IsShown());
+    ASSERT_TRUE(Screenshot("mahjong_win_relaxed_" + language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MahjongWindowPictures, testing::Values("en", "ru"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace
