@@ -1,5 +1,6 @@
 #include "CSceneMahjong.h"
 
+#include "editor/CSceneMahjongEditor.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -491,8 +492,19 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
     return QEL::veltrum::ui::ReturnCodes_None;
 }
 
-// The developer keys, Esc and the pause window join with the play.
-ReturnCodes CSceneMahjong::OnKeyUp(int key) { return CBaseWidget::OnKeyUp(key); }
+// Esc, the pause window and the other developer keys join with the play.
+ReturnCodes CSceneMahjong::OnKeyUp(int key)
+{
+    const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    bool cheats = false;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetBool("cheats", &cheats);
+    if (cheats && key == CSceneMahjongEditor::kKeyF3)
+        CSceneMahjongEditor::Open(m_Pack, m_Level);
+    return QEL::veltrum::ui::ReturnCodes_None;
+}
 
 ReturnCodes CSceneMahjong::Update(float dt)
 {
