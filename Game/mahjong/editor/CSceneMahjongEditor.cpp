@@ -10,6 +10,7 @@
 #include "shell/windows/CConfirmWindow.h"
 
 #include "CGameApplication.h"
+#include "CImageWidget.h"
 #include "CResourceManager.h"
 #include "CScenesManager.h"
 #include "CWidgetPool.h"
@@ -26,6 +27,7 @@ constexpr const wchar_t* kErrorTitle = L"Error!";
 constexpr const wchar_t* kWarningTitle = L"Warning!";
 constexpr int kOneButton = 0;
 constexpr int kYesNo = 1;
+constexpr const char* kBackdrop = "images/backgrounds/shell.jpg";
 } // namespace
 
 CBaseWidget* CSceneMahjongEditor::Create()
@@ -55,6 +57,9 @@ void CSceneMahjongEditor::Init()
     g_SceneMahjongEditor = this;
     RemoveAllChildren();
     m_TestPlayRequested = m_RelaxedTest = false;
+    auto* backdrop = QEL::veltrum::ui::CImageWidget::Create();
+    backdrop->SetTexture(kBackdrop);
+    AddChild(backdrop);
     m_Panel = CEditorPanel::Create();
     m_Panel->SetCatchTouch(true);
     AddChild(m_Panel);
