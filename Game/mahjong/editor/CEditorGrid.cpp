@@ -3,6 +3,7 @@
 #include "CEditorPanel.h"
 
 #include "mahjong/MahjongLevelFile.h"
+#include "mahjong/MahjongLevelWriter.h"
 
 #include "CGameApplication.h"
 #include "CImageWidget.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using QEL::Vector;
 using QEL::veltrum::ui::CBaseWidget;
@@ -459,24 +461,8 @@ bool CEditorGrid::SaveLevel(int pack, int level, int distance, int minSteps, int
         if (!tile->IsGhost())
             tiles.push_back({tile->GetCell(), tile->GetType(), tile->GetSuit()});
     });
-    std::sort(tiles.begin(), tiles.end(),
-              [](const LevelTile& a, const LevelTile& b) { return ComesBeforeInEditorOrder(a.cell, b.cell); });
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child("tiles");
-    root.append_attribute("pack") = pack;
-    root.append_attribute("level") = level;
-    root.append_attribute("distance") = distance;
-    root.append_attribute("min_step_task") = minSteps;
-    root.append_attribute("max_step_task") = maxSteps;
-    for (const LevelTile& tile : tiles)
-    {
-        pugi::xml_node object = root.append_child("object");
-        object.append_attribute("x") = tile.cell.column;
-        object.append_attribute("y") = tile.cell.row;
-        object.append_attribute("floor") = tile.cell.floor;
-        object.append_attribute("type") = tile.type;
-        object.append_attribute("suit") = tile.suit;
-    }
+    BuildMahjongLevelDocument(document, pack, level, distance, minSteps, maxSteps, std::move(tiles));
     const std::string path = LevelFilePath(pack, level);
     if (!document.save_file(path.c_str()))
     {

@@ -152,25 +152,59 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EditorPlayKeyChecks, testing::ValuesIn(kPlayKe
                              return qeltest::CaseName(info.index, info.param.name);
                          });
 
-TEST_F(EditorScene, FThreeWithAnEmptyPackFieldSavesTheTestLevelAndYesPlaysItRelaxed)
+// The test level itself is written by the end-to-end run, in a game folder of its own: the tests' Resources folder
+// must never hold one.
+TEST_F(EditorScene, AnEmptyPackFieldNamesTheTestLevel)
 {
-    PutPlayableLayout();
+    EXPECT_EQ(Panel()->GetPack(), -1);
+    EXPECT_EQ(Panel()->GetLevel(), -1);
+    const std::string path = CEditorGrid::LevelFilePath(Panel()->GetPack(), Panel()->GetLevel());
+    EXPECT_EQ(path, application.GetSystemInfo().GetResourcesPathUtf8() + "xml/levels/temp.xml");
+}
+
+struct TestPlayCase
+{
+    const char* name;
+    bool yes;
+};
+
+class EditorTestPlay : public EditorScreenTest, public testing::WithParamInterface<TestPlayCase>
+{
+};
+
+TEST_P(EditorTestPlay, FThreeSavesThenPlaysTheLayoutRelaxedOnYes)
+{
+    OpenEditor();
+    const int pack = OwnPack();
+    TypeInto(CEditorPanel::kPackFieldTag, std::to_wstring(pack));
+    TypeInto(CEditorPanel::kLevelFieldTag, L"1");
+    Put(2, 4, 0, 5, 3);
+    Put(6, 4, 0, 5, 3);
+    Put(10, 4, 0);
+    Put(14, 4, 0);
     PressKey(CSceneMahjongEditor::kKeyF3);
     ASSERT_TRUE(IsDialogShown());
     EXPECT_EQ(DialogTitle(), L"Choose!");
     EXPECT_EQ(DialogText(), L"Do you want play with relax mode?");
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_file(LevelFile(-1, -1).c_str()));
-    EXPECT_EQ(document.child("tiles").attribute("pack").as_int(), -1);
-    AnswerDialog(true);
+    ASSERT_TRUE(document.load_file(LevelFile(pack, 1).c_str())) << "saved before the question";
+    AnswerDialog(GetParam().yes);
     Frames(2);
     auto* game = dynamic_cast<CSceneMahjong*>(g_MainScenesManager->GetCurrentScene());
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsRelaxed());
-    EXPECT_EQ(game->GetPack(), -1);
+    EXPECT_EQ(game->IsRelaxed(), GetParam().yes);
+    EXPECT_EQ(game->GetPack(), pack);
+    EXPECT_EQ(game->GetLevel(), 1);
     EXPECT_EQ(game->GetTiles().size(), 4u);
     EXPECT_EQ(g_SceneMahjongEditor, nullptr);
 }
+
+const TestPlayCase kTestPlayCases[] = {{"yes relaxed", true}, {"no normal", false}};
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorTestPlay, testing::ValuesIn(kTestPlayCases),
+                         [](const testing::TestParamInfo<TestPlayCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
 
 TEST_F(EditorScene, PlayAndCheckKeysSaveOnlyRealTilesWhileALineIsPreviewed)
 {
