@@ -43,6 +43,9 @@ CSceneMahjongEditor* CSceneMahjongEditor::Open(int pack, int level)
     auto* editor = static_cast<CSceneMahjongEditor*>(Create());
     QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(editor);
     editor->GetGrid()->LoadLevel(pack, level);
+    if (g_GameApplication)
+        g_GameApplication->Trace("Level editor on pack " + std::to_string(pack) + " level " + std::to_string(level) +
+                                 ": " + std::to_string(editor->GetGrid()->GetTileCount()) + " tiles");
     return editor;
 }
 
@@ -204,6 +207,10 @@ void CSceneMahjongEditor::StartTestPlay()
     auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
     QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(scene);
     scene->LoadLevel(pack, level, relaxed);
+    if (g_GameApplication)
+        g_GameApplication->Trace(std::string("Editor test play") + (relaxed ? " (relaxed)" : "") + " of " +
+                                 MahjongLevelPath(pack, level) + ": " + std::to_string(scene->GetTiles().size()) +
+                                 " tiles");
 }
 
 ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
