@@ -228,6 +228,22 @@ TEST_F(EditorScene, PlayAndCheckKeysSaveOnlyRealTilesWhileALineIsPreviewed)
     ReleaseShift();
 }
 
+TEST_F(EditorScene, FFiveSavesAndDealsTheLayoutInASceneThatIsNeverShown)
+{
+    const int pack = OwnPack();
+    TypeInto(CEditorPanel::kPackFieldTag, std::to_wstring(pack));
+    TypeInto(CEditorPanel::kLevelFieldTag, L"3");
+    PutPlayableLayout();
+    CSceneMahjongEditor* editor = g_SceneMahjongEditor;
+    PressKey(CSceneMahjongEditor::kKeyF5);
+    EXPECT_FALSE(IsDialogShown());
+    EXPECT_TRUE(std::filesystem::exists(LevelFile(pack, 3)));
+    Frames(2);
+    EXPECT_EQ(g_MainScenesManager->GetCurrentScene(), editor);
+    EXPECT_EQ(g_SceneMahjong, nullptr) << "the dry run's scene is gone";
+    EXPECT_EQ(Grid()->GetTileCount(), 4);
+}
+
 TEST_F(EditorScene, LoadAsksOnlyWhenTheGridHoldsTiles)
 {
     TypeInto(CEditorPanel::kPackFieldTag, L"1");

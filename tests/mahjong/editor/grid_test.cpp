@@ -153,6 +153,20 @@ TEST_F(GridPlacing, CoveredAndSidewaysBlockedTilesAreShaded)
     EXPECT_TRUE(Grid()->GetTileAt(6, 4, 0)->IsShadowed()) << "both sides held";
 }
 
+// Each change of shade starts a fade; a tile erased while an earlier fade still waits for deletion must leave
+// nothing that calls back into it (the sanitizers watch this one).
+TEST_F(GridPlacing, ATileShadedBackAndForthThenErasedLeavesNoFadeBehind)
+{
+    CEditorTile* tile = Put(4, 4, 0);
+    ASSERT_NE(tile, nullptr);
+    tile->SetShadowed(true);
+    tile->SetShadowed(false);
+    tile->SetShadowed(true);
+    Grid()->RemoveTile(4, 4, 0);
+    Frames(3);
+    EXPECT_EQ(Grid()->GetTileCount(), 0);
+}
+
 class GridLineFill : public EditorScreenTest
 {
   protected:
