@@ -102,8 +102,12 @@ void CBaseTile::SetShadowed(bool on)
         return;
     m_Shadowed = on;
     m_ShadowImage->SetVisible(true);
+    // The fade it replaces may be deleted after the tile: it must not call back into it then.
     if (m_ShadowQueue)
+    {
+        m_ShadowQueue->SetDestroyCallback({});
         m_ShadowQueue->Stop();
+    }
     CActionQueue* queue = CActionQueue::Create();
     if (on)
         queue->AddAction(new QEL::veltrum::helpers::CShowAction(kShadowFade, m_ShadowImage, 0, -1.0f));

@@ -6,6 +6,7 @@
 #include "CRelaxedWinWindow.h"
 #include "MahjongScore.h"
 #include "MahjongWindows.h"
+#include "editor/CSceneMahjongEditor.h"
 
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
@@ -534,7 +535,7 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
     return QEL::veltrum::ui::ReturnCodes_None;
 }
 
-// Esc and the pause window join with the pause window.
+// Esc, the pause window and the other developer keys join with the play.
 ReturnCodes CSceneMahjong::OnKeyUp(int key)
 {
     const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
@@ -550,6 +551,8 @@ ReturnCodes CSceneMahjong::OnKeyUp(int key)
         RebuildDeal(false);
         UpdateFreeStates(true, false);
     }
+    else if (key == CSceneMahjongEditor::kKeyF3)
+        CSceneMahjongEditor::Open(m_Pack, m_Level);
     return QEL::veltrum::ui::ReturnCodes_None;
 }
 

@@ -69,6 +69,8 @@ bool ParseMahjongLevel(const pugi::xml_node& root, const std::string& fileName, 
     ReadNumber(root, "distance", level.distance, fileName);
     ReadNumber(root, "min_step_task", level.minStepTask, fileName);
     ReadNumber(root, "max_step_task", level.maxStepTask, fileName);
+    level.minStepTaskGiven = bool(root.attribute("min_step_task"));
+    level.maxStepTaskGiven = bool(root.attribute("max_step_task"));
     int number = 0;
     for (const pugi::xml_node& object : root.children("object"))
     {

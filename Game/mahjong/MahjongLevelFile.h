@@ -29,6 +29,9 @@ struct MahjongLevel
     int distance = 0;
     int minStepTask = 0;
     int maxStepTask = 0;
+    // Whether the file names the step targets at all (the editor leaves an absent one's field empty).
+    bool minStepTaskGiven = false;
+    bool maxStepTaskGiven = false;
     // In document order: a tile's index is its position here.
     std::vector<LevelTile> tiles;
 };

@@ -12,6 +12,7 @@
 #include "CWidgetTypeRegistry.h"
 #include "shell/scenes/CScenePreloader.h"
 #include "mahjong/CSceneMahjong.h"
+#include "mahjong/editor/CSceneMahjongEditor.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameSceneStarters.h"
 
@@ -47,6 +48,7 @@ void RegisterGameScenes(CScenesManager& manager)
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
     manager.RegisterSceneCreator("title", CSceneTitle::Create);
     manager.RegisterSceneCreator("mahjong", CSceneMahjong::Create);
+    manager.RegisterSceneCreator("mahjong_editor", CSceneMahjongEditor::Create);
     SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(pack, level, relaxed);

@@ -6,6 +6,7 @@
 #include "Shapes.h"
 
 #include "MahjongBoard.h"
+#include "MahjongLevelWriter.h"
 
 #include <pugixml.hpp>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -34,34 +36,13 @@ Range ReadRange(const pugi::xml_node& node, const char* name)
 
 int Even(int value) { return value - value % 2; }
 
-struct Tile
-{
-    TileCell cell;
-    int type = 1;
-    int suit = 0;
-};
+using Tile = LevelTile;
 
 bool WriteLevel(const std::filesystem::path& folder, int pack, int level, int distance, int minSteps, int maxSteps,
                 std::vector<Tile> tiles, std::string& error)
 {
-    std::sort(tiles.begin(), tiles.end(),
-              [](const Tile& a, const Tile& b) { return ComesBeforeInEditorOrder(a.cell, b.cell); });
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child("tiles");
-    root.append_attribute("pack") = pack;
-    root.append_attribute("level") = level;
-    root.append_attribute("distance") = distance;
-    root.append_attribute("min_step_task") = minSteps;
-    root.append_attribute("max_step_task") = maxSteps;
-    for (const Tile& tile : tiles)
-    {
-        pugi::xml_node object = root.append_child("object");
-        object.append_attribute("x") = tile.cell.column;
-        object.append_attribute("y") = tile.cell.row;
-        object.append_attribute("floor") = tile.cell.floor;
-        object.append_attribute("type") = tile.type;
-        object.append_attribute("suit") = tile.suit;
-    }
+    BuildMahjongLevelDocument(document, pack, level, distance, minSteps, maxSteps, std::move(tiles));
     const std::filesystem::path path = folder / std::to_string(pack) / (std::to_string(level) + ".xml");
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);

@@ -487,14 +487,21 @@ bool ReadRecipe(const std::filesystem::path& path, Recipe& recipe, std::string& 
             }
         recipe.sets.push_back(set);
     }
+    const pugi::xml_node editor = root.child("editor");
+    recipe.editor.set = editor.attribute("set").as_int();
+    colours = ParseColour(editor.attribute("back").as_string(), recipe.editor.back) &&
+              ParseColour(editor.attribute("line").as_string(), recipe.editor.line) &&
+              ParseColour(editor.attribute("line_strong").as_string(), recipe.editor.lineStrong) && colours;
     if (!colours)
     {
-        error = "a family or a mark without an ink colour";
+        error = "a family, a mark or the editor without its colours";
         return false;
     }
-    if (recipe.font.empty() || recipe.sets.empty() || recipe.families.empty())
+    const bool editorSetKnown = std::any_of(recipe.sets.begin(), recipe.sets.end(),
+                                            [&recipe](const TileSet& set) { return set.id == recipe.editor.set; });
+    if (recipe.font.empty() || recipe.sets.empty() || recipe.families.empty() || !editorSetKnown)
     {
-        error = "the recipe names no font, set or family";
+        error = "the recipe names no font, set or family, or no set of its own for the editor";
         return false;
     }
     return true;

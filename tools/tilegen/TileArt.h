@@ -36,6 +36,13 @@ struct TileSet
     Colour light, hint, shadow;
 };
 
+// The level editor's pictures: drawn from the tiles of one set on a board of the back colour.
+struct EditorArt
+{
+    int set = 0;
+    Colour back, line, lineStrong;
+};
+
 struct Recipe
 {
     std::string font;
@@ -44,8 +51,11 @@ struct Recipe
     std::vector<Family> families;
     std::vector<Mark> marks;
     std::vector<TileSet> sets;
+    EditorArt editor;
 };
 
 bool ReadRecipe(const std::filesystem::path& path, Recipe& recipe, std::string& error);
 bool DrawAllSets(const Recipe& recipe, const std::filesystem::path& resources, std::string& error);
+// After the sets: the editor's grid and pickers from its set's pictures.
+bool DrawEditorImages(const Recipe& recipe, const std::filesystem::path& resources, std::string& error);
 } // namespace tilegen

@@ -1,0 +1,39 @@
+#pragma once
+// A picker of the level editor: a modal window over the editor with one picture of choices. It appears and
+// vanishes at once; a release on the picture chooses by the point's place on it, and any release closes it.
+
+#include "CWindowWidget.h"
+
+#include <string>
+
+namespace QEL::veltrum::ui
+{
+class CImageWidget;
+}
+
+class CEditorPickerWindow : public QEL::veltrum::ui::CWindowWidget
+{
+  public:
+    static constexpr float kWidth = 1024.0f;
+    static constexpr float kHeight = 768.0f;
+
+    void Init() override;
+    QEL::veltrum::ui::ReturnCodes OnMouseUp(const QEL::Vector& pointer, int button) override;
+    // Full opacity and size at once.
+    void PlayShowAnimation() override;
+    // Gone at once: no opacity, no size.
+    void PlayHideAnimation() override;
+
+    QEL::veltrum::ui::CImageWidget* GetPicture() const { return m_Picture; }
+
+  protected:
+    // The picture and the place of its top-left corner from the window's.
+    CEditorPickerWindow(std::string picture, const QEL::Vector& corner);
+    // A release at (dx, dy) from the picture's top-left corner, or off the picture.
+    virtual void Choose(bool onPicture, float dx, float dy) = 0;
+
+  private:
+    std::string m_PicturePath;
+    QEL::Vector m_Corner;
+    QEL::veltrum::ui::CImageWidget* m_Picture = nullptr;
+};
