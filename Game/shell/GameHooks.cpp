@@ -12,6 +12,7 @@
 #include "CWidgetTypeRegistry.h"
 #include "shell/scenes/CScenePreloader.h"
 #include "mahjong/CSceneMahjong.h"
+#include "nonograms/CSceneNonograms.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameSceneStarters.h"
 
@@ -42,7 +43,6 @@ QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPo
 
 void RegisterGameScenes(CScenesManager& manager)
 {
-    // The nonograms scene registers here when it joins the shell.
     manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
     manager.RegisterSceneCreator("title", CSceneTitle::Create);
@@ -50,6 +50,12 @@ void RegisterGameScenes(CScenesManager& manager)
     SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(pack, level, relaxed);
+        return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
+    });
+    manager.RegisterSceneCreator("nonograms", CSceneNonograms::Create);
+    SetGameSceneStarter("nonograms", [](int pack, int level, bool) {
+        auto* scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+        scene->LoadLevel(pack, level);
         return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
     });
 }
