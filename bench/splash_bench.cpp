@@ -1,6 +1,8 @@
 // From the application's start to the first drawn frame of the splash, headless: the start-up's preparation over
 // the assembled mahjong folder beside the benchmark (configuration, texts, hooks, profile slots), the GL device of
 // a hidden window, the engine load that ends in the switch to the splash with its two slides, then one frame.
+// And from the start to the title's first frame, with the splash skipped by a click every frame and the loading
+// screen's thread building the windows, as a player who clicks through sees it.
 // Runs under offscreen SDL video and OpenAL Soft's null output unless the environment says otherwise.
 
 #include "CBaseWidget.h"
@@ -15,12 +17,16 @@
 #include "shell/GameHooks.h"
 #include "shell/StartUp.h"
 #include "shell/scenes/CSceneSplash.h"
+#include "shell/scenes/CSceneTitle.h"
+#include "shell/scenes/LoaderThread.h"
+#include "shell/windows/ShellWindows.h"
 
 #include "gfx/OffscreenWindow.h"
 #include "window/Desktop.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -34,6 +40,8 @@ constexpr int kHeight = 768;
 
 void EndScenes()
 {
+    LoaderThread::StopAndWait();
+    DestroyShellWindows();
     if (g_ScenesManager && g_ScenesManager->GetRoot())
     {
         g_ScenesManager->SetScene(nullptr);
@@ -71,29 +79,74 @@ bool StartAndDrawTheFirstSplashFrame(QEL::CGameApplication& application,
     return true;
 }
 
-void StartToFirstSplashFrame(benchmark::State& state)
+QEL::veltrum::ui::CBaseWidget* CurrentScene()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    // The start makes the save folder: a folder of the run's own, never the user's.
-    char pattern[] = "/var/tmp/qel-splash-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
+    return g_MainScenesManager ? g_MainScenesManager->GetCurrentScene() : nullptr;
+}
+
+// Frames with a click on the splash in each, until the title has drawn its first frame; false after 60 s.
+bool ClickThroughToTheTitle(QEL::CGameApplication& application)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp)
+    {
+        if (auto* splash = dynamic_cast<CSceneSplash*>(CurrentScene()))
+            splash->OnMouseUp(Vector(), 0);
+        const bool title = dynamic_cast<CSceneTitle*>(CurrentScene()) != nullptr;
+        application.Update();
+        application.Draw();
+        if (title)
+            return true;
+    }
+    return false;
+}
+
+// A start that stands on its own: a save folder of the run's own, never the user's, and a fake desktop.
+class BenchmarkHome
+{
+  public:
+    BenchmarkHome()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        char pattern[] = "/var/tmp/qel-splash-bench-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            m_Root = made;
+        setenv("HOME", m_Root.c_str(), 1);
+        setenv("XDG_DATA_HOME", m_Root.c_str(), 1);
+        platform::window::SetFakeDesktop(kWidth, kHeight, 96.0f);
+    }
+    ~BenchmarkHome()
+    {
+        platform::window::ClearFakeDesktop();
+        std::error_code error;
+        if (!m_Root.empty())
+            std::filesystem::remove_all(m_Root, error);
+    }
+    bool IsMade() const { return !m_Root.empty(); }
+
+  private:
+    std::filesystem::path m_Root;
+};
+
+// One start per iteration, timed up to the frame the reach function waits for.
+void TimeStarts(benchmark::State& state, bool toTitle)
+{
+    BenchmarkHome home;
+    if (!home.IsMade())
     {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::filesystem::path root = made;
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    platform::window::SetFakeDesktop(kWidth, kHeight, 96.0f);
     for (auto _ : state)
     {
-        bool drawn = false;
+        bool reached = false;
         {
             QEL::CGameApplication application;
             std::unique_ptr<platform::gfx::OffscreenWindow> window;
-            drawn = StartAndDrawTheFirstSplashFrame(application, window);
+            LoaderThread::Reset();
+            reached = StartAndDrawTheFirstSplashFrame(application, window) &&
+                      (!toTitle || ClickThroughToTheTitle(application));
             state.PauseTiming();
             EndScenes();
             application.GetResourceManager().ReleaseUnused();
@@ -102,15 +155,19 @@ void StartToFirstSplashFrame(benchmark::State& state)
             g_GameApplication = nullptr;
         }
         state.ResumeTiming();
-        if (!drawn)
+        if (!reached)
         {
-            state.SkipWithError("no splash frame: no GL device, or no slides in the Resources folder beside the benchmark");
+            state.SkipWithError(toTitle ? "the title never drew a frame"
+                                        : "no splash frame: no GL device, or no slides in the Resources folder beside "
+                                          "the benchmark");
             break;
         }
     }
-    platform::window::ClearFakeDesktop();
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
 }
+
+void StartToFirstSplashFrame(benchmark::State& state) { TimeStarts(state, false); }
 BENCHMARK(StartToFirstSplashFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void StartToTitleWithTheSplashClickedThrough(benchmark::State& state) { TimeStarts(state, true); }
+BENCHMARK(StartToTitleWithTheSplashClickedThrough)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

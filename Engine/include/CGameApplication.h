@@ -179,8 +179,10 @@ class CGameApplication
     double GetFrameTime() const { return m_FrameTime; }
     double GetTotalTime() const { return m_TotalTime; }
 
+    // A line in the log when it is open: what the end-to-end runs follow (input, scene switches).
+    void Trace(const std::string& text);
+
   private:
-    void TraceInput(const std::string& text);
     std::string PointerText() const;
 
     // Declared in the order the services build on each other; later services join in their place.

@@ -4,69 +4,22 @@
 # and closing the window ends the game with exit code 1.
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/e2e_lib.sh"
+fail() { e2e_fail "$@"; }
+# A new player plays in full screen on this larger screen; Alt+Enter then gives the 1366 x 768 window.
+E2E_SCREEN=1920x1080
+e2e_begin "$@"
+helper=$E2E_HELPER
 
-# Polls a command every 50 ms until it succeeds or the seconds have passed.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 20))
-  for ((i = 0; i < tries; i++)); do
-    if "$@" > /dev/null 2>&1; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
-if [ "${1:-}" != "--inner" ]; then
-  while [ $# -gt 0 ]; do
-    case "$1" in
-      --cmake) cmake_program=$2 ;;
-      --assemble) assemble=$2 ;;
-      --resources) resources=$2 ;;
-      --game) game=$2 ;;
-      --overlay) overlay=$2 ;;
-      --helper) helper=$2 ;;
-      *) fail "unknown argument $1" ;;
-    esac
-    shift 2
-  done
-  work=$(mktemp -d "${TMPDIR:-/tmp}/qel-e2e-XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  # A game folder of this test's own, the same as the shipped one but with the log on.
-  cat > "$work/log_on.xml" <<'XML'
-<elements><element id="use_log" type="bool" value="true"/></elements>
-XML
-  "$cmake_program" -DRESOURCES="$resources" -DOUTPUT="$work/game" -DOVERLAYS="$overlay;$work/log_on.xml" \
-    -DEXECUTABLE="$game/game" -P "$assemble"
-  export XDG_RUNTIME_DIR="$work" HOME="$work" XDG_DATA_HOME="$work/.local/share"
-  export QEL_E2E_FOLDER="$work/game" QEL_E2E_HELPER="$helper"
-  status=0
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inner || status=$?
-  if [ $status -ne 0 ]; then
-    echo "--- game console ---" >&2; cat "$work/game/console.txt" >&2 || true
-  fi
-  exit $status
-fi
-
-# Inside the virtual X server.
-folder=$QEL_E2E_FOLDER
-helper=$QEL_E2E_HELPER
-cd "$folder"
-log_has() { grep -qF -- "$1" log.txt; }
-
-./game > console.txt 2>&1 &
-game_pid=$!
-trap 'kill -9 $game_pid 2> /dev/null || true' EXIT
-
-window=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
-[ -n "$window" ] || fail "no game window appeared"
+e2e_start
+window=$E2E_WINDOW
+game_pid=$E2E_PID
 
 icon_set() { xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)"; }
 wait_for 10 icon_set || fail "the window has no 64 x 64 icon"
 title=$(xdotool getwindowname "$window")
 [ "$title" = "Quellmark Puzzles" ] || fail "window title \"$title\""
 
-wait_for 30 log_has "Starting load game code!" || fail "the engine did not load"
 wait_for 10 grep -q "Trying to create HARDWARE HAL" log.txt log.html || fail "no device was made"
 # The splash fades the studio's mark in over its first second and holds it: the frame fills with the slide.
 splash_shown() {

@@ -6,16 +6,25 @@ find_program(XDOTOOL xdotool)
 if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   add_executable(x11_window_helper ${CMAKE_CURRENT_LIST_DIR}/x11_window_helper.cpp)
   target_compile_options(x11_window_helper PRIVATE ${QEL_WARNINGS})
-  target_link_libraries(x11_window_helper PRIVATE X11::X11)
-  add_test(NAME EndToEnd.GameWindowUnderX
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_game.sh
-      --cmake ${CMAKE_COMMAND}
-      --assemble ${CMAKE_SOURCE_DIR}/Game/main/AssembleGame.cmake
-      --resources ${QEL_RESOURCES_DIR}
-      --game ${QEL_OUTPUT_DIR}/mahjong
-      --overlay ${CMAKE_SOURCE_DIR}/Game/main/games/mahjong.xml
-      --helper $<TARGET_FILE:x11_window_helper>)
-  set_tests_properties(EndToEnd.GameWindowUnderX PROPERTIES TIMEOUT 120 ENVIRONMENT "ALSOFT_DRIVERS=null")
+  target_link_libraries(x11_window_helper PRIVATE X11::X11 PNG::PNG)
+  # A script over tests/e2e/e2e_lib.sh run on one game's folder, with its screenshots in build*/screenshots.
+  function(qel_add_e2e_test name script game)
+    add_test(NAME EndToEnd.${name}
+      COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}
+        --cmake ${CMAKE_COMMAND}
+        --assemble ${CMAKE_SOURCE_DIR}/Game/main/AssembleGame.cmake
+        --resources ${QEL_RESOURCES_DIR}
+        --game ${QEL_OUTPUT_DIR}/${game}
+        --overlay ${CMAKE_SOURCE_DIR}/Game/main/games/${game}.xml
+        --helper $<TARGET_FILE:x11_window_helper>
+        --screenshots ${CMAKE_BINARY_DIR}/screenshots
+        ${ARGN})
+    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
+  endfunction()
+  qel_add_e2e_test(GameWindowUnderX run_game.sh mahjong)
+  qel_add_e2e_test(StartRoad start_road.sh mahjong)
+  qel_add_e2e_test(MahjongLevel mahjong_level.sh mahjong)
+
   # The test runs the assembled program and the helper; neither is a dependency of a test program.
   add_custom_target(e2e_programs ALL DEPENDS x11_window_helper)
   add_dependencies(e2e_programs game_folder_mahjong)

@@ -1,27 +1,52 @@
 // What the end-to-end script needs of an X window beyond xdotool:
 //   x11_window_helper pixels <window>  prints "<width> <height> <pixels that are not black>"
 //   x11_window_helper close <window>   asks the window to close (WM_DELETE_WINDOW), as a close button does
+//   x11_window_helper png <window> <file>  writes what the window shows as a PNG file
+//   x11_window_helper hash <window>    prints a hash of what the window shows (to see it change and settle)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
-int CountPixels(Display* display, Window window)
+// What the window shows, or null with a message.
+XImage* GrabWindow(Display* display, Window window)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
-        return 1;
+        return nullptr;
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image)
-    {
         std::fprintf(stderr, "x11_window_helper: no image of the window\n");
+    return image;
+}
+
+int PrintHash(Display* display, Window window)
+{
+    XImage* image = GrabWindow(display, window);
+    if (!image)
         return 1;
-    }
+    unsigned long long hash = 1469598103934665603ull;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            hash = (hash ^ (XGetPixel(image, x, y) & 0xFFFFFFu)) * 1099511628211ull;
+    std::printf("%016llx\n", hash);
+    XDestroyImage(image);
+    return 0;
+}
+
+int CountPixels(Display* display, Window window)
+{
+    XImage* image = GrabWindow(display, window);
+    if (!image)
+        return 1;
     long notBlack = 0;
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x)
@@ -29,6 +54,36 @@ int CountPixels(Display* display, Window window)
                 ++notBlack;
     std::printf("%d %d %ld\n", image->width, image->height, notBlack);
     XDestroyImage(image);
+    return 0;
+}
+
+int WritePng(Display* display, Window window, const char* path)
+{
+    XImage* image = GrabWindow(display, window);
+    if (!image)
+        return 1;
+    std::vector<unsigned char> rgb(static_cast<size_t>(image->width) * image->height * 3);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &rgb[(static_cast<size_t>(y) * image->width + x) * 3];
+            out[0] = static_cast<unsigned char>(pixel >> 16);
+            out[1] = static_cast<unsigned char>(pixel >> 8);
+            out[2] = static_cast<unsigned char>(pixel);
+        }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image->width);
+    png.height = static_cast<png_uint_32>(image->height);
+    png.format = PNG_FORMAT_RGB;
+    XDestroyImage(image);
+    if (!png_image_write_to_file(&png, path, 0, rgb.data(), 0, nullptr))
+    {
+        std::fprintf(stderr, "x11_window_helper: cannot write %s: %s\n", path, png.message);
+        return 1;
+    }
     return 0;
 }
 
@@ -50,9 +105,13 @@ int AskToClose(Display* display, Window window)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "pixels") != 0 && std::strcmp(argv[1], "close") != 0))
+    const bool pixels = argc == 3 && std::strcmp(argv[1], "pixels") == 0;
+    const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
+    const bool hash = argc == 3 && std::strcmp(argv[1], "hash") == 0;
+    const bool png = argc == 4 && std::strcmp(argv[1], "png") == 0;
+    if (!pixels && !close && !hash && !png)
     {
-        std::fprintf(stderr, "usage: x11_window_helper pixels|close <window>\n");
+        std::fprintf(stderr, "usage: x11_window_helper pixels|close|hash <window> | png <window> <file>\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -62,7 +121,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
-    const int result = std::strcmp(argv[1], "pixels") == 0 ? CountPixels(display, window) : AskToClose(display, window);
+    const int result = pixels  ? CountPixels(display, window)
+                       : close ? AskToClose(display, window)
+                       : hash  ? PrintHash(display, window)
+                               : WritePng(display, window, argv[3]);
     XCloseDisplay(display);
     return result;
 }

@@ -227,7 +227,7 @@ void CGameApplication::ApplyPlayerSettings(const CBasePlayer& current)
     m_SoundManager.SetGroupVolume(current.GetMusicVolume() / 100.0f, "music");
 }
 
-void CGameApplication::TraceInput(const std::string& text)
+void CGameApplication::Trace(const std::string& text)
 {
     if (m_Log.IsOpen())
         m_Log.Info(text);
@@ -241,14 +241,14 @@ std::string CGameApplication::PointerText() const
 
 void CGameApplication::OnMouseDown(int button)
 {
-    TraceInput("Mouse down " + std::to_string(button) + " at " + PointerText());
+    Trace("Mouse down " + std::to_string(button) + " at " + PointerText());
     if (m_MouseDownCallback)
         m_MouseDownCallback(button);
 }
 
 void CGameApplication::OnMouseUp(int button)
 {
-    TraceInput("Mouse up " + std::to_string(button) + " at " + PointerText());
+    Trace("Mouse up " + std::to_string(button) + " at " + PointerText());
     if (m_MouseUpCallback)
         m_MouseUpCallback(button);
 }
@@ -261,7 +261,7 @@ void CGameApplication::OnMouseWheel(int notches)
 
 void CGameApplication::OnKeyUp(int virtualKey)
 {
-    TraceInput("Key up " + std::to_string(virtualKey));
+    Trace("Key up " + std::to_string(virtualKey));
     switch (virtualKey)
     {
     case platform::window::VK_F5: SetDebugIndex(-1); break;
@@ -281,7 +281,7 @@ void CGameApplication::OnMouseMove()
 
 void CGameApplication::OnKeyDown(int virtualKey)
 {
-    TraceInput("Key down " + std::to_string(virtualKey));
+    Trace("Key down " + std::to_string(virtualKey));
     if (m_KeyDownCallback)
         m_KeyDownCallback(virtualKey);
 }

@@ -113,6 +113,8 @@ void CScenesManager::SwitchScene(const std::string& name)
         ConsoleError("No scene is registered as \"" + name + "\" - the current scene stays");
         return;
     }
+    if (g_GameApplication)
+        g_GameApplication->Trace("Scene " + name);
     if (CBaseWidget* scene = found->second())
         SetScene(scene);
 }

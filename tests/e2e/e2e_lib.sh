@@ -1,0 +1,237 @@
+# What the end-to-end scripts share; each script sources this file and calls `e2e_begin "$@"` first.
+#
+# Outside the virtual X server e2e_begin assembles the script's own game folder (the shipped configuration, the log
+# on, the entries of E2E_CONFIG and of every --overlay), makes a fresh HOME, and runs the script again under
+# xvfb-run; the script's exit status is the run's. Inside, e2e_begin returns and the script's steps follow.
+#
+# Arguments (from tests/e2e/tests.cmake): --cmake --assemble --resources --game --helper --screenshots, and
+# --overlay (any number). Settings a script may give before e2e_begin:
+#   E2E_CONFIG   configuration entries (<element .../> lines) added after the overlays
+#   E2E_SCREEN   the virtual screen, "1366x768" unless set: the game's full screen is then its design size, so a
+#                design unit is a pixel
+#   E2E_PREPARE  a function run in the game folder after it is assembled (e2e_replace_file may be used there)
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${E2E_FOLDER:-}" ] && [ -f "$E2E_FOLDER/console.txt" ]; then
+    echo "--- game console ---" >&2
+    tail -n 40 "$E2E_FOLDER/console.txt" >&2 || true
+  fi
+  exit 1
+}
+
+# Polls a command every 50 ms until it succeeds or the seconds have passed.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 20))
+  for ((i = 0; i < tries; i++)); do
+    if "$@" > /dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+e2e_begin() {
+  if [ "${1:-}" = "--inner" ]; then
+    E2E_FOLDER=$QEL_E2E_FOLDER
+    cd "$E2E_FOLDER"
+    return 0
+  fi
+  local cmake_program="" assemble="" resources="" game="" overlays=""
+  E2E_HELPER="" E2E_SCREENSHOTS=""
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --cmake) cmake_program=$2 ;;
+      --assemble) assemble=$2 ;;
+      --resources) resources=$2 ;;
+      --game) game=$2 ;;
+      --overlay) overlays="$overlays;$2" ;;
+      --helper) E2E_HELPER=$2 ;;
+      --screenshots) E2E_SCREENSHOTS=$2 ;;
+      *) e2e_fail "unknown argument $1" ;;
+    esac
+    shift 2
+  done
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/qel-e2e-XXXXXX")
+  # shellcheck disable=SC2064
+  trap "rm -rf '$work'" EXIT
+  {
+    echo '<elements>'
+    echo '  <element id="use_log" type="bool" value="true"/>'
+    echo "${E2E_CONFIG:-}"
+    echo '</elements>'
+  } > "$work/e2e_config.xml"
+  "$cmake_program" -DRESOURCES="$resources" -DOUTPUT="$work/game" -DOVERLAYS="${overlays#;};$work/e2e_config.xml" \
+    -DEXECUTABLE="$game/game" -P "$assemble" > /dev/null || e2e_fail "the game folder was not assembled"
+  if [ -n "${E2E_PREPARE:-}" ]; then
+    (cd "$work/game" && "$E2E_PREPARE") || e2e_fail "the game folder was not prepared"
+  fi
+  [ -z "$E2E_SCREENSHOTS" ] || mkdir -p "$E2E_SCREENSHOTS"
+  export XDG_RUNTIME_DIR="$work" HOME="$work" XDG_DATA_HOME="$work/.local/share"
+  export QEL_E2E_FOLDER="$work/game" E2E_HELPER E2E_SCREENSHOTS
+  local status=0
+  xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1366x768}x24" "$0" --inner || status=$?
+  exit $status
+}
+
+# In the game folder, replaces the file at a relative path of Resources with a copy of another: the linked folders
+# on its way become real folders of links, so the build's Resources stay untouched.
+e2e_replace_file() {
+  local relative=$1 source=$2 path=Resources part
+  IFS=/ read -ra parts <<< "$(dirname "$relative")"
+  for part in "${parts[@]}"; do
+    path="$path/$part"
+    if [ -L "$path" ]; then
+      local target
+      target=$(readlink -f "$path")
+      rm "$path"
+      mkdir "$path"
+      for entry in "$target"/*; do ln -s "$entry" "$path/$(basename "$entry")"; done
+    fi
+  done
+  rm -f "Resources/$relative"
+  cp "$source" "Resources/$relative"
+}
+
+log_has() { grep -qF -- "$1" "$E2E_FOLDER/log.txt"; }
+
+# Waits for a line in the game's log, or fails with the message.
+e2e_wait_log() {
+  local seconds=$1 text=$2
+  wait_for "$seconds" log_has "$text" || e2e_fail "${3:-no \"$text\" in the log}"
+}
+
+# Starts the game in its folder and waits for its window; E2E_WINDOW, E2E_PID and the window's place follow.
+e2e_start() {
+  ./game > console.txt 2>&1 &
+  E2E_PID=$!
+  trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
+  E2E_WINDOW=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
+  [ -n "$E2E_WINDOW" ] || e2e_fail "no game window appeared"
+  e2e_wait_log 30 "Starting load game code!" "the engine did not load"
+  e2e_measure_window
+}
+
+e2e_measure_window() {
+  local geometry
+  geometry=$(xwininfo -id "$E2E_WINDOW")
+  E2E_LEFT=$(awk '/Absolute upper-left X:/ {print $4}' <<< "$geometry")
+  E2E_TOP=$(awk '/Absolute upper-left Y:/ {print $4}' <<< "$geometry")
+  E2E_WIDTH=$(awk '/^ *Width:/ {print $2}' <<< "$geometry")
+  E2E_HEIGHT=$(awk '/^ *Height:/ {print $2}' <<< "$geometry")
+}
+
+# The screen point of design units (x, y) from the window's centre, y downwards, in a 1366 x 768 design.
+e2e_screen_point() {
+  awk -v x="$1" -v y="$2" -v l="$E2E_LEFT" -v t="$E2E_TOP" -v w="$E2E_WIDTH" -v h="$E2E_HEIGHT" 'BEGIN {
+    s = w / 1366; if (h / 768 < s) s = h / 768
+    printf "%d %d\n", l + w / 2 + x * s, t + h / 2 + y * s }'
+}
+
+e2e_move() {
+  local point
+  point=$(e2e_screen_point "$1" "$2")
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $point
+}
+
+# A click at design units (x, y); the button is 1 (left) unless given.
+e2e_click() {
+  e2e_move "$1" "$2"
+  local button=${3:-1} presses
+  # The game reads the pointer at the press; wait for the press and the release to reach its log.
+  presses=$(grep -c "Mouse up" "$E2E_FOLDER/log.txt" || true)
+  xdotool click "$button"
+  wait_for 10 test "$(grep -c "Mouse up" "$E2E_FOLDER/log.txt" || true)" -gt "$presses" ||
+    e2e_fail "the click at $1, $2 did not reach the game"
+}
+
+# Keys by their X names (Return, Escape, F3 ...), one after another.
+e2e_key() {
+  xdotool windowfocus --sync "$E2E_WINDOW"
+  xdotool key --delay 60 "$@"
+}
+
+e2e_type() {
+  xdotool windowfocus --sync "$E2E_WINDOW"
+  xdotool type --delay 60 -- "$1"
+}
+
+# Keeps what the window shows as <screenshots>/e2e_<name>.png.
+e2e_shot() {
+  [ -n "$E2E_SCREENSHOTS" ] || return 0
+  "$E2E_HELPER" png "$E2E_WINDOW" "$E2E_SCREENSHOTS/e2e_$1.png" || e2e_fail "no screenshot $1"
+}
+
+# Waits for the game to end by itself and checks its exit code.
+e2e_expect_exit() {
+  local expected=$1 code=0
+  timeout 20 tail --pid="$E2E_PID" -f /dev/null || e2e_fail "the game did not end"
+  wait "$E2E_PID" || code=$?
+  trap - EXIT
+  [ "$code" -eq "$expected" ] || e2e_fail "the game ended with $code, expected $expected"
+}
+
+e2e_hash() { "$E2E_HELPER" hash "$E2E_WINDOW"; }
+
+# Waits until the picture has stayed the same for half a second (an animation has ended), at most the seconds
+# given (10 unless given); a screen that keeps moving is no failure.
+e2e_settle() {
+  local seconds=${1:-10} last="" now same=0
+  for ((i = 0; i < seconds * 4; i++)); do
+    now=$(e2e_hash)
+    if [ "$now" = "$last" ]; then
+      same=$((same + 1))
+      [ $same -ge 2 ] && return 0
+    else
+      same=0
+    fi
+    last=$now
+    sleep 0.25
+  done
+}
+
+# Waits until the picture differs from the hash given (what a click should change), then until it settles.
+e2e_wait_change() {
+  local before=$1 what=$2
+  wait_for 20 test "$(e2e_hash)" != "$before" || e2e_fail "the screen did not change: $what"
+  e2e_settle
+}
+
+# A click that must change the screen; the screen then settles.
+e2e_click_and_wait() {
+  local before
+  before=$(e2e_hash)
+  e2e_click "$1" "$2"
+  e2e_wait_change "$before" "${3:-click at $1, $2}"
+}
+
+# From a fresh start to the title with a first profile of that name: the splash clicked through, the loading
+# screen, the name typed into the window the player list opens with, the list closed. With a prefix given, the
+# steps leave screenshots <prefix>01_splash to <prefix>05_player_list.
+e2e_first_profile() {
+  local name=$1 prefix=${2:-}
+  shoot() { [ -z "$prefix" ] || e2e_shot "$prefix$1"; }
+  e2e_wait_log 20 "Scene splash"
+  e2e_settle 5
+  shoot 01_splash
+  # Three clicks skip a slide; clicks go on until the loading screen comes.
+  local clicks=0
+  until log_has "Scene preloader"; do
+    [ $clicks -lt 60 ] || e2e_fail "clicks did not end the splash"
+    e2e_click 0 0
+    clicks=$((clicks + 1))
+    sleep 0.1
+  done
+  shoot 02_preloader
+  e2e_wait_log 60 "Scene title" "the loading screen did not lead to the title"
+  e2e_settle
+  shoot 03_first_profile
+  e2e_type "$name"
+  e2e_settle
+  shoot 04_name_typed
+  e2e_click_and_wait -140 105 "OK of the name window"
+  shoot 05_player_list
+  e2e_click_and_wait 390 -305 "the player list's close button"
+}
