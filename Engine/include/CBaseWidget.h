@@ -213,6 +213,9 @@ class CBaseWidget : public CEventDispatcher
 
     // Tree.
     void AddChild(CBaseWidget* child);
+    // Many new children at the end of the list, grown once and sorted once: their layers must be set before they
+    // join. Null, this widget and children already listed are left out with a console line.
+    void AppendChildren(const std::vector<CBaseWidget*>& children);
     void RemoveChild(CBaseWidget* child);
     void RemoveAllChildren();
     void SetParent(CBaseWidget* parent);

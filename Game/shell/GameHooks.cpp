@@ -13,6 +13,7 @@
 #include "shell/scenes/CScenePreloader.h"
 #include "mahjong/CSceneMahjong.h"
 #include "mahjong/editor/CSceneMahjongEditor.h"
+#include "nonograms/CSceneNonograms.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameSceneStarters.h"
 
@@ -43,7 +44,6 @@ QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPo
 
 void RegisterGameScenes(CScenesManager& manager)
 {
-    // The nonograms scene registers here when it joins the shell.
     manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
     manager.RegisterSceneCreator("title", CSceneTitle::Create);
@@ -54,6 +54,12 @@ void RegisterGameScenes(CScenesManager& manager)
         scene->LoadLevel(pack, level, relaxed);
         g_GameApplication->Trace("Mahjong level " + std::to_string(pack) + "-" + std::to_string(level) + ": " +
                                  std::to_string(scene->GetTiles().size()) + " tiles");
+        return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
+    });
+    manager.RegisterSceneCreator("nonograms", CSceneNonograms::Create);
+    SetGameSceneStarter("nonograms", [](int pack, int level, bool) {
+        auto* scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+        scene->LoadLevel(pack, level);
         return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
     });
 }

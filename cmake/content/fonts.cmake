@@ -1,6 +1,6 @@
 # Bitmap fonts: tools/fontgen renders every font of its recipe into fonts/<name>.png and fonts/<name>.xml.
 # The names here must match the recipe; Resources/xml/fonts.xml lists the same fonts for the game.
-set(QEL_FONT_NAMES text small body button caption title)
+set(QEL_FONT_NAMES text small body button caption title numbers)
 set(font_outputs)
 foreach(font IN LISTS QEL_FONT_NAMES)
   list(APPEND font_outputs fonts/${font}.png fonts/${font}.xml)

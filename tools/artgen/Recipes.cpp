@@ -71,6 +71,8 @@ Output Picture::GetOutput() const
         return Output::Jpeg;
     if (under("Branch/"))
         return Output::LoosePng;
+    if (under("nonograms/game/repeat/"))
+        return Output::Repeated;
     return Output::Atlas;
 }
 
@@ -80,7 +82,8 @@ std::string Picture::OutputPath() const
     {
     case Output::Jpeg: return "images/" + name + ".jpg";
     case Output::LoosePng: return name + ".png";
-    case Output::Atlas: break;
+    case Output::Atlas:
+    case Output::Repeated: break;
     }
     return "images/" + name + ".png";
 }

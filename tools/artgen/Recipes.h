@@ -23,6 +23,8 @@ enum class Output
     Atlas,      // a frame of the atlas page, also written as images/<name>.png
     Jpeg,       // backgrounds/ and comics/: opaque full pictures, images/<name>.jpg
     LoosePng,   // Branch/: the splash slides, <name>.png at the top of the resources, found there by file name
+    Repeated,   // nonograms/game/repeat/: textures repeated across a quad, images/<name>.png only (an atlas frame
+                // cannot repeat)
 };
 
 struct Picture

@@ -9,6 +9,8 @@
 #include "CTextWidget.h"
 #include "ProfileFiles.h"
 #include "mahjong/CSceneMahjong.h"
+#include "nonograms/CNonogramsField.h"
+#include "nonograms/CSceneNonograms.h"
 #include "shell/comics/CComics.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/scenes/CSceneTitle.h"
@@ -216,11 +218,26 @@ TEST_F(Title, ANewProfileSeesTheStartComicsOnceAndTheFlagIsSetWhenTheyEnd)
     EXPECT_EQ(started.size(), 2u);
 }
 
-TEST_F(Title, AGameWithoutItsSceneComesBackToTheTitleWithOneConsoleLine)
+TEST_F(Title, ANonogramsLevelOpensTheNonogramsSceneWithThatLevel)
 {
-    // The nonograms game has no scene of its own yet.
     Profile()->SetFirstComicsShowed(true);
     SetConfigValue("game_type", "string", "nonograms");
+    Open()->StartLevel(1, 2);
+    RunFor(kSettle);
+    EXPECT_EQ(CSceneTitle::GetInstance(), nullptr) << "the game scene did not replace the title";
+    ASSERT_NE(g_SceneNonograms, nullptr);
+    EXPECT_EQ(CScenesManager::GetInstance().GetCurrentScene(), g_SceneNonograms);
+    EXPECT_EQ(g_SceneNonograms->GetPack(), 1);
+    EXPECT_EQ(g_SceneNonograms->GetLevel(), 2);
+    ASSERT_NE(g_SceneNonograms->GetField(), nullptr);
+    EXPECT_EQ(g_SceneNonograms->GetField()->GetWidth(), 5);
+}
+
+TEST_F(Title, AGameWithoutItsSceneComesBackToTheTitleWithOneConsoleLine)
+{
+    Profile()->SetFirstComicsShowed(true);
+    SetConfigValue("game_type", "string", "nonograms");
+    SetGameSceneStarter("nonograms", nullptr);
     CSceneTitle* first = Open();
     qeltest::ConsoleCapture console;
     first->StartLevel(1, 1);

@@ -103,7 +103,9 @@ bool IsUnder(const Recipe& recipe, const char* folder) { return recipe.name.rfin
 bool IsJpeg(const Recipe& recipe) { return IsUnder(recipe, "backgrounds/") || IsUnder(recipe, "game/backgrounds/") || IsUnder(recipe, "comics/"); }
 // The splash slides, beside images/ under their own names.
 bool IsSlide(const Recipe& recipe) { return IsUnder(recipe, "Branch/"); }
-bool IsAtlasFrame(const Recipe& recipe) { return !IsJpeg(recipe) && !IsSlide(recipe); }
+// Repeated textures stay loose files: an atlas frame cannot repeat across a quad.
+bool IsRepeated(const Recipe& recipe) { return IsUnder(recipe, "nonograms/game/repeat/"); }
+bool IsAtlasFrame(const Recipe& recipe) { return !IsJpeg(recipe) && !IsSlide(recipe) && !IsRepeated(recipe); }
 
 TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
 {
@@ -138,6 +140,14 @@ TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
         const Image image = ReadPng(qeltest::BuiltResourcesPath("images/" + recipe.name + ".png"));
         ASSERT_EQ(image.width, recipe.width);
         ASSERT_EQ(image.height, recipe.height);
+        // A repeated texture fills its whole rectangle, so that the copies meet without seams.
+        if (IsRepeated(recipe))
+        {
+            for (int y = 0; y < image.height; y += 3)
+                for (int x = 0; x < image.width; x += 3)
+                    ASSERT_EQ(image.Alpha(x, y), 255) << x << ", " << y;
+            continue;
+        }
         int opaque = 0, partial = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)

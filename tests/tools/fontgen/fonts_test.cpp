@@ -128,6 +128,9 @@ bool IsPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
+// The nonograms clue font holds the digits, the stroke and the space only: the letter checks leave it out.
+bool HoldsLetters(const Font& font) { return font.name != "numbers"; }
+
 TEST(GeneratedFonts, TheListNamesEveryFontOfTheRecipeAndTheOverlayFont)
 {
     pugi::xml_document recipe;
@@ -170,7 +173,9 @@ TEST(GeneratedFonts, EachDescriptorHasTheLayoutTheLoaderReads)
         const int kernings = static_cast<int>(std::distance(root.child("kernings").children("kerning").begin(),
                                                             root.child("kernings").children("kerning").end()));
         EXPECT_EQ(root.child("kernings").attribute("count").as_int(), kernings);
-        EXPECT_GT(kernings, 0);
+        // Digits are spaced evenly: the numbers font has no kerning pair.
+        if (HoldsLetters(font))
+            EXPECT_GT(kernings, 0);
     }
 }
 
@@ -186,6 +191,12 @@ TEST(GeneratedFonts, EveryFontCoversTheTextsOfBothLanguages)
         pugi::xml_document descriptor;
         ASSERT_TRUE(descriptor.load_file(qeltest::BuiltResourcesPath(font.descPath).c_str()));
         std::map<unsigned, Glyph> glyphs = ReadGlyphs(descriptor.document_element());
+        if (!HoldsLetters(font))
+        {
+            for (char32_t code : Utf32("0123456789— "))
+                EXPECT_TRUE(glyphs.count(code)) << "lacks U+" << std::hex << static_cast<unsigned>(code);
+            continue;
+        }
         for (char32_t code : needed)
             EXPECT_TRUE(glyphs.count(code)) << "lacks U+" << std::hex << static_cast<unsigned>(code);
         for (unsigned code = 0x400; code <= 0x45F; ++code)
@@ -284,6 +295,8 @@ TEST(GeneratedFonts, GlyphsShareOneBaselineAndKernLikeTheFace)
 {
     for (const Font& font : ListedFonts())
     {
+        if (!HoldsLetters(font))
+            continue;
         SCOPED_TRACE(font.name);
         pugi::xml_document descriptor;
         descriptor.load_file(qeltest::BuiltResourcesPath(font.descPath).c_str());

@@ -105,6 +105,34 @@ void CBaseWidget::AddChild(CBaseWidget* child)
     child->ApplyAnchorLayout();
 }
 
+void CBaseWidget::AppendChildren(const std::vector<CBaseWidget*>& children)
+{
+    m_Children.reserve(m_Children.size() + children.size());
+    size_t joined = 0;
+    for (CBaseWidget* child : children)
+    {
+        if (!child || child == this || (child->m_Parent == this && ListsChild(child)))
+        {
+            ConsoleError("AppendChildren: a null, self or listed child left out");
+            continue;
+        }
+        child->SetParent(this);
+        if (IsWalking())
+        {
+            m_PendingAdds.push_back(child);
+            continue;
+        }
+        m_Children.push_back(child);
+        ++joined;
+        OnChildAdded(child);
+        m_HighestLayer = std::max(m_HighestLayer, child->m_Layer);
+        child->OnAddedToParent();
+        child->ApplyAnchorLayout();
+    }
+    if (joined > 0 && m_SortMode == kSortByLayer)
+        SortByLayerAndRenumber();
+}
+
 void CBaseWidget::ClearParentLinks()
 {
     m_Parent = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+// The clue numbers of a nonograms level: for every column and row the runs of its solved picture, stacked above
+// and left of the grid in their colours, dimmed once every cell of a run is open, lit in the hovered row and
+// column, and a colour choice when clicked.
+
+#include "CBaseWidget.h"
+
+#include <vector>
+
+namespace QEL::veltrum::ui
+{
+class CTextWidget;
+}
+
+class CNonogramsField;
+struct SCell;
+
+struct SClue
+{
+    QEL::veltrum::ui::CTextWidget* label = nullptr;
+    QEL::veltrum::ui::CTextWidget* completionMark = nullptr;
+    std::vector<SCell*> cells;
+};
+
+class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
+{
+  public:
+    static constexpr const char* kLabelTemplate = "xml/templates/nonogram_label_side.xml";
+    static constexpr const char* kColumnMarkTemplate = "xml/templates/nonogram_label_closer_v.xml";
+    static constexpr const char* kRowMarkTemplate = "xml/templates/nonogram_label_closer_h.xml";
+
+    static CNonogramsNumbers* Create(CNonogramsField* field);
+
+    explicit CNonogramsNumbers(CNonogramsField* field) : m_Field(field) {}
+
+    void Init() override;
+    void OnCellOpened(int x, int y);
+    void HighlightLines(int x, int y);
+    void ResetHighlights();
+
+    const std::vector<std::vector<SClue>>& GetColumnClues() const { return m_ColumnClues; }
+    const std::vector<std::vector<SClue>>& GetRowClues() const { return m_RowClues; }
+
+  private:
+    QEL::veltrum::ui::ReturnCodes OnLabelEvent(QEL::veltrum::ui::CBaseWidget* widget,
+                                               QEL::veltrum::ui::CBaseWidget_EventType kind);
+    SClue MakeClue(int color, int length, bool column);
+    static void UpdateCompletion(std::vector<SClue>& clues);
+
+    CNonogramsField* m_Field = nullptr;
+    std::vector<std::vector<SClue>> m_ColumnClues;
+    std::vector<std::vector<SClue>> m_RowClues;
+};

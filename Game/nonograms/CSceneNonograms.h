@@ -1,0 +1,92 @@
+#pragma once
+// The nonograms scene, one per level: its screen with the backdrop, the field container and its clue panels, the
+// colour holders, lives and hint meter, the layers for the field and the windows, and the cover that fades out
+// as the level opens. It hosts the field and loads the level into it.
+
+#include "CBaseWidget.h"
+
+#include <string>
+
+namespace QEL::veltrum::ui
+{
+class CImageWidget;
+class CTextWidget;
+} // namespace QEL::veltrum::ui
+
+class CNonogramsField;
+class CSceneNonograms;
+// The current nonograms scene; the field and the clue numbers reach it through this.
+extern CSceneNonograms* g_SceneNonograms;
+
+class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
+{
+  public:
+    static constexpr const char* kScreenFile = "xml/screens/nonograms/nonograms.xml";
+    static constexpr int kPauseButtonTag = 100;
+    static constexpr int kBackgroundTag = 200;
+    static constexpr int kCoverTag = 201;
+    static constexpr int kFieldContainerTag = 202;
+    static constexpr int kTutorialPanelTag = 206;
+    static constexpr int kTextChildTag = 1;
+    static constexpr int kWindowsLayerTag = 301;
+    static constexpr int kPauseLayerTag = 302;
+    static constexpr int kFieldLayerTag = 303;
+
+    static QEL::veltrum::ui::CBaseWidget* Create();
+
+    // Another screen file serves tests of a screen that lacks some widgets.
+    explicit CSceneNonograms(std::string screenFile = kScreenFile);
+    ~CSceneNonograms() override;
+
+    void Init() override;
+    void Restart() override;
+    void OnRenderChange(RenderChangeType change) override;
+    QEL::veltrum::ui::ReturnCodes Update(float dt) override;
+
+    virtual int GetStars() const { return m_Stars; }
+    virtual void SetStars(int stars) { m_Stars = stars; }
+    virtual int GetPack() const { return m_Pack; }
+    virtual void SetPack(int pack) { m_Pack = pack; }
+    virtual int GetLevel() const { return m_Level; }
+    virtual void SetLevel(int level) { m_Level = level; }
+    virtual CNonogramsField* GetField() const { return m_Field; }
+    virtual void SetField(CNonogramsField* field) { m_Field = field; }
+
+    // Builds the level in this scene's field.
+    void LoadLevel(int pack, int level);
+    // The game-over dialog and the win window join with the game's windows; until then they are told on the
+    // console.
+    void GameOver();
+    void ShowWinWindow();
+
+    QEL::veltrum::ui::CImageWidget* GetBackground() const { return m_Background; }
+    QEL::veltrum::ui::CImageWidget* GetFieldContainer() const { return m_FieldContainer; }
+    QEL::veltrum::ui::CBaseWidget* GetCover() const { return m_Cover; }
+    QEL::veltrum::ui::CBaseWidget* GetFieldLayer() const { return m_FieldLayer; }
+    int GetGameOverCount() const { return m_GameOverCount; }
+    int GetWinWindowCount() const { return m_WinWindowCount; }
+
+  private:
+    QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
+                                             const char* what);
+    void TakeScreenSize();
+
+    std::string m_ScreenFile;
+    int m_Stars = 0;
+    bool m_ReloadPending = false;
+    bool m_LeavePending = false;
+    bool m_Replaced = false;
+    int m_Pack = -1;
+    int m_Level = -1;
+    QEL::veltrum::ui::CImageWidget* m_Background = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_Cover = nullptr;
+    QEL::veltrum::ui::CImageWidget* m_FieldContainer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_WindowsLayer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_FieldLayer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_PauseLayer = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
+    QEL::veltrum::ui::CTextWidget* m_TutorialText = nullptr;
+    CNonogramsField* m_Field = nullptr;
+    int m_GameOverCount = 0;
+    int m_WinWindowCount = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The nonograms data files: the shared palette, the balance table (lives and background colour of each level)
+// and the level file (the picture's cells, the level's few palette colours and the cells tinted without being part
+// of the picture), and the picture they make together. Read through the resource cache, never written.
+
+#include "Color.h"
+
+#include <string>
+#include <vector>
+
+namespace pugi
+{
+class xml_node;
+class xml_document;
+} // namespace pugi
+
+namespace QEL
+{
+class CResourceManager;
+}
+
+// The largest grid side a level may have.
+constexpr int kNonogramsMaxSide = 50;
+
+struct NonogramsCellEntry
+{
+    int x = 0;
+    int y = 0;
+    // A level colour index for the picture's cells, a palette index for back cells.
+    int color = 0;
+};
+
+struct NonogramsLevel
+{
+    int width = 0;
+    int height = 0;
+    // Palette indexes, in the order of the file's "colors" list.
+    std::vector<int> colors;
+    std::vector<NonogramsCellEntry> cells;
+    std::vector<NonogramsCellEntry> backCells;
+};
+
+struct NonogramsBalance
+{
+    int lives = 0;
+    int backColorId = -1;
+};
+
+// The solved picture, column by column (index x * height + y).
+struct NonogramsPicture
+{
+    int width = 0;
+    int height = 0;
+    // Palette index of the cell in the picture; -1 for a cell outside it.
+    std::vector<int> colorIds;
+    // The tint of each cell's picture image.
+    std::vector<QEL::Color> imageColors;
+
+    int ColorAt(int x, int y) const { return colorIds[size_t(x) * size_t(height) + size_t(y)]; }
+    QEL::Color ImageColorAt(int x, int y) const { return imageColors[size_t(x) * size_t(height) + size_t(y)]; }
+    bool HasColoredCell() const;
+};
+
+std::string NonogramsLevelPath(int pack, int level);
+constexpr const char* kNonogramsPalettePath = "xml/levels_nonograms/colors.xml";
+constexpr const char* kNonogramsBalancePath = "xml/levels_nonograms/balance.xml";
+
+// Every "color" child of the document element, in order; an unreadable colour text gives what the colour parser
+// makes of it.
+std::vector<QEL::Color> ParseNonogramsPalette(const pugi::xml_node& root);
+// The level element of the "packs" table whose pack and level "id" texts are the plain decimal numbers; without
+// one, no lives and no background colour.
+NonogramsBalance ParseNonogramsBalance(const pugi::xml_node& packs, int pack, int level);
+// The level document's "cells", "colors" and "back_cells". False, with a console line, when "cells" is missing or
+// its width or height lies outside 1 to kNonogramsMaxSide: the level is then empty.
+bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& fileName, NonogramsLevel& level);
+// The picture of a level: the cells with their level colours, then the back cells, then the background colour on
+// every empty cell. Entries outside the grid, the level's colours or the palette are skipped with a console line.
+NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std::vector<QEL::Color>& palette,
+                                         int backColorId, const std::string& fileName);
+
+// The same files through the resource cache, each given back once read. A missing or damaged file leaves the
+// default (an empty palette, no lives, an empty level) with a console line.
+std::vector<QEL::Color> ReadNonogramsPalette(QEL::CResourceManager& resources);
+NonogramsBalance ReadNonogramsBalance(QEL::CResourceManager& resources, int pack, int level);
+bool ReadNonogramsLevel(QEL::CResourceManager& resources, int pack, int levelNumber, NonogramsLevel& level);

@@ -1,0 +1,102 @@
+#include "NonogramsScreen.h"
+
+#include "shell/GameHooks.h"
+
+#include "CImageWidget.h"
+#include "CScenesManager.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace qeltest
+{
+NonogramsScreenTest::NonogramsScreenTest()
+{
+    pugi::xml_document game;
+    game.load_file(QEL_SOURCE_DIR "/Game/main/games/nonograms.xml");
+    for (const pugi::xml_node& element : game.child("elements").children("element"))
+        SetConfigValue(element.attribute("id").as_string(), element.attribute("type").as_string(),
+                       element.attribute("value").as_string());
+}
+
+CSceneNonograms* NonogramsScreenTest::OpenLevel(int pack, int level)
+{
+    m_Scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+    m_Scene->LoadLevel(pack, level);
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(m_Scene);
+    RunFor(0.4);
+    return m_Scene;
+}
+
+CSceneNonograms* NonogramsScreenTest::OpenBuiltLevel(const NonogramsLevel& file, const NonogramsBalance& balance,
+                                                     int pack, int level)
+{
+    m_Scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+    m_Scene->SetPack(pack);
+    m_Scene->SetLevel(level);
+    m_Scene->GetField()->BuildLevel(file, balance, pack, level, m_Scene->GetFieldContainer());
+    m_Scene->OnRenderChange(RenderChangeType_AfterReset);
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(m_Scene);
+    RunFor(0.4);
+    return m_Scene;
+}
+
+CNonogramsField* NonogramsScreenTest::Field() const { return m_Scene ? m_Scene->GetField() : nullptr; }
+
+SCell* NonogramsScreenTest::Cell(int x, int y) const { return Field() ? Field()->GetCell(x, y) : nullptr; }
+
+QEL::Vector NonogramsScreenTest::PixelOfCell(int x, int y) const
+{
+    SCell* cell = Cell(x, y);
+    return cell ? CentreOf(cell->picture) : QEL::Vector(-1.0f, -1.0f, 0.0f);
+}
+
+void NonogramsScreenTest::MoveToCell(int x, int y)
+{
+    const QEL::Vector pixel = PixelOfCell(x, y);
+    MoveTo(pixel.x, pixel.y);
+    Frames();
+}
+
+void NonogramsScreenTest::PressButton(int button) { OnGameMouseDown(button); }
+
+void NonogramsScreenTest::ReleaseButton(int button) { OnGameMouseUp(button); }
+
+void NonogramsScreenTest::ClickCell(int x, int y, int button)
+{
+    MoveToCell(x, y);
+    PressButton(button);
+    Frames();
+    ReleaseButton(button);
+    Frames();
+}
+
+void NonogramsScreenTest::DragCells(int x1, int y1, int x2, int y2, int button)
+{
+    MoveToCell(x1, y1);
+    PressButton(button);
+    Frames();
+    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    for (int i = 1; i <= steps; ++i)
+        MoveToCell(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    ReleaseButton(button);
+    Frames();
+}
+
+NonogramsLevel NonogramsScreenTest::LevelOfRows(const std::vector<std::string>& rows, const std::vector<int>& colors)
+{
+    NonogramsLevel level;
+    level.height = static_cast<int>(rows.size());
+    level.width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    level.colors = colors;
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x)
+            if (rows[size_t(y)][size_t(x)] != '.')
+                level.cells.push_back({x, y, rows[size_t(y)][size_t(x)] - 'a'});
+    return level;
+}
+} // namespace qeltest
