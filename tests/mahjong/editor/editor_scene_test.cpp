@@ -1,5 +1,6 @@
 #include "EditorScreen.h"
 
+#include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CSceneMahjong.h"
 #include "mahjong/editor/CChooseMarkWindow.h"
 #include "mahjong/editor/CChooseTileWindow.h"
@@ -358,7 +359,10 @@ class EditorFromPlay : public EditorScreenTest
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(1, 1, false);
         g_MainScenesManager->SetScene(scene);
+        // The goals window opens after the overlay's fade and, modal, would take the key.
         RunFor(0.5);
+        CNormalGoalsWindow::GetInstance()->Hide();
+        RunFor(0.4);
         return scene;
     }
 };

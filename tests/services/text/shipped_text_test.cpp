@@ -11,6 +11,8 @@
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <cwchar>
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -34,6 +36,9 @@ std::string CodePoint(wchar_t code)
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
     return text;
 }
+// The clue numbers' font holds digits, the em dash and the space alone: no shipped text is drawn in it.
+constexpr const char* kDigitsFont = "numbers";
+constexpr const wchar_t* kDigitsFontCharacters = L"0123456789\u2014 ";
 } // namespace
 
 TEST_F(ShippedText, EveryListedFontLoadsWithItsPageAndNoConsoleLine)
@@ -49,7 +54,10 @@ TEST_F(ShippedText, EveryListedFontLoadsWithItsPageAndNoConsoleLine)
         SCOPED_TRACE(name);
         const CFont* font = m_Fonts.GetFont(name);
         ASSERT_NE(font, nullptr);
-        EXPECT_GT(font->GetCharsCount(), 95);
+        if (name == kDigitsFont)
+            EXPECT_GE(font->GetCharsCount(), static_cast<int32_t>(std::wcslen(kDigitsFontCharacters)));
+        else
+            EXPECT_GT(font->GetCharsCount(), 95);
         EXPECT_GT(font->GetLineHeight(), font->GetHalfSize());
         EXPECT_GT(font->GetHalfSize(), 0);
         std::size_t pairs = 0;
@@ -126,6 +134,14 @@ TEST_F(ShippedText, EveryCharacterOfEveryShippedTextHasAGlyphInEveryFont)
     for (const auto& [name, font] : m_Fonts.GetFonts())
     {
         std::string missing;
+        if (name == kDigitsFont)
+        {
+            for (const wchar_t* code = kDigitsFontCharacters; *code; ++code)
+                if (!font.FindGlyph(static_cast<uint32_t>(*code)))
+                    missing += " " + CodePoint(*code);
+            EXPECT_EQ(missing, "") << "font " << name << " lacks";
+            continue;
+        }
         for (const std::string& language : m_Localization.GetLanguages())
             for (const std::string& key : m_Localization.GetKeys())
                 for (wchar_t code : *m_Localization.FindStoredText(language, key))

@@ -175,7 +175,9 @@ TEST(GeneratedFonts, EachDescriptorHasTheLayoutTheLoaderReads)
         EXPECT_EQ(root.child("kernings").attribute("count").as_int(), kernings);
         // Digits are spaced evenly: the numbers font has no kerning pair.
         if (HoldsLetters(font))
+        {
             EXPECT_GT(kernings, 0);
+        }
     }
 }
 
