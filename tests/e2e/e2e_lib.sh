@@ -235,3 +235,28 @@ e2e_first_profile() {
   shoot 05_player_list
   e2e_click_and_wait 390 -305 "the player list's close button"
 }
+
+# From the title of a new profile to mahjong's pack 1 level 1: play, the normal mode, pack 1, level 1, the start
+# comics closed; waits until the level has opened with every tile of its file. With a prefix given, the steps
+# leave screenshots <prefix>game_mode, <prefix>packs, <prefix>levels and <prefix>comics.
+e2e_open_first_mahjong_level() {
+  local prefix=${1:-}
+  shoot() { [ -z "$prefix" ] || e2e_shot "$prefix$1"; }
+  e2e_click_and_wait 0 -70 "the play button"
+  shoot game_mode
+  e2e_click_and_wait -270 130 "the normal mode"
+  shoot packs
+  e2e_click_and_wait -370 0 "pack 1"
+  shoot levels
+  e2e_click_and_wait -400 -120 "level 1"
+  # A new profile's first game starts with the comics; the close cross ends them.
+  shoot comics
+  e2e_click 494 -330
+  E2E_TILES=$(grep -c "<object " Resources/xml/levels/1/1.xml)
+  e2e_wait_log 30 "Mahjong level 1-1: $E2E_TILES tiles" "level 1 of pack 1 did not open with its $E2E_TILES tiles"
+  # The goals window opens once the overlay has faded.
+  e2e_settle
+}
+
+# Closes a mahjong level's goals window by its play button.
+e2e_close_mahjong_goals() { e2e_click_and_wait 0 170 "the goals window's play button"; }

@@ -16,15 +16,9 @@ cell_y() { echo $((-350 + 35 * ($1 + 1))); }
 
 e2e_start
 e2e_first_profile Player
-e2e_click_and_wait 0 -70 "the play button"
-e2e_click_and_wait -270 130 "the normal mode"
-e2e_click_and_wait -370 0 "pack 1"
-e2e_click -400 -120
-e2e_settle
-e2e_click 494 -330
-tiles=$(grep -c "<object " Resources/xml/levels/1/1.xml)
-e2e_wait_log 30 "Mahjong level 1-1: $tiles tiles" "level 1 of pack 1 did not open"
-e2e_settle
+e2e_open_first_mahjong_level
+tiles=$E2E_TILES
+e2e_close_mahjong_goals
 
 e2e_key F3
 e2e_wait_log 10 "Level editor on pack 1 level 1: $tiles tiles" "F3 did not open the editor on the level's $tiles tiles"

@@ -19,25 +19,15 @@ console_has_line() { sed 's/\x1b\[[0-9;]*m//g' "$E2E_FOLDER/console.txt" | grep 
 
 e2e_start
 e2e_first_profile Player play_
-e2e_click_and_wait 0 -70 "the play button"
-e2e_click_and_wait -270 130 "the normal mode"
-e2e_click_and_wait -370 0 "pack 1"
-e2e_shot play_06_levels
-e2e_click_and_wait -400 -120 "level 1"
-e2e_shot play_07_comics
-e2e_click 494 -330
-tiles=$(sed -n 's/^.*<object .*$/x/p' Resources/xml/levels/1/1.xml | wc -l)
-e2e_wait_log 30 "Mahjong level 1-1: $tiles tiles" "level 1 of pack 1 did not open"
-# Its goals window opens once the overlay has faded.
-e2e_settle
+e2e_open_first_mahjong_level play_06_
 e2e_shot play_08_goals_level_1
-e2e_click_and_wait 0 170 "the goals window's play button"
+e2e_close_mahjong_goals
 e2e_key u
 e2e_settle
 e2e_shot play_09_won_level_1
 e2e_click_and_wait -270 214 "the win window's next level"
 e2e_shot play_10_goals_level_2
-e2e_click_and_wait 0 170 "the goals window's play button"
+e2e_close_mahjong_goals
 
 # The tiles' places: each cell from the layout's middle cell, 46 x 66 units a cell, 20 units low in a container
 # 12 units below the screen's centre (the default geometry of mahjong.xml, floor 0).

@@ -19,7 +19,8 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
         --helper $<TARGET_FILE:x11_window_helper>
         --screenshots ${CMAKE_BINARY_DIR}/screenshots
         ${ARGN})
-    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
+    # Alone on the machine: a loaded one delays the frames past what a player would wait for.
+    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "ALSOFT_DRIVERS=null")
   endfunction()
   qel_add_e2e_test(GameWindowUnderX run_game.sh mahjong)
   qel_add_e2e_test(StartRoad start_road.sh mahjong)
