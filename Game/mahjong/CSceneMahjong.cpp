@@ -1,5 +1,7 @@
 #include "CSceneMahjong.h"
 
+#include "CTilesAnimator.h"
+
 #include "CNormalGoalsWindow.h"
 #include "CNormalWinWindow.h"
 #include "CRelaxedGoalsWindow.h"
@@ -169,7 +171,8 @@ void CSceneMahjong::Init()
     fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] {
         if (m_Overlay)
             m_Overlay->SetCatchTouch(false);
-        ShowTilesInPlace();
+        m_TilesShown = true;
+        CTilesAnimator::GetInstance().FlyIn(m_Tiles, nullptr);
         ShowGoals();
     }));
     AddChild(fade);
@@ -296,6 +299,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLe
     LayoutTiles(minColumn, maxColumn, minRow, maxRow);
     RebuildDeal(true);
     UpdateFreeStates(true, false);
+    CTilesAnimator::GetInstance().AttachEmitters();
     if (relaxed)
     {
         if (m_StepCounterImage)
@@ -426,8 +430,7 @@ void CSceneMahjong::ApplyTileSet()
             m_HintMarker->Hide();
         m_HintTimer = 0.0f;
         m_TileSet = tileSet;
-        // The fly-away and back come with the animations.
-        SwapTileSet();
+        CTilesAnimator::GetInstance().FlyAway(m_Tiles, [this] { SwapTileSet(); });
     }
     if (g_GameApplication)
         g_GameApplication->GetResourceManager().ReleaseUnused();
@@ -440,8 +443,8 @@ void CSceneMahjong::SwapTileSet()
             tile->SetTileSet(m_TileSet);
     if (m_HintMarker)
         m_HintMarker->SetTileSet(m_TileSet);
-    UpdateFreeStates(true, false);
-    ShowTilesInPlace();
+    UpdateFreeStates(m_DarkenBlocked, false);
+    CTilesAnimator::GetInstance().FlyIn(m_Tiles, nullptr);
 }
 
 void CSceneMahjong::UpdateStepCounter()
@@ -461,11 +464,41 @@ void CSceneMahjong::UpdateGoldCounter()
         m_GoldCounterText->SetText(std::to_wstring(m_GoldRemoved) + L"/" + std::to_wstring(m_GoldTotal));
 }
 
-// Until the shake animation joins the scene, a shake ends as it starts.
 void CSceneMahjong::ShakeTile(CGameTile* tile)
 {
-    if (tile)
-        tile->SetShaking(false);
+    if (!tile)
+        return;
+    CTilesAnimator& animator = CTilesAnimator::GetInstance();
+    animator.ShakeTile(tile);
+    const auto shake = [this, &animator](CGameTile* other) {
+        if (other && other->IsInPlay() && m_Board.At(other->GetCell().column, other->GetCell().row,
+                                                      other->GetCell().floor) != kNoTile && !other->IsShaking())
+            animator.ShakeTile(other);
+    };
+    const TileCell cell = tile->GetCell();
+    // The tiles lying on it.
+    if (cell.floor < kBoardFloors - 1)
+        for (int column = std::max(0, cell.column - 1); column <= std::min(kBoardColumns - 1, cell.column + 1); ++column)
+            for (int row = std::max(0, cell.row - 1); row <= std::min(kBoardRows - 1, cell.row + 1); ++row)
+                shake(GetTileAt(column, row, cell.floor + 1));
+    // The tiles that close both its sides.
+    std::vector<CGameTile*> left, right;
+    for (int row = cell.row - 1; row <= cell.row + 1; ++row)
+    {
+        if (cell.column - 2 >= 0)
+            if (CGameTile* other = GetTileAt(cell.column - 2, row, cell.floor))
+                left.push_back(other);
+        if (cell.column + 2 <= kBoardColumns - 1)
+            if (CGameTile* other = GetTileAt(cell.column + 2, row, cell.floor))
+                right.push_back(other);
+    }
+    if (!left.empty() && !right.empty())
+    {
+        for (CGameTile* other : left)
+            shake(other);
+        for (CGameTile* other : right)
+            shake(other);
+    }
 }
 
 void CSceneMahjong::ToggleDarken()
@@ -546,11 +579,8 @@ ReturnCodes CSceneMahjong::OnKeyUp(int key)
         RecordStars(3);
         DecideAfterRemoval(true);
     }
-    else if (key == kShuffleKey && !m_ShuffleRunning)
-    {
-        RebuildDeal(false);
-        UpdateFreeStates(true, false);
-    }
+    else if (key == kShuffleKey)
+        CTilesAnimator::GetInstance().ShuffleTiles(m_Tiles);
     else if (key == CSceneMahjongEditor::kKeyF3)
         CSceneMahjongEditor::Open(m_Pack, m_Level);
     return QEL::veltrum::ui::ReturnCodes_None;

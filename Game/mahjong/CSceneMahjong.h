@@ -89,6 +89,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     virtual void SetLevel(int level) { m_Level = level; }
     virtual QEL::veltrum::ui::CBaseWidget* GetTilesContainer() const { return m_TilesContainer; }
     virtual void SetTilesContainer(QEL::veltrum::ui::CBaseWidget* container) { m_TilesContainer = container; }
+    // Where the tile animations run.
+    QEL::veltrum::ui::CBaseWidget* GetEffectsLayer() const { return m_EffectsLayer; }
 
     // Builds the level of the file on this scene: board, tiles, layout, free states.
     void LoadLevel(int pack, int level, bool relaxed);
@@ -116,7 +118,7 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     bool CheckWin();
     // The shuffle charge grows by one pair: the bar, or the button once charged.
     void UpdateShuffleCharge();
-    // The faces left on the board dealt again (the animation's turn), the charge emptied.
+    // The tiles gather, are dealt again and spread back; the charge empties.
     void Shuffle();
     // The tiles in play dealt by the deal builder; keepSuits: faces already set stay.
     void RebuildDeal(bool keepSuits);
@@ -183,13 +185,11 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
                                              const char* what);
     void TakeScreenSize();
-    // Stands in for the tiles' flight in: they appear in place once the overlay has faded.
+    // The tiles in play at their places at once (a level loaded again on a scene that has shown its tiles).
     void ShowTilesInPlace();
     void ShowPause();
     void OnShuffleButton();
     void ShowGoals();
-    // Stands in for the pair's flight: the tiles are taken and hidden, then the decision follows.
-    void LandPair(CGameTile* first, CGameTile* second);
     // The dead-end dialog of those texts, whose only button (and Esc) runs the reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
     void HideHint();

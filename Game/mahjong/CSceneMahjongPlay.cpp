@@ -3,6 +3,8 @@
 
 #include "CSceneMahjong.h"
 
+#include "CTilesAnimator.h"
+
 #include "CNormalGoalsWindow.h"
 #include "CNormalWinWindow.h"
 #include "CRelaxedGoalsWindow.h"
@@ -108,23 +110,9 @@ void CSceneMahjong::RemovePair(CGameTile* first, CGameTile* second)
         const TileCell cell = tile->GetCell();
         m_Board.Set(cell.column, cell.row, cell.floor, kNoTile);
     }
-    // The flight of the pair: its end comes through the effects layer as an animation's end would, after the
-    // counters of this removal are up to date.
-    CActionQueue* flight = CActionQueue::Create();
-    flight->AddAction(new QEL::veltrum::helpers::CCallbackAction([this, first, second] { LandPair(first, second); }));
-    (m_EffectsLayer ? m_EffectsLayer : static_cast<CBaseWidget*>(this))->AddChild(flight);
+    CTilesAnimator::GetInstance().FlyOutPair(first, second);
     m_Selected = -1;
     UpdateFreeStates(true, false);
-}
-
-void CSceneMahjong::LandPair(CGameTile* first, CGameTile* second)
-{
-    for (CGameTile* tile : {first, second})
-    {
-        tile->SetTaken(true);
-        tile->SetVisible(false);
-    }
-    DecideAfterRemoval(false);
 }
 
 void CSceneMahjong::DecideAfterRemoval(bool forceWin)
@@ -159,9 +147,8 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
     m_Finished = true;
     if (forceWin)
         m_Stars = 3;
-    // The tiles' flight away comes with the animations; the win window follows at once.
     if (!m_Relaxed)
-        ShowNormalWin();
+        CTilesAnimator::GetInstance().FlyAway(m_Tiles, [this] { ShowNormalWin(); });
     else
         ShowOverScene(CRelaxedWinWindow::GetInstance());
 }
@@ -274,12 +261,7 @@ void CSceneMahjong::OnShuffleButton() { Shuffle(); }
 
 void CSceneMahjong::Shuffle()
 {
-    // The shuffle's animation comes later; its middle, the new deal, happens at once.
-    if (!m_ShuffleRunning)
-    {
-        RebuildDeal(false);
-        UpdateFreeStates(true, false);
-    }
+    CTilesAnimator::GetInstance().ShuffleTiles(m_Tiles);
     HideHint();
     AddTrophies({"trophy_13", "trophy_14", "trophy_15"});
     m_ShuffleCharge = -1;

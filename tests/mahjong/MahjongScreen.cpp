@@ -1,5 +1,7 @@
 #include "MahjongScreen.h"
 
+#include "CActionQueue.h"
+
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CRelaxedGoalsWindow.h"
 
@@ -36,7 +38,27 @@ CSceneMahjong* MahjongScreenTest::OpenLevel(int pack, int level, bool relaxed)
         g_MainScenesManager->SetScene(scene);
     CloseGoals();
     RunFor(0.4);
+    // The fly-in of a tall level lasts longer than the goals window: tests start with the tiles in place.
+    FinishAnimations();
     return scene;
+}
+
+void MahjongScreenTest::FinishAnimations()
+{
+    if (!g_SceneMahjong || !g_SceneMahjong->GetEffectsLayer())
+        return;
+    // An animation's end may start the next one (a won pair's flight starts the fly-away).
+    for (int round = 0; round < 4; ++round)
+    {
+        const std::vector<QEL::veltrum::ui::CBaseWidget*> running = g_SceneMahjong->GetEffectsLayer()->GetChildren();
+        for (QEL::veltrum::ui::CBaseWidget* child : running)
+            if (auto* queue = dynamic_cast<QEL::veltrum::ui::CActionQueue*>(child))
+                while (!queue->IsEnded() && queue->SkipAction())
+                {
+                }
+        Frames(1);
+    }
+    Frames(1);
 }
 
 void MahjongScreenTest::CloseGoals()

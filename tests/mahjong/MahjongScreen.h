@@ -21,6 +21,8 @@ class MahjongScreenTest : public ShellScreenTest
     // Lets the overlay's fade run and closes the goals window that follows it (modal, it holds the scene's input
     // and the walk of what comes after it); it is gone after another 0.4 s.
     void CloseGoals();
+    // Every animation running under the current scene's effects layer ends at once, its callbacks run.
+    void FinishAnimations();
     // The same scene without a level, made current.
     CSceneMahjong* OpenEmptyScene(const std::string& screenFile = CSceneMahjong::kScreenFile);
     // The window pixel at a point of the tile given in its own units from its centre.

@@ -73,6 +73,7 @@ class MahjongPlayTest : public MahjongScreenTest
         {
             HideGoals();
             RunFor(0.3);
+            FinishAnimations();
         }
         return scene;
     }
@@ -81,12 +82,13 @@ class MahjongPlayTest : public MahjongScreenTest
         CNormalGoalsWindow::GetInstance()->Hide();
         CRelaxedGoalsWindow::GetInstance()->Hide();
     }
-    // Both tiles selected in turn; the pair's flight ends on the next frame.
+    // Both tiles selected in turn; the pair's flight is ended at once.
     void Take(CSceneMahjong* scene, int first, int second)
     {
         scene->SelectTile(scene->GetTiles()[size_t(first)]);
         scene->SelectTile(scene->GetTiles()[size_t(second)]);
         Frames();
+        FinishAnimations();
     }
     // A free pair of plain tiles, whatever the deal gave them.
     static std::pair<int, int> PlainPair(CSceneMahjong* scene)
@@ -321,6 +323,7 @@ TEST_F(MahjongPlayTest, AnUnchargedDeadEndRefusesTheShuffleAndRestarts)
     // Marks keep their faces through a shuffle: two without partners stay free after the 7s go.
     CSceneMahjong* scene = Open(FreeTiles({7, 7, 44, 45}, {1, 1, 3}));
     scene->Shuffle();
+    FinishAnimations();
     ASSERT_EQ(scene->GetTiles()[0]->GetSuit(), 7);
     Take(scene, 0, 1);
     CConfirmWindow* dialog = CConfirmWindow::GetInstance();
@@ -400,6 +403,7 @@ TEST_F(MahjongPlayTest, TheDeveloperWinKeyGivesThreeStarsWithTilesLeft)
     CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}, 0, 0), false, 2, 4);
     Take(scene, 2, 3);
     Key(85);
+    FinishAnimations();
     EXPECT_TRUE(scene->IsFinished());
     EXPECT_EQ(scene->GetStars(), 3);
     EXPECT_EQ(m_Player->GetLevelStars(24), 3);
@@ -639,6 +643,7 @@ TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
     RunFor(0.4);
     ASSERT_TRUE(Screenshot("mahjong_play_" + language));
     Key(85);
+    FinishAnimations();
     CNormalWinWindow* win = CNormalWinWindow::GetInstance();
     win->SetResult(3, 50, 2);
     RunFor(0.4);

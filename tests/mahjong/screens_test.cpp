@@ -87,6 +87,7 @@ TEST_F(MahjongScreenTest, AFixedFaceBoardShadesItsBlockedTiles)
     scene->UpdateFreeStates(true, false);
     CloseGoals();
     RunFor(0.4);
+    FinishAnimations();
     ASSERT_TRUE(Screenshot("mahjong_fixed_faces"));
     const std::vector<CGameTile*>& tiles = scene->GetTiles();
     std::vector<float> shaded;

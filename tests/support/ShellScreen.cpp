@@ -1,5 +1,7 @@
 #include "support/ShellScreen.h"
 
+#include "mahjong/CTilesAnimator.h"
+
 #include "support/HeadlessRender.h"
 #include "support/ImageFiles.h"
 
@@ -84,6 +86,7 @@ ShellScreenTest::~ShellScreenTest()
     LoaderThread::StopAndWait();
     LoaderThread::WaitUntilIdle();
     DestroyShellWindows();
+    CTilesAnimator::DestroyInstance();
     EndScenes();
     // The playlist is made over one application's sound manager; the next test's application has its own.
     delete g_MusicPlaylist;

@@ -1,0 +1,418 @@
+#include "CTilesAnimator.h"
+
+#include "CSceneMahjong.h"
+
+#include "CActionQueue.h"
+#include "CCallbackAction.h"
+#include "CEmmiterWidget.h"
+#include "CGameApplication.h"
+#include "CMoveToAction.h"
+#include "CMoveToBezierAction.h"
+#include "CMoveToBezierParticleAction.h"
+#include "CPlaySoundAction.h"
+#include "CRotateToAction.h"
+#include "CSleepAction.h"
+#include "ConsoleOutput.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+using QEL::Vector;
+using QEL::veltrum::helpers::CBaseAction;
+using QEL::veltrum::helpers::CCallbackAction;
+using QEL::veltrum::helpers::CMoveToAction;
+using QEL::veltrum::helpers::CMoveToBezierAction;
+using QEL::veltrum::helpers::CMoveToBezierParticleAction;
+using QEL::veltrum::helpers::CPlaySoundAction;
+using QEL::veltrum::helpers::CRotateToAction;
+using QEL::veltrum::helpers::CSleepAction;
+using QEL::veltrum::particles::CEmmiterWidget;
+using QEL::veltrum::ui::CActionQueue;
+using QEL::veltrum::ui::CBaseWidget;
+
+namespace
+{
+constexpr int kEaseLinear = 0;
+constexpr int kEaseSineIn = 17;
+constexpr int kEaseSineOut = 18;
+constexpr float kFloorPause = 0.5f;
+constexpr float kShuffleSleep = 0.36f;
+constexpr float kShuffleRest = 0.3f;
+constexpr int kShuffleRadius = 71;
+constexpr float kPairRise = 100.0f;
+
+std::unique_ptr<CTilesAnimator> g_TilesAnimator;
+
+void PlayIfBanked(const char* name)
+{
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(name))
+        g_GameApplication->GetSoundManager().Play(name);
+}
+
+void Add(CActionQueue* queue, CBaseAction* action)
+{
+    if (!action)
+    {
+        QEL::ConsoleError("Action is nullptr!");
+        return;
+    }
+    queue->AddAction(action);
+}
+
+// The queue runs under the current scene's effects layer (the scene itself when the screen lacks one).
+void Launch(CActionQueue* queue)
+{
+    CBaseWidget* holder = g_SceneMahjong ? g_SceneMahjong->GetEffectsLayer() : nullptr;
+    if (!holder)
+        holder = g_SceneMahjong;
+    if (holder)
+        holder->AddChild(queue);
+    else
+        queue->Destroy();
+}
+
+CBaseWidget* Container() { return g_SceneMahjong ? g_SceneMahjong->GetTilesContainer() : nullptr; }
+
+// The first tile in play: its size stands for every tile's.
+CGameTile* FirstInPlay(const std::vector<CGameTile*>& tiles)
+{
+    for (CGameTile* tile : tiles)
+        if (tile && tile->IsInPlay())
+            return tile;
+    return nullptr;
+}
+
+Vector ContainerSize()
+{
+    const CBaseWidget* container = Container();
+    return container ? container->GetSize() : Vector();
+}
+
+int UniformAround(int half) { return half > 0 ? std::rand() % (2 * half + 1) - half : 0; }
+} // namespace
+
+CTilesAnimator& CTilesAnimator::GetInstance()
+{
+    if (!g_TilesAnimator)
+    {
+        g_TilesAnimator.reset(new CTilesAnimator());
+        g_TilesAnimator->Init();
+    }
+    return *g_TilesAnimator;
+}
+
+// The emitters belong to the widget tree and its pool, which may be gone at program exit.
+CTilesAnimator::~CTilesAnimator() = default;
+
+void CTilesAnimator::DestroyInstance()
+{
+    if (!g_TilesAnimator)
+        return;
+    for (EmitterSlot& slot : g_TilesAnimator->m_Emitters)
+    {
+        if (!slot.emitter)
+            continue;
+        if (CBaseWidget* parent = slot.emitter->GetParent())
+            parent->RemoveChild(slot.emitter);
+        slot.emitter->SetPersistent(false);
+        slot.emitter->Destroy();
+    }
+    g_TilesAnimator.reset();
+}
+
+void CTilesAnimator::Init()
+{
+    if (g_GameApplication)
+    {
+        const QEL::CConfig& config = g_GameApplication->GetConfig();
+        config.GetFloat("shake_anim_max_angle", &m_ShakeMaxAngle);
+        config.GetFloat("shake_anim_time", &m_ShakeTime);
+        config.GetInt("shake_anim_step_count", &m_ShakeStepCount);
+    }
+    m_Emitters.resize(kEmitterCount);
+    for (EmitterSlot& slot : m_Emitters)
+    {
+        if (!slot.emitter)
+        {
+            slot.emitter = CEmmiterWidget::Create();
+            slot.emitter->LoadFromFile(kEmitterFile);
+            slot.emitter->SetPersistent(true);
+            slot.emitter->SetAnchor(0);
+            slot.emitter->ApplyAnchorLayout();
+        }
+        slot.free = true;
+    }
+}
+
+void CTilesAnimator::SetShake(float maxAngle, float time, int stepCount)
+{
+    m_ShakeMaxAngle = maxAngle;
+    m_ShakeTime = time;
+    m_ShakeStepCount = stepCount;
+}
+
+void CTilesAnimator::AttachEmitters()
+{
+    CBaseWidget* container = Container();
+    for (EmitterSlot& slot : m_Emitters)
+    {
+        slot.free = true;
+        if (!slot.emitter)
+            continue;
+        slot.emitter->Stop();
+        slot.emitter->ClearParticles();
+        if (CBaseWidget* parent = slot.emitter->GetParent())
+            parent->RemoveChild(slot.emitter);
+        slot.emitter->SetVisible(false);
+        if (container)
+            container->AddChild(slot.emitter);
+    }
+}
+
+CEmmiterWidget* CTilesAnimator::TakeEmitter()
+{
+    for (EmitterSlot& slot : m_Emitters)
+        if (slot.free && slot.emitter && slot.emitter->GetLiveCount() == 0)
+        {
+            slot.free = false;
+            return slot.emitter;
+        }
+    return nullptr;
+}
+
+void CTilesAnimator::ReleaseEmitter(CEmmiterWidget* emitter)
+{
+    for (EmitterSlot& slot : m_Emitters)
+        if (emitter && slot.emitter == emitter)
+            slot.free = true;
+}
+
+int CTilesAnimator::CountFreeEmitters() const
+{
+    int count = 0;
+    for (const EmitterSlot& slot : m_Emitters)
+        count += slot.free ? 1 : 0;
+    return count;
+}
+
+void CTilesAnimator::FlyIn(const std::vector<CGameTile*>& tiles, std::function<void()> callback)
+{
+    const CGameTile* first = FirstInPlay(tiles);
+    if (!first)
+    {
+        if (callback)
+            callback();
+        return;
+    }
+    const Vector s = ContainerSize() + first->GetSize();
+    const Vector half = s * 0.5f;
+    CActionQueue* queue = CActionQueue::Create();
+    int lastFloor = 0;
+    for (CGameTile* tile : tiles)
+    {
+        if (!tile || !tile->IsInPlay())
+            continue;
+        tile->SetVisible(true);
+        Vector start;
+        if (std::rand() % 2)
+        {
+            start.x = std::rand() % 2 ? half.x - s.x : half.x + s.x;
+            start.y = half.y + float(UniformAround(int(half.y)));
+        }
+        else
+        {
+            start.y = std::rand() % 2 ? half.y - s.y : half.y + s.y;
+            start.x = half.x + float(UniformAround(int(half.x)));
+        }
+        tile->SetPosition(start);
+        if (tile->GetCell().floor != lastFloor)
+        {
+            lastFloor = tile->GetCell().floor;
+            Add(queue, CPlaySoundAction::Create("tile_fly"));
+            Add(queue, CSleepAction::Create(kFloorPause));
+            Add(queue, CPlaySoundAction::Create("tile_fly"));
+        }
+        Add(queue, new CMoveToAction(kFlightTime, tile, tile->GetHomePosition(), kEaseSineOut, 0.0f));
+    }
+    Add(queue, CSleepAction::Create(kFlightTime));
+    if (callback)
+        Add(queue, CCallbackAction::Create(std::move(callback)));
+    Launch(queue);
+}
+
+void CTilesAnimator::FlyAway(const std::vector<CGameTile*>& tiles, std::function<void()> callback)
+{
+    const CGameTile* first = FirstInPlay(tiles);
+    if (!first)
+    {
+        if (callback)
+            callback();
+        return;
+    }
+    const Vector s = ContainerSize() + first->GetSize();
+    const Vector c = s * 0.5f;
+    CActionQueue* queue = CActionQueue::Create();
+    for (CGameTile* tile : tiles)
+    {
+        if (!tile || !tile->IsInPlay())
+            continue;
+        Vector target;
+        if (std::rand() % 2)
+        {
+            target.x = std::rand() % 2 ? c.x - s.x : c.x + s.x;
+            target.y = c.y + float(std::rand() % 769 - 384);
+        }
+        else
+        {
+            target.y = std::rand() % 2 ? c.y - s.y : c.y + s.y;
+            target.x = c.x + float(std::rand() % 1367 - 683);
+        }
+        Add(queue, new CMoveToAction(kFlightTime, tile, target, kEaseSineIn, 0.0f));
+    }
+    Add(queue, CSleepAction::Create(kFlightTime));
+    if (callback)
+        Add(queue, CCallbackAction::Create(std::move(callback)));
+    PlayIfBanked("tile_fly");
+    Launch(queue);
+}
+
+void CTilesAnimator::ShuffleTiles(const std::vector<CGameTile*>& tiles)
+{
+    CSceneMahjong* scene = g_SceneMahjong;
+    if (!scene || scene->IsShuffleRunning())
+        return;
+    scene->SetShuffleRunning(true);
+    PlayIfBanked("shuffle_use");
+    const Vector c = ContainerSize() * 0.5f;
+    CActionQueue* queue = CActionQueue::Create();
+    for (CGameTile* tile : tiles)
+    {
+        if (!tile || !tile->IsInPlay())
+            continue;
+        const float r = float(std::rand() % kShuffleRadius);
+        const float angle = float(std::rand()) / float(RAND_MAX) * 6.28f;
+        const Vector target(c.x + r * std::cos(angle), c.y - r * std::sin(angle), 0.0f);
+        Add(queue, new CMoveToAction(kShuffleMoveTime, tile, target, kEaseSineOut, 0.0f));
+    }
+    Add(queue, CSleepAction::Create(kShuffleSleep));
+    Add(queue, CCallbackAction::Create([] {
+        if (g_SceneMahjong)
+        {
+            g_SceneMahjong->RebuildDeal(false);
+            g_SceneMahjong->UpdateFreeStates(true, false);
+        }
+    }));
+    for (CGameTile* tile : tiles)
+        if (tile && tile->IsInPlay())
+            Add(queue, new CMoveToAction(kShuffleMoveTime, tile, tile->GetHomePosition(), kEaseSineOut, 0.0f));
+    Add(queue, CSleepAction::Create(kShuffleSleep));
+    Add(queue, CSleepAction::Create(kShuffleRest));
+    Add(queue, CCallbackAction::Create([] {
+        if (g_SceneMahjong)
+            g_SceneMahjong->SetShuffleRunning(false);
+    }));
+    Launch(queue);
+}
+
+void CTilesAnimator::FlyOutPair(CGameTile* a, CGameTile* b)
+{
+    if (!a || !b)
+        return;
+    const CBaseWidget* container = Container();
+    const Vector c = ContainerSize() * 0.5f;
+    const Vector screen = g_GameApplication ? g_GameApplication->GetSystemInfo().GetScreenSize() : Vector();
+    const float depth = (container ? container->GetScale().y : 1.0f) * screen.y;
+    const float leftX = c.x - a->GetSize().x / 2.0f;
+    const float rightX = c.x + b->GetSize().x / 2.0f;
+    Vector controlA(leftX, c.y - kPairRise, c.z), controlB(rightX, c.y - kPairRise, c.z);
+    Vector endA(leftX, a->GetSize().y / 2.0f + depth, c.z), endB(rightX, b->GetSize().y / 2.0f + depth, c.z);
+    if (a->GetPosition().x > b->GetPosition().x)
+    {
+        std::swap(controlA, controlB);
+        endA = Vector(rightX, b->GetSize().y / 2.0f + depth, c.z);
+        endB = Vector(leftX, a->GetSize().y / 2.0f + depth, c.z);
+    }
+
+    CActionQueue* queue = CActionQueue::Create();
+    CEmmiterWidget* trailA = TakeEmitter();
+    CEmmiterWidget* trailB = trailA ? TakeEmitter() : nullptr;
+    if (!trailB)
+    {
+        // One trail alone is not shown: the taken one goes straight back to the pool.
+        ReleaseEmitter(trailA);
+        trailA = nullptr;
+    }
+    if (trailA && trailB)
+    {
+        const std::pair<CEmmiterWidget*, CGameTile*> trails[] = {{trailA, a}, {trailB, b}};
+        for (const auto& [emitter, tile] : trails)
+        {
+            emitter->ClearParticles();
+            emitter->Play(0.0f);
+            emitter->SetVisible(true);
+            const Vector scale = emitter->GetScale();
+            const Vector at = tile->GetPosition();
+            emitter->SetZoneOrigin(Vector(scale.x != 0.0f ? at.x / scale.x : at.x,
+                                          scale.y != 0.0f ? at.y / scale.y : at.y, at.z));
+            emitter->SetLayer(tile->GetLayer() - 1);
+            if (CBaseWidget* parent = emitter->GetParent())
+                parent->SortChildrenByLayer(emitter);
+        }
+        Add(queue, CMoveToBezierParticleAction::Create(trailA, kFlightTime, endA, controlA, kEaseSineIn, 0.0f));
+        Add(queue, CMoveToBezierParticleAction::Create(trailB, kFlightTime, endB, controlB, kEaseSineIn, 0.0f));
+    }
+    Add(queue, CMoveToBezierAction::Create(a, kFlightTime, endA, controlA, kEaseSineIn, 0.0f));
+    Add(queue, CMoveToBezierAction::Create(b, kFlightTime, endB, controlB, kEaseSineIn, -1.0f));
+    Add(queue, CCallbackAction::Create([this, a, b, trailA, trailB] { OnPairFlown(a, b, trailA, trailB); }));
+    Launch(queue);
+}
+
+void CTilesAnimator::OnPairFlown(CGameTile* first, CGameTile* second, CEmmiterWidget* firstEmitter,
+                                 CEmmiterWidget* secondEmitter)
+{
+    for (CGameTile* tile : {first, second})
+    {
+        tile->SetTaken(true);
+        tile->SetVisible(false);
+    }
+    for (CEmmiterWidget* emitter : {firstEmitter, secondEmitter})
+        if (emitter)
+        {
+            emitter->Stop();
+            ReleaseEmitter(emitter);
+        }
+    if (g_SceneMahjong)
+        g_SceneMahjong->DecideAfterRemoval(false);
+}
+
+void CTilesAnimator::ShakeTile(CGameTile* tile)
+{
+    if (!tile)
+        return;
+    tile->SetShaking(true);
+    tile->SetRotation(0.0f);
+    CActionQueue* queue = CActionQueue::Create();
+    const int steps = m_ShakeStepCount;
+    // No steps configured: nothing turns, but the tile still comes back to rest.
+    if (steps > 0)
+    {
+        const float stepAngle = m_ShakeMaxAngle / float(steps);
+        const float stepTime = m_ShakeTime / float(steps);
+        float angle = m_ShakeMaxAngle;
+        for (int i = 0; i < steps; ++i)
+        {
+            Add(queue, new CRotateToAction(stepTime, tile, angle, angle > 0.0f, kEaseLinear, -1.0f));
+            angle = (angle > 0.0f ? angle - stepAngle : angle + stepAngle) * -1.0f;
+        }
+    }
+    Add(queue, CCallbackAction::CreateWithArgument(
+                   [](void* argument) {
+                       auto* shaken = static_cast<CGameTile*>(argument);
+                       shaken->SetRotation(0.0f);
+                       shaken->SetShaking(false);
+                   },
+                   tile));
+    PlayIfBanked("error");
+    Launch(queue);
+}
