@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -33,7 +34,9 @@ void main()
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// The fixed-function stages emulated: texture stage operations and the alpha test. Used only where a draw's states
+// ask for them, since a branch and a discard per pixel cost a software rasteriser dearly.
+const char* const kStagesFragmentShader = R"(#version 330 core
 in vec4 v_Diffuse;
 in vec2 v_TexCoord;
 uniform sampler2D u_Texture;
@@ -75,6 +78,21 @@ void main()
         discard;
     o_Color = color;
 }
+)";
+
+// The stage the renderer always draws with, texture x vertex colour, and the same without a texture.
+const char* const kTexturedFragmentShader = R"(#version 330 core
+in vec4 v_Diffuse;
+in vec2 v_TexCoord;
+uniform sampler2D u_Texture;
+out vec4 o_Color;
+void main() { o_Color = texture(u_Texture, v_TexCoord) * v_Diffuse; }
+)";
+
+const char* const kColouredFragmentShader = R"(#version 330 core
+in vec4 v_Diffuse;
+out vec4 o_Color;
+void main() { o_Color = v_Diffuse; }
 )";
 
 // Put before the sources of an image's own shaders (ShaderProgram.h).
@@ -179,6 +197,59 @@ GLint ToGLFilter(uint32_t filter) { return filter == FilterPoint || filter == Fi
 
 uint32_t Render(const DeviceStates& states, RenderState state) { return states.render[static_cast<size_t>(state)]; }
 
+uint32_t Stage(const DeviceStates& states, TextureStageState state) { return states.stage0[static_cast<size_t>(state)]; }
+
+// Texture x vertex colour in both colour and alpha (the current colour of stage 0 is the vertex colour).
+bool IsPlainModulate(const DeviceStates& s)
+{
+    const auto modulates = [&](TextureStageState op, TextureStageState first, TextureStageState second) {
+        const uint32_t other = Stage(s, second);
+        return Stage(s, op) == TopModulate && Stage(s, first) == TaTexture && (other == TaDiffuse || other == TaCurrent);
+    };
+    return modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2) &&
+           modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2);
+}
+
+// True when the alpha test discards nothing that would change the target. "Greater than 0" only drops fragments
+// whose alpha is 0 in the 8-bit target; blended by their own alpha, with the destination kept whole, these leave
+// the colour as it was, and with no stencil and no depth writes they touch nothing else.
+bool AlphaTestChangesNothing(const DeviceStates& s)
+{
+    if (Render(s, RenderState::AlphaTestEnable) == 0 || Render(s, RenderState::AlphaFunc) == CmpAlways)
+        return true;
+    if (Render(s, RenderState::AlphaFunc) != CmpGreater || (Render(s, RenderState::AlphaRef) & 0xFF) != 0)
+        return false;
+    const uint32_t destination = Render(s, RenderState::DestBlend);
+    const bool keepsDestination = Render(s, RenderState::AlphaBlendEnable) != 0 &&
+                                  Render(s, RenderState::BlendOp) == BlendOpAdd &&
+                                  Render(s, RenderState::SrcBlend) == BlendSrcAlpha &&
+                                  (destination == BlendInvSrcAlpha || destination == BlendOne);
+    const bool writesDepth = Render(s, RenderState::ZEnable) != 0 && Render(s, RenderState::ZWriteEnable) != 0;
+    return keepsDestination && Render(s, RenderState::StencilEnable) == 0 && !writesDepth;
+}
+
+enum ProgramKind : size_t
+{
+    ProgramStages,
+    ProgramTextured,
+    ProgramColoured,
+    ProgramKindCount,
+};
+
+// One of the device's own programs with its uniform locations (-1 where the program has none).
+struct FixedProgram
+{
+    GLuint name = 0;
+    GLint transform = -1;
+    GLint halfPixel = -1;
+    GLint hasTexture = -1;
+    GLint colorStage = -1;
+    GLint alphaStage = -1;
+    GLint alphaTest = -1;
+    GLint alphaFunc = -1;
+    GLint alphaRef = -1;
+};
+
 class GLDevice : public DeviceBase
 {
   public:
@@ -193,7 +264,8 @@ class GLDevice : public DeviceBase
     {
         MakeCurrent();
         DeletePendingReleases();
-        glDeleteProgram(m_Program);
+        for (const FixedProgram& program : m_Programs)
+            glDeleteProgram(program.name);
         glDeleteVertexArrays(1, &m_VertexArray);
         glDeleteSamplers(1, &m_Sampler);
         DeleteBackBuffer();
@@ -203,12 +275,17 @@ class GLDevice : public DeviceBase
 
     bool Start()
     {
-        m_Program = BuildProgram(kVertexShader, kFragmentShader);
-        if (m_Program == 0)
-            return false;
+        const char* const fragmentSources[ProgramKindCount] = {kStagesFragmentShader, kTexturedFragmentShader,
+                                                                kColouredFragmentShader};
+        for (size_t kind = 0; kind < ProgramKindCount; ++kind)
+        {
+            m_Programs[kind].name = BuildProgram(kVertexShader, fragmentSources[kind]);
+            if (m_Programs[kind].name == 0)
+                return false;
+            LookUpUniforms(m_Programs[kind]);
+        }
         glGenVertexArrays(1, &m_VertexArray);
         glGenSamplers(1, &m_Sampler);
-        LookUpUniforms();
         return CreateBackBuffer();
     }
 
@@ -229,17 +306,30 @@ class GLDevice : public DeviceBase
     Result Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override
     {
         MakeCurrent();
+        if (!KeepTargetMatchingTheWindow())
+            return Fail(Result::Fail, m_LastError);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         const Viewport& viewport = m_States.viewport;
+        Rect area{int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
+                  int32_t(viewport.y + viewport.height)};
+        if (Render(m_States, RenderState::ScissorTestEnable) != 0)
+        {
+            const Rect& scissor = m_States.scissor;
+            area = Rect{std::max(area.left, scissor.left), std::max(area.top, scissor.top),
+                        std::min(area.right, scissor.right), std::min(area.bottom, scissor.bottom)};
+            if (area.right <= area.left || area.bottom <= area.top)
+                return Result::Ok;
+        }
         glEnable(GL_SCISSOR_TEST);
-        glScissor(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
-                  GLsizei(viewport.width), GLsizei(viewport.height));
+        SetGLScissor(area);
         GLbitfield mask = 0;
         if (flags & ClearTarget)
         {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            // A window surface with alpha stands in for a back buffer without: its alpha stays 1.
+            const float alpha = m_OpaqueAlpha ? 1.0f : float(color >> 24) / 255.0f;
             glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                         float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+                         float(color & 0xFF) / 255.0f, alpha);
             mask |= GL_COLOR_BUFFER_BIT;
         }
         if (flags & ClearZBuffer)
@@ -267,6 +357,8 @@ class GLDevice : public DeviceBase
         m_InScene = true;
         MakeCurrent();
         DeletePendingReleases();
+        if (!KeepTargetMatchingTheWindow())
+            return Fail(Result::Fail, m_LastError);
         return Result::Ok;
     }
 
@@ -281,15 +373,21 @@ class GLDevice : public DeviceBase
     Result Present() override
     {
         MakeCurrent();
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &drawableWidth, &drawableHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const bool sameSize = GLsizei(m_Parameters.backBufferWidth) == drawableWidth &&
-                              GLsizei(m_Parameters.backBufferHeight) == drawableHeight;
-        glBlitFramebuffer(0, 0, GLint(m_Parameters.backBufferWidth), GLint(m_Parameters.backBufferHeight), 0, 0,
-                          drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        if (m_Framebuffer != 0)
+        {
+            int drawableWidth = 0;
+            int drawableHeight = 0;
+            SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &drawableWidth, &drawableHeight);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            const bool sameSize = GLsizei(m_Parameters.backBufferWidth) == drawableWidth &&
+                                  GLsizei(m_Parameters.backBufferHeight) == drawableHeight;
+            // The blit writes through the scissor test like any other pixel operation.
+            glDisable(GL_SCISSOR_TEST);
+            m_AppliedValid = false;
+            glBlitFramebuffer(0, 0, GLint(m_Parameters.backBufferWidth), GLint(m_Parameters.backBufferHeight), 0, 0,
+                              drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_Parameters.deviceWindow);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         DeletePendingReleases();
@@ -464,22 +562,94 @@ class GLDevice : public DeviceBase
         return program;
     }
 
-    void LookUpUniforms()
+    static void LookUpUniforms(FixedProgram& program)
     {
-        m_UniformTransform = glGetUniformLocation(m_Program, "u_Transform");
-        m_UniformHalfPixel = glGetUniformLocation(m_Program, "u_HalfPixel");
-        m_UniformHasTexture = glGetUniformLocation(m_Program, "u_HasTexture");
-        m_UniformColorStage = glGetUniformLocation(m_Program, "u_ColorStage");
-        m_UniformAlphaStage = glGetUniformLocation(m_Program, "u_AlphaStage");
-        m_UniformAlphaTest = glGetUniformLocation(m_Program, "u_AlphaTest");
-        m_UniformAlphaFunc = glGetUniformLocation(m_Program, "u_AlphaFunc");
-        m_UniformAlphaRef = glGetUniformLocation(m_Program, "u_AlphaRef");
-        glUseProgram(m_Program);
-        glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
+        const GLuint name = program.name;
+        program.transform = glGetUniformLocation(name, "u_Transform");
+        program.halfPixel = glGetUniformLocation(name, "u_HalfPixel");
+        program.hasTexture = glGetUniformLocation(name, "u_HasTexture");
+        program.colorStage = glGetUniformLocation(name, "u_ColorStage");
+        program.alphaStage = glGetUniformLocation(name, "u_AlphaStage");
+        program.alphaTest = glGetUniformLocation(name, "u_AlphaTest");
+        program.alphaFunc = glGetUniformLocation(name, "u_AlphaFunc");
+        program.alphaRef = glGetUniformLocation(name, "u_AlphaRef");
+        glUseProgram(name);
+        glUniform1i(glGetUniformLocation(name, "u_Texture"), 0);
+    }
+
+    // A window resized without a reset no longer matches the back buffer: from then on the device draws into one
+    // of its own. False when that cannot be made.
+    bool KeepTargetMatchingTheWindow()
+    {
+        if (m_Framebuffer != 0 || WindowMatchesBackBuffer())
+            return true;
+        m_OpaqueAlpha = false;
+        return CreateOwnBackBuffer();
+    }
+
+    // The window's drawable has the back buffer's size.
+    bool WindowMatchesBackBuffer() const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &width, &height);
+        return uint32_t(width) == m_Parameters.backBufferWidth && uint32_t(height) == m_Parameters.backBufferHeight;
+    }
+
+    // The window's own buffers serve as the back buffer when they have its size, 8-bit colour channels (alpha
+    // where the format has it) and the depth and stencil asked for.
+    bool WindowServesAsBackBuffer()
+    {
+        if (!WindowMatchesBackBuffer())
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const auto bits = [](GLenum attachment, GLenum size) {
+            GLint value = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+            return value;
+        };
+        const GLint red = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+        const GLint green = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+        const GLint blue = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+        const GLint alpha = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+        glGetError(); // a surface without one of the attachments answers with an error, read as 0 bits
+        if (red != 8 || green != 8 || blue != 8)
+            return false;
+        const bool wantsAlpha = m_Parameters.backBufferFormat == Format::A8R8G8B8;
+        if ((wantsAlpha && alpha != 8) || (alpha != 0 && alpha != 8))
+            return false;
+        if (m_Parameters.enableAutoDepthStencil)
+        {
+            const GLint depth = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+            const GLint stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+            glGetError();
+            if (depth < 24 || stencil != 8)
+                return false;
+        }
+        m_OpaqueAlpha = !wantsAlpha && alpha != 0;
+        return true;
+    }
+
+    void SetGLScissor(const Rect& rect) const
+    {
+        glScissor(GLint(rect.left), GLint(int32_t(m_Parameters.backBufferHeight) - rect.bottom),
+                  GLsizei(rect.right - rect.left), GLsizei(rect.bottom - rect.top));
     }
 
     bool CreateBackBuffer()
     {
+        m_OpaqueAlpha = false;
+        if (WindowServesAsBackBuffer())
+        {
+            m_AppliedValid = false;
+            return true;
+        }
+        return CreateOwnBackBuffer();
+    }
+
+    bool CreateOwnBackBuffer()
+    {
+        DeleteBackBuffer();
         const GLsizei w = GLsizei(m_Parameters.backBufferWidth);
         const GLsizei h = GLsizei(m_Parameters.backBufferHeight);
         // A back buffer without alpha reads destination alpha as 1, as the X8R8G8B8 format does.
@@ -518,8 +688,12 @@ class GLDevice : public DeviceBase
         glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
                    GLsizei(viewport.width), GLsizei(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
+        const bool scissorTest = Render(m_States, RenderState::ScissorTestEnable) != 0;
+        if (scissorTest)
+            SetGLScissor(m_States.scissor);
         if (m_AppliedValid && m_AppliedRender == m_States.render)
             return;
+        scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
         const DeviceStates& s = m_States;
         const bool depthTest = Render(s, RenderState::ZEnable) != 0;
         depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -540,7 +714,7 @@ class GLDevice : public DeviceBase
 
         const uint32_t write = Render(s, RenderState::ColorWriteEnable);
         glColorMask((write & ColorWriteRed) != 0, (write & ColorWriteGreen) != 0, (write & ColorWriteBlue) != 0,
-                    (write & ColorWriteAlpha) != 0);
+                    (write & ColorWriteAlpha) != 0 && !m_OpaqueAlpha);
 
         // The picture is not mirrored between the two frames, so clockwise on screen is clockwise for GL too.
         const uint32_t cull = Render(s, RenderState::CullMode);
@@ -556,24 +730,35 @@ class GLDevice : public DeviceBase
         m_AppliedValid = true;
     }
 
+    ProgramKind ChooseProgram() const
+    {
+        if (!IsPlainModulate(m_States) || !AlphaTestChangesNothing(m_States))
+            return ProgramStages;
+        return m_States.texture ? ProgramTextured : ProgramColoured;
+    }
+
     void ApplyProgram()
     {
         const DeviceStates& s = m_States;
-        glUseProgram(m_Program);
+        const ProgramKind kind = ChooseProgram();
+        const FixedProgram& program = m_Programs[kind];
+        glUseProgram(program.name);
         Matrix transform;
         MatrixMultiply(&transform, &s.world, &s.view);
         MatrixMultiply(&transform, &transform, &s.projection);
-        glUniformMatrix4fv(m_UniformTransform, 1, GL_FALSE, &transform.m[0][0]);
-        glUniform2f(m_UniformHalfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
-        glUniform1i(m_UniformHasTexture, s.texture ? 1 : 0);
+        glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
+        glUniform2f(program.halfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
+        if (kind != ProgramStages)
+            return;
+        glUniform1i(program.hasTexture, s.texture ? 1 : 0);
         const auto& stage = s.stage0;
-        glUniform3i(m_UniformColorStage, GLint(stage[size_t(TextureStageState::ColorOp)]),
+        glUniform3i(program.colorStage, GLint(stage[size_t(TextureStageState::ColorOp)]),
                     GLint(stage[size_t(TextureStageState::ColorArg1)]), GLint(stage[size_t(TextureStageState::ColorArg2)]));
-        glUniform3i(m_UniformAlphaStage, GLint(stage[size_t(TextureStageState::AlphaOp)]),
+        glUniform3i(program.alphaStage, GLint(stage[size_t(TextureStageState::AlphaOp)]),
                     GLint(stage[size_t(TextureStageState::AlphaArg1)]), GLint(stage[size_t(TextureStageState::AlphaArg2)]));
-        glUniform1i(m_UniformAlphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
-        glUniform1i(m_UniformAlphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
-        glUniform1i(m_UniformAlphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
+        glUniform1i(program.alphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
+        glUniform1i(program.alphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
+        glUniform1i(program.alphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
     }
 
     void ApplyCustomProgram(ShaderProgram& program)
@@ -697,20 +882,14 @@ class GLDevice : public DeviceBase
     SDL_GLContext m_Context;
     uint64_t m_Id;
     std::shared_ptr<PendingReleases> m_Pending;
-    GLuint m_Program = 0;
+    std::array<FixedProgram, ProgramKindCount> m_Programs{};
     GLuint m_VertexArray = 0;
     GLuint m_Sampler = 0;
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;
-    GLint m_UniformTransform = -1;
-    GLint m_UniformHalfPixel = -1;
-    GLint m_UniformHasTexture = -1;
-    GLint m_UniformColorStage = -1;
-    GLint m_UniformAlphaStage = -1;
-    GLint m_UniformAlphaTest = -1;
-    GLint m_UniformAlphaFunc = -1;
-    GLint m_UniformAlphaRef = -1;
+    // Drawing into a window surface with alpha for a back buffer without: alpha writes stay off.
+    bool m_OpaqueAlpha = false;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
     bool m_AppliedValid = false;
 };
@@ -774,4 +953,14 @@ class GLGraphicsSystem : public IGraphicsSystem
 } // namespace
 
 std::unique_ptr<IGraphicsSystem> CreateGLGraphicsSystem() { return std::make_unique<GLGraphicsSystem>(); }
+
+void RequestWindowSurface()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 } // namespace platform::gfx

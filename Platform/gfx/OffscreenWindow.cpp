@@ -1,5 +1,7 @@
 #include "gfx/OffscreenWindow.h"
 
+#include "gfx/GLDevice.h"
+
 #include <SDL.h>
 
 namespace platform::gfx
@@ -12,6 +14,7 @@ OffscreenWindow::OffscreenWindow(int width, int height)
         return;
     }
     m_VideoStarted = true;
+    RequestWindowSurface();
     m_Window = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_Window == nullptr)
