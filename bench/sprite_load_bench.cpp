@@ -2,7 +2,9 @@
 // and N blended 64 x 80 sprites cut from one atlas, in a real window of that size. Drawn two ways: as image widgets
 // under the scene manager (update, draw walk, end-of-frame clean-up, as the game draws a screen), and as meshes
 // handed straight to the renderer. A frame runs from the clear to after the swap; the 60-a-second budget of the
-// application is left out. Counters: frame_ms (wall time a frame) and draw_calls (batches of the last frame).
+// application is left out. The first sprite moves by a pixel every frame, so that every frame is drawn (the
+// device does not draw a frame that repeats the one on screen). Counters: frame_ms (wall time a frame) and
+// draw_calls (batches of the last frame).
 //
 // Runs under the offscreen SDL driver unless SDL_VIDEODRIVER says otherwise (compare-sprites runs it in an Xvfb
 // window, as the other engine runs). A swap of the offscreen driver's surface waits for nothing, so there each
@@ -93,17 +95,22 @@ class SpriteLoad
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         m_ReadBack = driver != nullptr && std::string(driver) == "offscreen";
-        m_Window = std::make_unique<gfx::OffscreenWindow>(kWidth, kHeight);
-        if (m_Window->Window() == nullptr)
+        if (Window().Window() == nullptr)
+        {
+            m_Error = "no window: " + Window().Error();
             return;
+        }
         QEL::FillSinTable();
         g_GameApplication = &m_Application;
         const Vector size(float(kWidth), float(kHeight), 0.0f);
         m_Application.SetDesignSize(size);
         m_Application.GetSystemInfo().UpdateViewport(size, size, m_Application.GetLogicalSize());
-        Render().CreateDirect3D(m_Window->Window());
+        Render().CreateDirect3D(Window().Window());
         if (!Render().HasDevice())
+        {
+            m_Error = "no GL device";
             return;
+        }
         m_Application.GetTextureManager().Init();
         m_Background.width = float(kWidth);
         m_Background.height = float(kHeight);
@@ -131,7 +138,7 @@ class SpriteLoad
     bool Ready()
     {
         if (!m_Ready)
-            m_State.SkipWithError("no window or no GL device");
+            m_State.SkipWithError(m_Error.c_str());
         return m_Ready;
     }
 
@@ -151,9 +158,12 @@ class SpriteLoad
             const int cell = i % kCells;
             const float u = float(cell % kAtlasColumns * kSpriteWidth) / kAtlasSize;
             const float v = float(cell / kAtlasColumns * kSpriteHeight) / kAtlasSize;
-            scene->AddChild(MakeImage(m_Atlas, u, v, u + float(kSpriteWidth) / kAtlasSize,
+            CImageWidget* image = MakeImage(m_Atlas, u, v, u + float(kSpriteWidth) / kAtlasSize,
                                       v + float(kSpriteHeight) / kAtlasSize, SpriteX(i) - kWidth / 2,
-                                      SpriteY(i) - kHeight / 2, kSpriteWidth, kSpriteHeight));
+                                      SpriteY(i) - kHeight / 2, kSpriteWidth, kSpriteHeight);
+            scene->AddChild(image);
+            if (i == 0)
+                m_FirstSprite = image;
         }
         m_Scenes->SetScene(scene);
     }
@@ -180,6 +190,8 @@ class SpriteLoad
     // One frame as the application draws it, with the scene manager's update and clean-up around it.
     void SceneFrame()
     {
+        m_Shift = 1 - m_Shift;
+        m_FirstSprite->SetPositionF(float(SpriteX(0) + m_Shift - kWidth / 2), float(SpriteY(0) - kHeight / 2), 0.0f);
         m_Scenes->Update(0.016f);
         Frame([this] {
             m_RenderState.Reset();
@@ -190,6 +202,9 @@ class SpriteLoad
 
     void MeshFrame()
     {
+        m_Shift = 1 - m_Shift;
+        for (int corner = 0; corner < 4; ++corner)
+            m_Meshes[1].GetVertices()[corner].x += m_Shift != 0 ? 1.0f : -1.0f;
         Frame([this] {
             Render().DrawMesh(&m_Background, &m_Meshes[0]);
             for (size_t i = 1; i < m_Meshes.size(); ++i)
@@ -235,8 +250,14 @@ class SpriteLoad
             render.GetDevice()->ReadBackBuffer(&m_Pixels, &m_PixelsWidth, &m_PixelsHeight);
     }
 
+    // One shown window for the whole run, as the game has; each case makes its device on it.
+    static gfx::OffscreenWindow& Window()
+    {
+        static gfx::OffscreenWindow window(kWidth, kHeight, true);
+        return window;
+    }
+
     benchmark::State& m_State;
-    std::unique_ptr<gfx::OffscreenWindow> m_Window;
     QEL::CGameApplication m_Application;
     QEL::veltrum::managers::CScenesManager* m_Scenes = nullptr;
     QEL::CRenderState m_RenderState;
@@ -249,6 +270,11 @@ class SpriteLoad
     uint32_t m_PixelsHeight = 0;
     bool m_ReadBack = false;
     bool m_Ready = false;
+    // The first sprite moves a pixel to and fro, so that no frame repeats the one on screen: the device would
+    // not draw that again.
+    int m_Shift = 0;
+    CImageWidget* m_FirstSprite = nullptr;
+    std::string m_Error;
 };
 
 void SpritesAsImageWidgets(benchmark::State& state)

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -236,6 +239,61 @@ enum ProgramKind : size_t
     ProgramKindCount,
 };
 
+// A clear or a draw of a frame as it was asked for, with the states and the bytes it reads, so that the next
+// frame can be compared with it and the device can carry it out later.
+struct DrawCommand
+{
+    bool clear = false;
+    uint32_t clearFlags = 0;
+    uint32_t clearColor = 0;
+    float clearZ = 0.0f;
+    uint32_t clearStencil = 0;
+    DeviceStates states;
+    uint64_t textureRevision = 0;
+    std::map<std::string, Matrix> programMatrices;
+    PrimitiveType type = PrimitiveType::TriangleList;
+    int baseVertex = 0; // of the first vertex in `vertices`
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+};
+
+bool SameMatrix(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
+
+bool SameStates(const DeviceStates& a, const DeviceStates& b)
+{
+    const auto sameViewport = [](const Viewport& x, const Viewport& y) {
+        return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height && x.minZ == y.minZ &&
+               x.maxZ == y.maxZ;
+    };
+    const auto sameRect = [](const Rect& x, const Rect& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return a.render == b.render && a.sampler == b.sampler && a.stage0 == b.stage0 && SameMatrix(a.world, b.world) &&
+           SameMatrix(a.view, b.view) && SameMatrix(a.projection, b.projection) &&
+           sameViewport(a.viewport, b.viewport) && sameRect(a.scissor, b.scissor) && a.texture == b.texture &&
+           a.fvf == b.fvf && a.streamStride == b.streamStride && a.program == b.program;
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b)
+{
+    if (a.clear != b.clear || !SameStates(a.states, b.states) || a.textureRevision != b.textureRevision)
+        return false;
+    if (a.clear)
+        return a.clearFlags == b.clearFlags && a.clearColor == b.clearColor && a.clearZ == b.clearZ &&
+               a.clearStencil == b.clearStencil;
+    const auto sameMatrices = [](const std::map<std::string, Matrix>& x, const std::map<std::string, Matrix>& y) {
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+                   return p.first == q.first && SameMatrix(p.second, q.second);
+               });
+    };
+    return a.type == b.type && a.baseVertex == b.baseVertex && a.vertices == b.vertices && a.indices == b.indices &&
+           sameMatrices(a.programMatrices, b.programMatrices);
+}
+
+// A still frame (the same clears and draws as the frame on screen) is not drawn again, but the window gets a
+// whole frame at least this often, in case the display lost what it showed.
+constexpr int kStillFramesBetweenRefreshes = 30;
+
 // One of the device's own programs with its uniform locations (-1 where the program has none).
 struct FixedProgram
 {
@@ -267,6 +325,8 @@ class GLDevice : public DeviceBase
         for (const FixedProgram& program : m_Programs)
             glDeleteProgram(program.name);
         glDeleteVertexArrays(1, &m_VertexArray);
+        glDeleteBuffers(1, &m_StreamBuffer);
+        glDeleteBuffers(1, &m_IndexBuffer);
         glDeleteSamplers(1, &m_Sampler);
         DeleteBackBuffer();
         SDL_GL_MakeCurrent(m_Parameters.deviceWindow, nullptr);
@@ -286,6 +346,8 @@ class GLDevice : public DeviceBase
         }
         glGenVertexArrays(1, &m_VertexArray);
         glGenSamplers(1, &m_Sampler);
+        glGenBuffers(1, &m_StreamBuffer);
+        glGenBuffers(1, &m_IndexBuffer);
         return CreateBackBuffer();
     }
 
@@ -299,6 +361,7 @@ class GLDevice : public DeviceBase
         m_Parameters = parameters;
         m_Parameters.deviceWindow = window;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
+        ForgetFrames();
         DeleteBackBuffer();
         return CreateBackBuffer() ? Result::Ok : Result::Fail;
     }
@@ -308,17 +371,33 @@ class GLDevice : public DeviceBase
         MakeCurrent();
         if (!KeepTargetMatchingTheWindow())
             return Fail(Result::Fail, m_LastError);
+        DrawCommand command;
+        command.clear = true;
+        command.clearFlags = flags;
+        command.clearColor = color;
+        command.clearZ = z;
+        command.clearStencil = stencil;
+        command.states = m_States;
+        Record(std::move(command));
+        return Result::Ok;
+    }
+
+    void ExecuteClear(const DrawCommand& command)
+    {
+        const uint32_t flags = command.clearFlags;
+        const uint32_t color = command.clearColor;
+        const DeviceStates& s = command.states;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        const Viewport& viewport = m_States.viewport;
+        const Viewport& viewport = s.viewport;
         Rect area{int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
                   int32_t(viewport.y + viewport.height)};
-        if (Render(m_States, RenderState::ScissorTestEnable) != 0)
+        if (Render(s, RenderState::ScissorTestEnable) != 0)
         {
-            const Rect& scissor = m_States.scissor;
+            const Rect& scissor = s.scissor;
             area = Rect{std::max(area.left, scissor.left), std::max(area.top, scissor.top),
                         std::min(area.right, scissor.right), std::min(area.bottom, scissor.bottom)};
             if (area.right <= area.left || area.bottom <= area.top)
-                return Result::Ok;
+                return;
         }
         glEnable(GL_SCISSOR_TEST);
         SetGLScissor(area);
@@ -335,19 +414,18 @@ class GLDevice : public DeviceBase
         if (flags & ClearZBuffer)
         {
             glDepthMask(GL_TRUE);
-            glClearDepth(std::clamp(z, 0.0f, 1.0f));
+            glClearDepth(std::clamp(command.clearZ, 0.0f, 1.0f));
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if (flags & ClearStencil)
         {
             glStencilMask(0xFF);
-            glClearStencil(GLint(stencil & 0xFF));
+            glClearStencil(GLint(command.clearStencil & 0xFF));
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         glClear(mask);
         glDisable(GL_SCISSOR_TEST);
         m_AppliedValid = false; // the masks changed behind the state cache
-        return Result::Ok;
     }
 
     Result BeginScene() override
@@ -373,6 +451,21 @@ class GLDevice : public DeviceBase
     Result Present() override
     {
         MakeCurrent();
+        const bool still = m_Deferring && m_Frame.size() == m_Shown.size() &&
+                           m_StillFrames < kStillFramesBetweenRefreshes;
+        if (still)
+        {
+            // The window keeps showing the same picture: nothing to draw, nothing to swap.
+            ++m_StillFrames;
+            m_Frame.clear();
+            DeletePendingReleases();
+            return Result::Ok;
+        }
+        CatchUp();
+        m_Shown.swap(m_Frame);
+        m_Frame.clear();
+        m_Deferring = true;
+        m_StillFrames = 0;
         if (m_Framebuffer != 0)
         {
             int drawableWidth = 0;
@@ -403,14 +496,6 @@ class GLDevice : public DeviceBase
         if (valid != Result::Ok || primitiveCount == 0)
             return valid;
         MakeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        ApplyRenderStates();
-        if (m_States.program)
-            ApplyCustomProgram(*m_States.program);
-        else
-            ApplyProgram();
-        ApplyTexture();
-
         const uint32_t indexCount = primitiveCount * IndicesPerPrimitive(type);
         const auto* indices = reinterpret_cast<const uint16_t*>(m_States.indices->Data()) + startIndex;
         const auto [lowest, highest] = std::minmax_element(indices, indices + indexCount);
@@ -419,14 +504,73 @@ class GLDevice : public DeviceBase
         const uint32_t vertexEnd = m_States.streamOffset + uint32_t(baseVertex + *highest) * stride +
                                    FvfStride(m_States.fvf);
 
-        glBindVertexArray(m_VertexArray);
-        Upload(*m_States.stream, GL_ARRAY_BUFFER, vertexBegin, vertexEnd);
-        Upload(*m_States.indices, GL_ELEMENT_ARRAY_BUFFER, startIndex * 2, (startIndex + indexCount) * 2);
-        BindVertexFormat(stride);
-        glDrawElementsBaseVertex(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, GLsizei(indexCount),
-                                 GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2),
-                                 baseVertex);
+        DrawCommand command;
+        command.states = m_States;
+        // The command keeps no hold on the buffers: it carries the bytes it reads.
+        command.states.stream.reset();
+        command.states.indices.reset();
+        command.states.streamOffset = 0;
+        command.textureRevision = m_States.texture ? m_States.texture->Revision() : 0;
+        if (m_States.program)
+            command.programMatrices = m_States.program->Matrices();
+        command.type = type;
+        // Index i now picks vertex i - lowest of the copied range.
+        command.baseVertex = -int(*lowest);
+        command.vertices.assign(m_States.stream->Data() + vertexBegin, m_States.stream->Data() + vertexEnd);
+        command.indices.assign(indices, indices + indexCount);
+        Record(std::move(command));
         return Result::Ok;
+    }
+
+    void ExecuteDraw(const DrawCommand& command)
+    {
+        const DeviceStates& s = command.states;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        ApplyRenderStates(s);
+        if (s.program)
+            ApplyCustomProgram(s, *s.program, command.programMatrices);
+        else
+            ApplyProgram(s);
+        ApplyTexture(s);
+        glBindVertexArray(m_VertexArray);
+        Upload(command);
+        BindVertexFormat(s.fvf, s.streamStride != 0 ? s.streamStride : FvfStride(s.fvf));
+        glDrawElementsBaseVertex(command.type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES,
+                                 GLsizei(command.indices.size()), GL_UNSIGNED_SHORT, nullptr, command.baseVertex);
+    }
+
+    void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
+
+    // While a frame repeats the one on screen its commands wait; at the first difference the waiting ones and
+    // every later one are carried out.
+    void Record(DrawCommand command)
+    {
+        const size_t index = m_Frame.size();
+        m_Frame.push_back(std::move(command));
+        if (m_Deferring && index < m_Shown.size() && SameCommand(m_Frame[index], m_Shown[index]))
+            return;
+        if (m_Deferring)
+            CatchUp();
+        else
+            Execute(m_Frame[index]);
+    }
+
+    void CatchUp()
+    {
+        if (!m_Deferring)
+            return;
+        m_Deferring = false;
+        for (const DrawCommand& command : m_Frame)
+            Execute(command);
+    }
+
+    // The next frame is drawn whatever it holds.
+    void ForgetFrames()
+    {
+        CatchUp();
+        m_Shown.clear();
+        m_Frame.clear();
+        m_Deferring = true;
     }
 
     Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
@@ -458,6 +602,7 @@ class GLDevice : public DeviceBase
         if (pixels == nullptr || width == nullptr || height == nullptr)
             return false;
         MakeCurrent();
+        CatchUp();
         const uint32_t w = m_Parameters.backBufferWidth;
         const uint32_t h = m_Parameters.backBufferHeight;
         std::vector<uint32_t> bottomUp(size_t(w) * h);
@@ -682,19 +827,18 @@ class GLDevice : public DeviceBase
         m_Framebuffer = m_ColorBuffer = m_DepthStencilBuffer = 0;
     }
 
-    void ApplyRenderStates()
+    void ApplyRenderStates(const DeviceStates& s)
     {
-        const Viewport& viewport = m_States.viewport;
+        const Viewport& viewport = s.viewport;
         glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
                    GLsizei(viewport.width), GLsizei(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
-        const bool scissorTest = Render(m_States, RenderState::ScissorTestEnable) != 0;
+        const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0;
         if (scissorTest)
-            SetGLScissor(m_States.scissor);
-        if (m_AppliedValid && m_AppliedRender == m_States.render)
+            SetGLScissor(s.scissor);
+        if (m_AppliedValid && m_AppliedRender == s.render)
             return;
         scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
-        const DeviceStates& s = m_States;
         const bool depthTest = Render(s, RenderState::ZEnable) != 0;
         depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
         glDepthFunc(ToGLCompare(Render(s, RenderState::ZFunc)));
@@ -726,21 +870,20 @@ class GLDevice : public DeviceBase
             glFrontFace(GL_CCW);
             glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
         }
-        m_AppliedRender = m_States.render;
+        m_AppliedRender = s.render;
         m_AppliedValid = true;
     }
 
-    ProgramKind ChooseProgram() const
+    static ProgramKind ChooseProgram(const DeviceStates& s)
     {
-        if (!IsPlainModulate(m_States) || !AlphaTestChangesNothing(m_States))
+        if (!IsPlainModulate(s) || !AlphaTestChangesNothing(s))
             return ProgramStages;
-        return m_States.texture ? ProgramTextured : ProgramColoured;
+        return s.texture ? ProgramTextured : ProgramColoured;
     }
 
-    void ApplyProgram()
+    void ApplyProgram(const DeviceStates& s)
     {
-        const DeviceStates& s = m_States;
-        const ProgramKind kind = ChooseProgram();
+        const ProgramKind kind = ChooseProgram(s);
         const FixedProgram& program = m_Programs[kind];
         glUseProgram(program.name);
         Matrix transform;
@@ -761,22 +904,22 @@ class GLDevice : public DeviceBase
         glUniform1i(program.alphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
     }
 
-    void ApplyCustomProgram(ShaderProgram& program)
+    void ApplyCustomProgram(const DeviceStates& s, ShaderProgram& program, const std::map<std::string, Matrix>& matrices)
     {
         const GLuint name = program.Gpu().name;
         glUseProgram(name);
-        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(m_States.viewport.width),
-                    -1.0f / float(m_States.viewport.height));
-        for (const auto& [constant, matrix] : program.Matrices())
+        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(s.viewport.width),
+                    -1.0f / float(s.viewport.height));
+        for (const auto& [constant, matrix] : matrices)
             glUniformMatrix4fv(glGetUniformLocation(name, constant.c_str()), 1, GL_FALSE, &matrix.m[0][0]);
         for (const std::string& sampler : program.Samplers())
             glUniform1i(glGetUniformLocation(name, sampler.c_str()), 0);
     }
 
-    void ApplyTexture()
+    void ApplyTexture(const DeviceStates& s)
     {
         glActiveTexture(GL_TEXTURE0);
-        Texture* texture = m_States.texture.get();
+        Texture* texture = s.texture.get();
         if (texture == nullptr)
         {
             glBindTexture(GL_TEXTURE_2D, 0);
@@ -808,7 +951,7 @@ class GLDevice : public DeviceBase
             gpu.width = texture->Width();
             gpu.height = texture->Height();
         }
-        const auto& sampler = m_States.sampler[0];
+        const auto& sampler = s.sampler[0];
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, ToGLAddress(sampler[size_t(SamplerState::AddressV)]));
         glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, ToGLFilter(sampler[size_t(SamplerState::MinFilter)]));
@@ -816,41 +959,20 @@ class GLDevice : public DeviceBase
         glBindSampler(0, m_Sampler);
     }
 
-    // Uploads what the draw reads of a buffer, once per change of its contents.
-    void Upload(Buffer& buffer, GLenum target, uint32_t begin, uint32_t end)
+    // Gives a draw's vertices and indices their own storage: the range the draw reads, nothing more.
+    void Upload(const DrawCommand& draw)
     {
-        GpuObject& gpu = buffer.Gpu();
-        if (gpu.owner != m_Id)
-            gpu = GpuObject{m_Id, 0, 0, 0, 0};
-        if (gpu.name == 0)
-            glGenBuffers(1, &gpu.name);
-        glBindBuffer(target, gpu.name);
-        if (gpu.uploadedRevision != buffer.Revision())
-        {
-            // A new generation of contents: orphan the old storage so that the driver need not wait for it.
-            glBufferData(target, GLsizeiptr(buffer.Length()), nullptr, GL_STREAM_DRAW);
-            gpu.uploadedRevision = buffer.Revision();
-            buffer.uploadedBegin = buffer.uploadedEnd = 0;
-        }
-        if (begin >= buffer.uploadedBegin && end <= buffer.uploadedEnd)
-            return;
-        glBufferSubData(target, GLintptr(begin), GLsizeiptr(end - begin), buffer.Data() + begin);
-        if (buffer.uploadedEnd >= begin && end >= buffer.uploadedBegin && buffer.uploadedEnd > buffer.uploadedBegin)
-        {
-            buffer.uploadedBegin = std::min(buffer.uploadedBegin, begin);
-            buffer.uploadedEnd = std::max(buffer.uploadedEnd, end);
-        }
-        else
-        {
-            buffer.uploadedBegin = begin;
-            buffer.uploadedEnd = end;
-        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_StreamBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.vertices.size()), draw.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(draw.indices.size() * 2), draw.indices.data(),
+                     GL_STREAM_DRAW);
     }
 
-    void BindVertexFormat(uint32_t stride)
+    // The vertices of a draw lie from the start of the bound array buffer.
+    void BindVertexFormat(uint32_t fvf, uint32_t stride)
     {
-        const uint32_t fvf = m_States.fvf;
-        uintptr_t offset = m_States.streamOffset;
+        uintptr_t offset = 0;
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
         offset += 12;
@@ -885,6 +1007,14 @@ class GLDevice : public DeviceBase
     std::array<FixedProgram, ProgramKindCount> m_Programs{};
     GLuint m_VertexArray = 0;
     GLuint m_Sampler = 0;
+    GLuint m_StreamBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    // The commands of the frame being drawn and of the frame on screen.
+    std::vector<DrawCommand> m_Frame;
+    std::vector<DrawCommand> m_Shown;
+    // The current frame's commands wait as long as they repeat the frame on screen.
+    bool m_Deferring = true;
+    int m_StillFrames = 0;
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;

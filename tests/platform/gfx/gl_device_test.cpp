@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace gfxtest
@@ -256,6 +257,67 @@ TEST_F(GLDeviceFixture, AWindowResizedBehindTheDeviceStillGetsWholeFrames)
         const Pixels pixels = EndFrame();
         EXPECT_EQ(At(pixels, 3, 3), 0xFFFF0000u);
         EXPECT_EQ(At(pixels, kWidth - 1, kHeight - 1), background);
+    }
+}
+
+// A frame that repeats the one on screen is not drawn again; a frame that differs in any one thing is drawn whole,
+// and the picture read back is always the frame asked for, also after many still frames.
+TEST_F(GLDeviceFixture, AFrameThatDiffersInOneThingFromTheShownOneIsDrawnWhole)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(IDevice&, TexturePtr&, uint32_t&, uint32_t&)> apply;
+        uint32_t expected; // pixel (3, 3) after the change
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](IDevice&, TexturePtr&, uint32_t&, uint32_t&) {}, 0xFFFF0000u},
+        {"texture pixels",
+         [](IDevice&, TexturePtr& texture, uint32_t&, uint32_t&) {
+             LockedRect locked;
+             texture->LockRect(0, &locked, 0);
+             *static_cast<uint32_t*>(locked.bits) = 0xFF00FF00u;
+             texture->UnlockRect(0);
+         },
+         0xFF00FF00u},
+        {"vertex colour", [](IDevice&, TexturePtr&, uint32_t& colour, uint32_t&) { colour = 0xFF808080u; },
+         0xFF800000u},
+        {"blend state",
+         [](IDevice& device, TexturePtr&, uint32_t& colour, uint32_t&) {
+             colour = 0x80FFFFFFu;
+             device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+         },
+         0xFFFF0000u},
+        {"clear colour", [](IDevice&, TexturePtr&, uint32_t&, uint32_t& background) { background = 0xFF203040u; },
+         0xFFFF0000u},
+    };
+    for (const Change& change : changes)
+    {
+        TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFFFF0000u});
+        uint32_t colour = 0xFFFFFFFFu;
+        uint32_t background = 0xFF000000u;
+        m_Device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        const auto frame = [&] {
+            BeginFrame(background);
+            m_Batch->Add(1.5f, 2.5f, 5.5f, 4.5f, colour);
+            EXPECT_EQ(m_Batch->Draw(texture), Result::Ok);
+            m_Batch->Add(19.5f, 19.5f, 21.5f, 21.5f, 0xFFFFFFFFu);
+            EXPECT_EQ(m_Batch->Draw(), Result::Ok);
+            EXPECT_EQ(m_Device->EndScene(), Result::Ok);
+            EXPECT_EQ(m_Device->Present(), Result::Ok);
+            Pixels pixels;
+            uint32_t width = 0;
+            uint32_t height = 0;
+            EXPECT_TRUE(m_Device->ReadBackBuffer(&pixels, &width, &height));
+            return pixels;
+        };
+        for (int still = 0; still < 40; ++still)
+            EXPECT_EQ(At(frame(), 3, 3), 0xFFFF0000u) << change.what << ", still frame " << still;
+        change.apply(*m_Device, texture, colour, background);
+        const Pixels pixels = frame();
+        EXPECT_TRUE(NearColor(At(pixels, 3, 3), change.expected)) << change.what;
+        EXPECT_EQ(At(pixels, 10, 10), background) << change.what;
+        EXPECT_EQ(At(pixels, 20, 20), 0xFFFFFFFFu) << change.what;
     }
 }
 
