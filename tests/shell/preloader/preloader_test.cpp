@@ -135,6 +135,22 @@ TEST_F(Preloader, TheNextSceneComesAboutNineTenthsOfASecondAfterTheBarIsFull)
     EXPECT_NE(CScenesManager::GetInstance().GetCurrentScene(), scene);
 }
 
+TEST_F(Preloader, WithoutItsCoverTheSwitchStillFollows)
+{
+    CScenePreloader* scene = Start();
+    for (QEL::veltrum::ui::CBaseWidget* child : scene->GetChildren())
+        if (child->GetTag() == CScenePreloader::kCoverTag)
+        {
+            scene->RemoveChild(child);
+            child->Destroy();
+            break;
+        }
+    LoaderThread::WaitUntilIdle();
+    for (int frame = 0; frame < 400 && titlesMade == 0; ++frame)
+        Frames(1, 10);
+    EXPECT_EQ(titlesMade, 1);
+}
+
 TEST_F(Preloader, AWindowThatAlreadyExistsIsNotMadeAgain)
 {
     CConfirmWindow* before = CConfirmWindow::GetInstance();
