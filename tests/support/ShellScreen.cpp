@@ -11,6 +11,7 @@
 #include "CWidgetPool.h"
 #include "shell/GameHooks.h"
 #include "shell/StartUp.h"
+#include "shell/music/CMusicPlaylist.h"
 #include "shell/scenes/LoaderThread.h"
 #include "shell/windows/ShellWindows.h"
 
@@ -84,6 +85,8 @@ ShellScreenTest::~ShellScreenTest()
     LoaderThread::WaitUntilIdle();
     DestroyShellWindows();
     EndScenes();
+    // The playlist is made over one application's sound manager; the next test's application has its own.
+    delete g_MusicPlaylist;
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
     application.GetResourceManager().ReleaseUnused();
     application.GetSoundManager().Shutdown();
