@@ -34,13 +34,7 @@ constexpr int kHeight = 768;
 
 void EndScenes()
 {
-    if (g_ScenesManager && g_ScenesManager->GetRoot())
-    {
-        g_ScenesManager->SetScene(nullptr);
-        g_ScenesManager->GetRoot()->Destroy();
-    }
-    delete g_ScenesManager;
-    g_MainScenesManager = nullptr;
+    EndGameScenes();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
 }
 
