@@ -1,8 +1,10 @@
 // One update and one draw of the mahjong scene with the last pack's 144-tile, five-floor level on the recording
 // device: the program's own start-up preparation over the built Resources folder, the level loaded as the level
-// selection loads it. The counters give the frame's batches and the tiles drawn.
+// selection loads it. The counters give the frame's batches and the tiles drawn. The second benchmark times the
+// same board's frames while ten pairs fly off with their particle trails (the most the emitter pool allows).
 
 #include "mahjong/CSceneMahjong.h"
+#include "mahjong/CTilesAnimator.h"
 #include "shell/GameHooks.h"
 #include "shell/StartUp.h"
 
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -63,10 +66,16 @@ class BoardBench
     QEL::CRenderState m_State;
 };
 
+// One program for every run of the benchmarks, as the scene manager is one for the program.
+BoardBench& SharedBench()
+{
+    static BoardBench& bench = *new BoardBench();
+    return bench;
+}
+
 void BM_MahjongBoardFrame(benchmark::State& state)
 {
-    // One program for every run of the benchmark, as the scene manager is one for the program.
-    static BoardBench& bench = *new BoardBench();
+    BoardBench& bench = SharedBench();
     if (bench.Scene().GetTiles().size() != 144)
     {
         state.SkipWithError("the level did not load");
@@ -86,4 +95,79 @@ void BM_MahjongBoardFrame(benchmark::State& state)
     state.counters["floors"] = bench.Scene().GetHighestFloor() + 1;
 }
 BENCHMARK(BM_MahjongBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// The emitters that a flight could take now (free and without live particles).
+int ReadyEmitters()
+{
+    CTilesAnimator& animator = CTilesAnimator::GetInstance();
+    std::vector<QEL::veltrum::particles::CEmmiterWidget*> taken;
+    while (auto* emitter = animator.TakeEmitter())
+        taken.push_back(emitter);
+    for (auto* emitter : taken)
+        animator.ReleaseEmitter(emitter);
+    return static_cast<int>(taken.size());
+}
+
+// The first twenty tiles back in place, then ten pairs of them in flight with trails; false when the pool
+// could not give every pair its two emitters.
+bool LaunchTenPairs(BoardBench& bench)
+{
+    const std::vector<CGameTile*>& tiles = bench.Scene().GetTiles();
+    for (int frame = 0; frame < 600 && ReadyEmitters() < CTilesAnimator::kEmitterCount; ++frame)
+        bench.Frame();
+    for (size_t i = 0; i < 20; ++i)
+    {
+        tiles[i]->SetTaken(false);
+        tiles[i]->SetVisible(true);
+        tiles[i]->SetPosition(tiles[i]->GetHomePosition());
+    }
+    for (size_t pair = 0; pair < 10; ++pair)
+        CTilesAnimator::GetInstance().FlyOutPair(tiles[2 * pair], tiles[2 * pair + 1]);
+    return CTilesAnimator::GetInstance().CountFreeEmitters() == 0;
+}
+
+void BM_MahjongBoardFrameTenTrails(benchmark::State& state)
+{
+    BoardBench& bench = SharedBench();
+    if (bench.Scene().GetTiles().size() != 144)
+    {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    // Only frames in mid-flight are timed: a flight lasts 0.5 s, 31 frames of 16 ms; the trails are at their
+    // fullest from the tenth frame on.
+    constexpr int kWarmFrames = 10, kTimedFrames = 18;
+    int frame = kWarmFrames + kTimedFrames;
+    for (auto _ : state)
+    {
+        if (frame == kWarmFrames + kTimedFrames)
+        {
+            state.PauseTiming();
+            if (!LaunchTenPairs(bench))
+            {
+                state.SkipWithError("ten pairs did not get their trails");
+                break;
+            }
+            for (frame = 0; frame < kWarmFrames; ++frame)
+                bench.Frame();
+            state.ResumeTiming();
+        }
+        bench.Frame();
+        ++frame;
+    }
+    state.counters["batches"] = bench.Render().GetFrameBatchCount();
+    state.PauseTiming();
+    // The flights land; the board is whole again for whatever runs next.
+    for (int i = 0; i < 60; ++i)
+        bench.Frame();
+    for (CGameTile* tile : bench.Scene().GetTiles())
+        if (tile->IsTaken())
+        {
+            tile->SetTaken(false);
+            tile->SetVisible(true);
+            tile->SetPosition(tile->GetHomePosition());
+        }
+    state.ResumeTiming();
+}
+BENCHMARK(BM_MahjongBoardFrameTenTrails)->Unit(benchmark::kMicrosecond);
 } // namespace

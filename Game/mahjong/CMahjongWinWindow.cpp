@@ -5,34 +5,20 @@
 #include "CSceneMahjong.h"
 #include "MahjongWindows.h"
 
-#include "shell/windows/CSelectLevelWindow.h"
-#include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/ShellWindows.h"
 
-#include "CButtonWidget.h"
 #include "CGameApplication.h"
 #include "CSoundManager.h"
 
 #include <string>
 
 using QEL::veltrum::ui::CBaseWidget;
-using QEL::veltrum::ui::CButtonWidget;
-using QEL::veltrum::ui::CButtonWidget_EventType;
 using QEL::veltrum::ui::CWindowWidget;
 
 namespace
 {
 CWindowWidget* g_NormalWinWindow = nullptr;
 CWindowWidget* g_RelaxedWinWindow = nullptr;
-
-void OnClick(CBaseWidget* parent, int tag, std::function<void()> action)
-{
-    if (auto* button = dynamic_cast<CButtonWidget*>(parent->GetChildByTag(tag, true)))
-        button->SetCallback([action = std::move(action)](CBaseWidget*, CButtonWidget_EventType event) {
-            if (event == QEL::veltrum::ui::CButtonWidget_EventType_Click)
-                action();
-        });
-}
 } // namespace
 
 void CMahjongWinWindow::SetUp(const char* screenFile)
@@ -43,23 +29,21 @@ void CMahjongWinWindow::SetUp(const char* screenFile)
     LoadFromXML(screenFile);
     SetEscClose(false);
     m_Choice = kNoChoice;
-    OnClick(this, kNextButton, [this] {
+    OnClickOf(GetChildByTag(kNextButton, true), [this] {
         m_Choice = kNextLevel;
         Hide();
     });
-    OnClick(this, kReplayButton, [this] {
+    OnClickOf(GetChildByTag(kReplayButton, true), [this] {
         m_Choice = kReplay;
         Hide();
     });
-    OnClick(this, kLevelListButton, [this] { ShowLevelList(); });
+    OnClickOf(GetChildByTag(kLevelListButton, true), [this] { ShowLevelList(); });
 }
 
 void CMahjongWinWindow::OnShow()
 {
     m_Choice = kNoChoice;
-    CBaseWidget* layer = g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr;
-    MoveUnder(CSelectLevelWindow::GetInstance(), layer);
-    MoveUnder(CSelectPackWindow::GetInstance(), layer);
+    BringSelectionWindowsToScene();
     FillLevelCaption(*this);
 }
 
@@ -75,18 +59,7 @@ void CMahjongWinWindow::OnHidden()
         g_SceneMahjong->RestartLevel();
 }
 
-void CMahjongWinWindow::ShowLevelList()
-{
-    if (!g_SceneMahjong)
-        return;
-    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
-    levels->SetPack(g_SceneMahjong->GetPack() - 1);
-    levels->SetCurrentLevel(g_SceneMahjong->GetLevel());
-    levels->SetShowInstantly(false);
-    levels->SetInGame(true);
-    levels->BringToFront();
-    levels->Show();
-}
+void CMahjongWinWindow::ShowLevelList() { ShowSceneLevelList(); }
 
 CNormalWinWindow* CNormalWinWindow::GetInstance() { return GetShellWindow<CNormalWinWindow>(g_NormalWinWindow); }
 

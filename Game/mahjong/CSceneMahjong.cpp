@@ -4,6 +4,7 @@
 
 #include "CNormalGoalsWindow.h"
 #include "CNormalWinWindow.h"
+#include "CPauseWindow.h"
 #include "CRelaxedGoalsWindow.h"
 #include "CRelaxedWinWindow.h"
 #include "MahjongScore.h"
@@ -13,6 +14,7 @@
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/LevelStarting.h"
@@ -65,14 +67,6 @@ bool CheatsOn()
     return cheats;
 }
 
-void ClickTo(CBaseWidget* widget, std::function<void()> action)
-{
-    if (auto* button = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(widget))
-        button->SetCallback([action = std::move(action)](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
-            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
-                action();
-        });
-}
 } // namespace
 
 CBaseWidget* CSceneMahjong::Create()
@@ -162,6 +156,8 @@ void CSceneMahjong::Init()
         m_Overlay->SetCatchTouch(true);
     m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
     m_TutorialText = m_TutorialPanel ? FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text") : nullptr;
+    m_DarkenArrow = FindTagged(this, kDarkenArrowTag, true, "darken arrow");
+    m_ShuffleArrow = FindTagged(this, kShuffleArrowTag, true, "shuffle arrow");
 
     CActionQueue* fade = CActionQueue::Create();
     if (m_Overlay)
@@ -178,7 +174,7 @@ void CSceneMahjong::Init()
     AddChild(fade);
 
     m_PauseButton = FindTagged(this, kPauseButtonTag, true, "pause button");
-    ClickTo(m_PauseButton, [this] { ShowPause(); });
+    OnClickOf(m_PauseButton, [this] { ShowPause(); });
     m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
     m_EffectsLayer = FindTagged(this, kEffectsLayerTag, true, "effects layer");
     m_PauseLayer = FindTagged(this, kPauseLayerTag, true, "pause layer");
@@ -199,10 +195,10 @@ void CSceneMahjong::Init()
         m_ShuffleChargeBar->SetVisible(false);
     if (m_ShuffleButton)
         m_ShuffleButton->SetVisible(true);
-    ClickTo(m_ShuffleButton, [this] { OnShuffleButton(); });
+    OnClickOf(m_ShuffleButton, [this] { OnShuffleButton(); });
     m_ShuffleCharge = m_ShuffleNeed = kShuffleNeed;
     m_DarkenButton = FindTagged(this, kDarkenButtonTag, true, "darken button");
-    ClickTo(m_DarkenButton, [this] { ToggleDarken(); });
+    OnClickOf(m_DarkenButton, [this] { ToggleDarken(); });
     // Last: the windows' own tags must not be taken for the scene's.
     // The selection windows come over this scene from the win windows; an earlier scene may still hold them.
     for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
@@ -215,6 +211,7 @@ void CSceneMahjong::Init()
         window->Init();
         MoveUnder(window, m_WindowsLayer ? m_WindowsLayer : this);
     }
+    MoveUnder(CPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
     SetGameLevelStart([](int pack, int level) {
         if (g_SceneMahjong)
             g_SceneMahjong->StartChosenLevel(pack, level);
@@ -233,7 +230,12 @@ void CSceneMahjong::OnRenderChange(RenderChangeType change)
     CBaseWidget::OnRenderChange(change);
 }
 
-void CSceneMahjong::OnFocusChange(FocusChangeType change) { CBaseWidget::OnFocusChange(change); }
+void CSceneMahjong::OnFocusChange(FocusChangeType change)
+{
+    CBaseWidget::OnFocusChange(change);
+    if (change == FocusChangeType_Deactivated)
+        ShowPause();
+}
 
 void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
 {
@@ -380,6 +382,9 @@ void CSceneMahjong::UpdateFreeStates(bool darken, bool quiet)
         if (!quiet)
             tile->SetShadowed(!free && shade);
     }
+    // Only this pass's free states count: a lesson must start on tiles the player can take.
+    if (!quiet && IsTutorialLevel())
+        m_Tutorial.CheckTriggers();
     m_PanMaxX = maxX - minX;
     m_PanMinX = -m_PanMaxX;
     m_PanMaxY = maxY - minY;
@@ -444,6 +449,9 @@ void CSceneMahjong::SwapTileSet()
     if (m_HintMarker)
         m_HintMarker->SetTileSet(m_TileSet);
     UpdateFreeStates(m_DarkenBlocked, false);
+    // A lesson's hold on the tiles outlasts the new faces.
+    if (IsTutorialRunning() && m_Tutorial.GetStep() < CTutorialHelper::kFreePlay)
+        m_Tutorial.ShowStep(m_Tutorial.GetStep());
     CTilesAnimator::GetInstance().FlyIn(m_Tiles, nullptr);
 }
 
@@ -505,13 +513,84 @@ void CSceneMahjong::ToggleDarken()
 {
     m_DarkenBlocked = !m_DarkenBlocked;
     UpdateFreeStates(true, false);
+    if (IsTutorialRunning() && m_Tutorial.GetStep() == CTutorialHelper::kDarken)
+        m_Tutorial.Advance();
 }
 
-// The pause window is added to the scene's layers by its own part.
-void CSceneMahjong::ShowPause() {}
+void CSceneMahjong::ShowPause()
+{
+    CPauseWindow* pause = CPauseWindow::GetInstance();
+    if (pause->IsShown())
+        return;
+    pause->BringToFront();
+    pause->SetLayer(kPauseWindowLayer);
+    if (CBaseWidget* parent = pause->GetParent())
+        parent->SortChildrenByLayer(pause);
+    pause->Show();
+}
+
+// Above the windows: a modal window (the win, a dead end) must not freeze a fade half-way.
+void CSceneMahjong::RunOverWindows(CActionQueue* queue)
+{
+    (m_EffectsLayer ? m_EffectsLayer : static_cast<CBaseWidget*>(this))->AddChild(queue);
+}
+
+bool CSceneMahjong::IsTutorialRunning() const { return m_Tutorial.IsActive() && IsTutorialLevel(); }
+
+void CSceneMahjong::StartTutorial()
+{
+    if (m_TutorialPanel)
+    {
+        CActionQueue* queue = CActionQueue::Create();
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, m_TutorialPanel, 0, -1.0f));
+        RunOverWindows(queue);
+    }
+    m_Tutorial.Start();
+}
+
+void CSceneMahjong::EnableButtons(bool darken, bool shuffle)
+{
+    if (m_DarkenButton)
+        m_DarkenButton->SetDisabled(!darken);
+    if (m_ShuffleButton)
+        m_ShuffleButton->SetDisabled(!shuffle);
+}
+
+void CSceneMahjong::FadeArrow(CBaseWidget* arrow, bool shown)
+{
+    if (!arrow)
+        return;
+    CActionQueue* queue = CActionQueue::Create();
+    if (shown)
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, arrow, 0, -1.0f));
+    else
+        queue->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, arrow, 0, -1.0f));
+    RunOverWindows(queue);
+}
+
+void CSceneMahjong::ShowDarkenArrow(bool shown) { FadeArrow(m_DarkenArrow, shown); }
+
+void CSceneMahjong::ShowShuffleArrow(bool shown) { FadeArrow(m_ShuffleArrow, shown); }
+
+void CSceneMahjong::HideTutorialPanel() { FadeArrow(m_TutorialPanel, false); }
+
+CTextWidget* CSceneMahjong::GetTutorialText() const { return dynamic_cast<CTextWidget*>(m_TutorialText); }
+
+void CSceneMahjong::SetTutorialText(const std::wstring& text)
+{
+    if (CTextWidget* label = GetTutorialText())
+        label->SetText(text);
+}
 
 void CSceneMahjong::ShowGoals()
 {
+    if (IsTutorialLevel())
+    {
+        CConfirmWindow* offer = CConfirmWindow::GetInstance();
+        offer->Setup(1, [this] { StartTutorial(); }, nullptr);
+        offer->SetTextKeys("dialog_tutorial_title", "dialog_tutorial_text");
+        ShowOverScene(offer);
+    }
     if (m_Relaxed)
         ShowOverScene(CRelaxedGoalsWindow::GetInstance());
     else
@@ -568,11 +647,17 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
     return QEL::veltrum::ui::ReturnCodes_None;
 }
 
-// Esc, the pause window and the other developer keys join with the play.
 ReturnCodes CSceneMahjong::OnKeyUp(int key)
 {
     const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
-    if (handled != QEL::veltrum::ui::ReturnCodes_None || !CheatsOn())
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    if (key == kEscapeKey)
+    {
+        ShowPause();
+        return QEL::veltrum::ui::ReturnCodes_None;
+    }
+    if (!CheatsOn())
         return handled;
     if (key == kWinKey)
     {

@@ -7,6 +7,7 @@
 #include "CGameTile.h"
 #include "CHintMarker.h"
 #include "CPathBuilder.h"
+#include "CTutorialHelper.h"
 #include "MahjongBoard.h"
 #include "MahjongLevelFile.h"
 
@@ -18,6 +19,7 @@
 
 namespace QEL::veltrum::ui
 {
+class CActionQueue;
 class CButtonWidget;
 class CImageWidget;
 class CTextWidget;
@@ -41,6 +43,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kShuffleFrameTag = 204;
     static constexpr int kChargeBarTag = 205;
     static constexpr int kTutorialPanelTag = 206;
+    static constexpr int kDarkenArrowTag = 210;
+    static constexpr int kShuffleArrowTag = 211;
     static constexpr int kTextChildTag = 1;
     static constexpr int kTilesContainerTag = 300;
     static constexpr int kWindowsLayerTag = 301;
@@ -53,6 +57,9 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     // Developer keys (with `cheats` on): U wins the level with three stars, S shuffles for free.
     static constexpr int kWinKey = 85;
     static constexpr int kShuffleKey = 83;
+    static constexpr int kEscapeKey = 27;
+    static constexpr int kPauseWindowLayer = 999999;
+    static constexpr float kTutorialFade = 0.35f;
     static constexpr const char* kFinalComics = "xml/comics/final.xml";
     // How far the pointer moves from the press before an enlarged board follows it.
     static constexpr float kDragThreshold = 30.0f;
@@ -135,6 +142,19 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void StartChosenLevel(int pack, int level);
     // A blocked tile's click.
     void ShakeTile(CGameTile* tile);
+    // The pause window over the game, unless it is shown already (Esc, the pause button, focus lost).
+    void ShowPause();
+    // The accepted offer: the panel fades in and the lessons begin.
+    void StartTutorial();
+    // The tutorial runs on this level (the first of the first pack).
+    bool IsTutorialRunning() const;
+    CTutorialHelper& GetTutorial() { return m_Tutorial; }
+    // The lessons' hold on the buttons: a disabled button shows its disabled look and ignores clicks.
+    void EnableButtons(bool darken, bool shuffle);
+    void ShowDarkenArrow(bool shown);
+    void ShowShuffleArrow(bool shown);
+    void HideTutorialPanel();
+    void SetTutorialText(const std::wstring& text);
     void ToggleDarken();
     // The steps against the targets, with the counter picture of the stars a win would earn now.
     void UpdateStepCounter();
@@ -170,6 +190,12 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void SetHintDelay(float seconds) { m_HintDelay = seconds; }
     QEL::veltrum::ui::CBaseWidget* GetWindowsLayer() const { return m_WindowsLayer; }
     QEL::veltrum::ui::CBaseWidget* GetShuffleButton() const { return m_ShuffleButton; }
+    QEL::veltrum::ui::CBaseWidget* GetDarkenButton() const { return m_DarkenButton; }
+    QEL::veltrum::ui::CBaseWidget* GetPauseButton() const { return m_PauseButton; }
+    QEL::veltrum::ui::CBaseWidget* GetTutorialPanel() const { return m_TutorialPanel; }
+    QEL::veltrum::ui::CTextWidget* GetTutorialText() const;
+    QEL::veltrum::ui::CBaseWidget* GetDarkenArrow() const { return m_DarkenArrow; }
+    QEL::veltrum::ui::CBaseWidget* GetShuffleArrow() const { return m_ShuffleArrow; }
     QEL::veltrum::ui::CBaseWidget* GetShuffleChargeBar() const { return m_ShuffleChargeBar; }
     QEL::veltrum::ui::CTextWidget* GetStepCounterText() const { return m_StepCounterText; }
     QEL::veltrum::ui::CBaseWidget* GetStepCounterImage() const { return m_StepCounterImage; }
@@ -187,9 +213,12 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void TakeScreenSize();
     // The tiles in play at their places at once (a level loaded again on a scene that has shown its tiles).
     void ShowTilesInPlace();
-    void ShowPause();
     void OnShuffleButton();
     void ShowGoals();
+    // An arrow fades in or out over kTutorialFade seconds.
+    void FadeArrow(QEL::veltrum::ui::CBaseWidget* arrow, bool shown);
+    bool IsTutorialLevel() const { return m_Pack == 1 && m_Level == 1; }
+    void RunOverWindows(QEL::veltrum::ui::CActionQueue* queue);
     // The dead-end dialog of those texts, whose only button (and Esc) runs the reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
     void HideHint();
@@ -203,8 +232,11 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     bool m_Replaced = false;
     bool m_Finished = false;
     QEL::Vector m_LayoutCentre;
+    CTutorialHelper m_Tutorial{*this};
     QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_TutorialText = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_DarkenArrow = nullptr;
+    QEL::veltrum::ui::CBaseWidget* m_ShuffleArrow = nullptr;
     bool m_Relaxed = false;
     bool m_DarkenBlocked = true;
     bool m_ShuffleRunning = false;

@@ -112,7 +112,31 @@ void CSceneMahjong::RemovePair(CGameTile* first, CGameTile* second)
     }
     CTilesAnimator::GetInstance().FlyOutPair(first, second);
     m_Selected = -1;
-    UpdateFreeStates(true, false);
+    if (!IsTutorialRunning())
+    {
+        UpdateFreeStates(true, false);
+        return;
+    }
+    switch (m_Tutorial.GetStep())
+    {
+    case CTutorialHelper::kFirstPair:
+    case CTutorialHelper::kSecondPair:
+        // The next lesson sets the free tiles itself.
+        m_Tutorial.Advance();
+        break;
+    case CTutorialHelper::kFlowers:
+    case CTutorialHelper::kSeasons:
+    case CTutorialHelper::kGold:
+    case CTutorialHelper::kEnd:
+        // Once more after the lesson's end: back in free play the board may call for the next lesson.
+        UpdateFreeStates(true, false);
+        m_Tutorial.Advance();
+        UpdateFreeStates(true, false);
+        break;
+    default:
+        UpdateFreeStates(true, false);
+        break;
+    }
 }
 
 void CSceneMahjong::DecideAfterRemoval(bool forceWin)
@@ -122,6 +146,9 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
     const bool won = CheckWin();
     if (!won && !forceWin)
     {
+        // The lessons block tiles and hold the shuffle's charge for their own step: no dead end until they end.
+        if (IsTutorialRunning() && m_Tutorial.HoldsDeadEnds())
+            return;
         CPathBuilder& builder = CPathBuilder::GetInstance();
         const std::vector<DealTile> tiles = MakeDealTiles();
         if (builder.FindPair(tiles).first >= 0)
@@ -257,7 +284,12 @@ void CSceneMahjong::RebuildDeal(bool keepSuits)
     }
 }
 
-void CSceneMahjong::OnShuffleButton() { Shuffle(); }
+void CSceneMahjong::OnShuffleButton()
+{
+    Shuffle();
+    if (IsTutorialRunning() && m_Tutorial.GetStep() == CTutorialHelper::kShuffle)
+        m_Tutorial.Advance();
+}
 
 void CSceneMahjong::Shuffle()
 {

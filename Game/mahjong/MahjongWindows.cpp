@@ -2,9 +2,12 @@
 
 #include "CSceneMahjong.h"
 
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/CSelectionWindow.h"
 #include "shell/windows/ShellWindows.h"
 
+#include "CButtonWidget.h"
 #include "CGameApplication.h"
 #include "CLocalization.h"
 #include "CTextWidget.h"
@@ -72,4 +75,33 @@ void HideIfShown(CWindowWidget* window)
 {
     if (window && window->IsShown())
         window->Hide();
+}
+
+void BringSelectionWindowsToScene()
+{
+    CBaseWidget* layer = g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr;
+    MoveUnder(CSelectLevelWindow::GetInstance(), layer);
+    MoveUnder(CSelectPackWindow::GetInstance(), layer);
+}
+
+void ShowSceneLevelList()
+{
+    if (!g_SceneMahjong)
+        return;
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    levels->SetPack(g_SceneMahjong->GetPack() - 1);
+    levels->SetCurrentLevel(g_SceneMahjong->GetLevel());
+    levels->SetShowInstantly(false);
+    levels->SetInGame(true);
+    levels->BringToFront();
+    levels->Show();
+}
+
+void OnClickOf(CBaseWidget* widget, std::function<void()> action)
+{
+    if (auto* button = dynamic_cast<QEL::veltrum::ui::CButtonWidget*>(widget))
+        button->SetCallback([action = std::move(action)](CBaseWidget*, QEL::veltrum::ui::CButtonWidget_EventType type) {
+            if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
+                action();
+        });
 }

@@ -2,6 +2,7 @@
 // What the mahjong scene's goal and win windows share: their templates filled from the running scene, and the
 // way each is put over the scene.
 
+#include <functional>
 #include <string>
 
 namespace QEL::veltrum::ui
@@ -21,5 +22,12 @@ void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
 void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
 // Hidden when shown: a hide of a window that is not shown would still end in its hidden hook.
 void HideIfShown(QEL::veltrum::ui::CWindowWidget* window);
+// The level and pack selection windows under the running scene's windows layer, so that the level list and its
+// back button work inside the game.
+void BringSelectionWindowsToScene();
+// The level selection of the running scene's pack, on the page of its level, over the game.
+void ShowSceneLevelList();
+// The action runs on each click of the widget when it is a button.
+void OnClickOf(QEL::veltrum::ui::CBaseWidget* widget, std::function<void()> action);
 // Takes a window off its holder and adds it to that one, unless it already lies there.
 void MoveUnder(QEL::veltrum::ui::CBaseWidget* window, QEL::veltrum::ui::CBaseWidget* holder);

@@ -259,9 +259,17 @@ e2e_open_first_mahjong_level() {
   e2e_click 494 -330
   E2E_TILES=$(grep -c "<object " Resources/xml/levels/1/1.xml)
   e2e_wait_log 30 "Mahjong level 1-1: $E2E_TILES tiles" "level 1 of pack 1 did not open with its $E2E_TILES tiles"
-  # The goals window opens once the overlay has faded.
+  # The goals window opens once the overlay has faded, over the first level's tutorial offer.
   e2e_settle
+  E2E_TUTORIAL_OFFER=1
 }
 
-# Closes a mahjong level's goals window by its play button.
-e2e_close_mahjong_goals() { e2e_click_and_wait 0 170 "the goals window's play button"; }
+# Closes a mahjong level's goals window by its play button; on the first level, the tutorial offer behind it is
+# declined (its no button) unless E2E_KEEP_TUTORIAL_OFFER is set.
+e2e_close_mahjong_goals() {
+  e2e_click_and_wait 0 170 "the goals window's play button"
+  if [ -n "${E2E_TUTORIAL_OFFER:-}" ]; then
+    E2E_TUTORIAL_OFFER=
+    [ -n "${E2E_KEEP_TUTORIAL_OFFER:-}" ] || e2e_click_and_wait 250 120 "the tutorial offer's no button"
+  fi
+}

@@ -7,6 +7,7 @@
 
 #include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CConfirmWindow.h"
 
 #include "CScenesManager.h"
 #include "CWidgetPool.h"
@@ -31,6 +32,17 @@ CSceneMahjong* MahjongScreenTest::OpenEmptyScene(const std::string& screenFile)
 }
 
 CSceneMahjong* MahjongScreenTest::OpenLevel(int pack, int level, bool relaxed)
+{
+    CSceneMahjong* scene = OpenLevelWithOffer(pack, level, relaxed);
+    if (CConfirmWindow* offer = CConfirmWindow::GetInstance(); offer->IsShown())
+    {
+        offer->Hide();
+        RunFor(0.4);
+    }
+    return scene;
+}
+
+CSceneMahjong* MahjongScreenTest::OpenLevelWithOffer(int pack, int level, bool relaxed)
 {
     auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
     scene->LoadLevel(pack, level, relaxed);

@@ -16,8 +16,10 @@ class MahjongScreenTest : public ShellScreenTest
     // A current profile with that tile set.
     void UseTileSet(int tileSet);
     // A new scene with the level loaded, made current; the overlay's fade has run, so the tiles stand in place, and
-    // the goals window that follows it is closed.
+    // the goals window that follows it is closed, and so is the tutorial's offer on the first level (declined).
     CSceneMahjong* OpenLevel(int pack, int level, bool relaxed = false);
+    // The same with the tutorial's offer left open (on the first level).
+    CSceneMahjong* OpenLevelWithOffer(int pack, int level, bool relaxed = false);
     // Lets the overlay's fade run and closes the goals window that follows it (modal, it holds the scene's input
     // and the walk of what comes after it); it is gone after another 0.4 s.
     void CloseGoals();

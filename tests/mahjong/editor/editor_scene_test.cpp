@@ -5,6 +5,7 @@
 #include "mahjong/editor/CChooseMarkWindow.h"
 #include "mahjong/editor/CChooseTileWindow.h"
 #include "shell/GameHooks.h"
+#include "shell/windows/CConfirmWindow.h"
 
 #include "support/TestNames.h"
 
@@ -359,9 +360,10 @@ class EditorFromPlay : public EditorScreenTest
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(1, 1, false);
         g_MainScenesManager->SetScene(scene);
-        // The goals window opens after the overlay's fade and, modal, would take the key.
+        // The goals window and the tutorial's offer open after the overlay's fade and, modal, would take the key.
         RunFor(0.5);
         CNormalGoalsWindow::GetInstance()->Hide();
+        CConfirmWindow::GetInstance()->Hide();
         RunFor(0.4);
         return scene;
     }
