@@ -3,6 +3,7 @@
 // selection loads it. The counters give the frame's batches and the tiles drawn. The second benchmark times the
 // same board's frames while ten pairs fly off with their particle trails (the most the emitter pool allows).
 
+#include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CSceneMahjong.h"
 #include "mahjong/CTilesAnimator.h"
 #include "shell/GameHooks.h"
@@ -10,6 +11,7 @@
 
 #include "CGameApplication.h"
 #include "CRender.h"
+#include "CEmmiterWidget.h"
 #include "CRenderState.h"
 #include "CScenesManager.h"
 
@@ -113,6 +115,8 @@ int ReadyEmitters()
 bool LaunchTenPairs(BoardBench& bench)
 {
     const std::vector<CGameTile*>& tiles = bench.Scene().GetTiles();
+    // The goals window, modal, would hold the board (and its emitters) still beneath it.
+    CNormalGoalsWindow::GetInstance()->Hide();
     for (int frame = 0; frame < 600 && ReadyEmitters() < CTilesAnimator::kEmitterCount; ++frame)
         bench.Frame();
     for (size_t i = 0; i < 20; ++i)
@@ -156,8 +160,12 @@ void BM_MahjongBoardFrameTenTrails(benchmark::State& state)
         ++frame;
     }
     state.counters["batches"] = bench.Render().GetFrameBatchCount();
-    state.PauseTiming();
-    // The flights land; the board is whole again for whatever runs next.
+    int particles = 0;
+    for (QEL::veltrum::ui::CBaseWidget* child : bench.Scene().GetTilesContainer()->GetChildren())
+        if (auto* emitter = dynamic_cast<QEL::veltrum::particles::CEmmiterWidget*>(child))
+            particles += emitter->GetLiveCount();
+    state.counters["particles"] = particles;
+    // Past the timed loop: the flights land and the board is whole again for whatever runs next.
     for (int i = 0; i < 60; ++i)
         bench.Frame();
     for (CGameTile* tile : bench.Scene().GetTiles())
@@ -167,7 +175,6 @@ void BM_MahjongBoardFrameTenTrails(benchmark::State& state)
             tile->SetVisible(true);
             tile->SetPosition(tile->GetHomePosition());
         }
-    state.ResumeTiming();
 }
 BENCHMARK(BM_MahjongBoardFrameTenTrails)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -403,6 +403,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, PairFlightTable,
                              return qeltest::CaseName(info.index, info.param.name);
                          });
 
+TEST_F(TilesAnimatorTest, TheTrailsSparkleAlongTheFlightAndStopWhenItEnds)
+{
+    // A gold pair stays: the level goes on (a win window would hold the board still beneath it).
+    MahjongLevel level = RowOfTiles({0, 0, 0, 0});
+    level.tiles[2].type = level.tiles[3].type = CBaseTile::kGoldType;
+    CSceneMahjong* scene = Open(level);
+    const auto live = [scene] {
+        int count = 0;
+        for (QEL::veltrum::ui::CBaseWidget* child : scene->GetTilesContainer()->GetChildren())
+            if (auto* emitter = dynamic_cast<QEL::veltrum::particles::CEmmiterWidget*>(child))
+                count += emitter->GetLiveCount();
+        return count;
+    };
+    EXPECT_EQ(live(), 0);
+    scene->SelectTile(scene->GetTiles()[0]);
+    scene->SelectTile(scene->GetTiles()[1]);
+    RunFor(0.3);
+    EXPECT_GT(live(), 10);
+    RunFor(2.0);
+    EXPECT_EQ(live(), 0) << "the trails stopped with the flight";
+}
+
 TEST_F(TilesAnimatorTest, TenPairsTrailParticlesAndTheEleventhFliesWithout)
 {
     // Three rows of eight free tiles.
