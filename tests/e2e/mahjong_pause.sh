@@ -19,7 +19,9 @@ e2e_shot pause_2_window
 e2e_click_and_wait 0 232 "the pause window's main menu button"
 e2e_shot pause_3_confirm
 e2e_click -250 120
-wait_for 20 test "$(grep -c "Scene title" log.txt || true)" -gt "$titles" || e2e_fail "the title did not come back"
+# Counted again at each try: the title's scene line comes a second time.
+title_back() { [ "$(grep -c "Scene title" log.txt || true)" -gt "$titles" ]; }
+wait_for 20 title_back || e2e_fail "the title did not come back"
 e2e_settle
 e2e_shot pause_4_title
 echo "Esc paused the level and its main menu button led back to the title."
