@@ -2,6 +2,8 @@
 
 #include "CSceneMahjong.h"
 
+#include "shell/windows/ShellWindows.h"
+
 #include "CActionQueue.h"
 #include "CCallbackAction.h"
 #include "CEmmiterWidget.h"
@@ -110,14 +112,7 @@ void CTilesAnimator::DestroyInstance()
     if (!g_TilesAnimator)
         return;
     for (EmitterSlot& slot : g_TilesAnimator->m_Emitters)
-    {
-        if (!slot.emitter)
-            continue;
-        if (CBaseWidget* parent = slot.emitter->GetParent())
-            parent->RemoveChild(slot.emitter);
-        slot.emitter->SetPersistent(false);
-        slot.emitter->Destroy();
-    }
+        DestroyPersistent(slot.emitter);
     g_TilesAnimator.reset();
 }
 

@@ -32,10 +32,22 @@ void DestroyShellWindows()
         *slot = nullptr;
         if (!window)
             continue;
-        DetachFromParent(window);
-        window->SetPersistent(false);
-        window->Destroy();
+        DestroyPersistent(window);
     }
+}
+
+void DestroyPersistent(CBaseWidget* widget)
+{
+    if (!widget)
+        return;
+    DetachFromParent(widget);
+    widget->SetPersistent(false);
+    // A persistent widget that went down with its scene left the pool there (its owner's to delete): back in,
+    // so that the flush deletes it with its children.
+    QEL::veltrum::ui::CWidgetPool& pool = QEL::veltrum::ui::CWidgetPool::GetInstance();
+    if (!pool.IsLive(widget) && !pool.IsQueued(widget))
+        pool.Add(widget);
+    widget->Destroy();
 }
 
 void DetachFromParent(CBaseWidget* window)

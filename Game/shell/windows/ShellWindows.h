@@ -16,6 +16,9 @@ class CWindowWidget;
 void RememberShellWindow(QEL::veltrum::ui::CWindowWidget** slot);
 // Detaches and destroys every remembered window and empties its pointer; the widget pool deletes them.
 void DestroyShellWindows();
+// A persistent widget (a window, an emitter kept across scenes) made deletable, detached and destroyed; the
+// widget pool deletes it at its next flush, also when a scene it lay in has gone before.
+void DestroyPersistent(QEL::veltrum::ui::CBaseWidget* widget);
 // Takes a window that has finished hiding off whatever holds it (a scene, another window), if anything does.
 void DetachFromParent(QEL::veltrum::ui::CBaseWidget* window);
 
