@@ -1,6 +1,7 @@
 #include "MahjongScreen.h"
 
 #include "mahjong/CPauseWindow.h"
+#include "mahjong/CTilesAnimator.h"
 
 #include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -8,11 +9,14 @@
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/ShellWindows.h"
 
 #include "support/TestNames.h"
 
 #include "CPlayersManager.h"
+#include "CEmmiterWidget.h"
 #include "CScenesManager.h"
+#include "CWidgetPool.h"
 
 #include <gtest/gtest.h>
 
@@ -240,5 +244,27 @@ TEST_F(PauseWindowTest, ThePauseWindowPicture)
     ClickPauseButton(CPauseWindow::kLeaveToTitleButton);
     RunFor(0.3);
     ASSERT_TRUE(Screenshot("mahjong_pause_leave_dialog"));
+}
+
+TEST_F(PauseWindowTest, ThePauseWindowAndTheEmittersLeftInAGoneSceneAreStillDeletedAtTheEnd)
+{
+    CSceneMahjong* scene = Open();
+    bool windowDeleted = false, emitterDeleted = false;
+    Pause()->SetDestroyCallback([&windowDeleted] { windowDeleted = true; });
+    auto* emitter = CTilesAnimator::GetInstance().TakeEmitter();
+    ASSERT_NE(emitter, nullptr);
+    CTilesAnimator::GetInstance().ReleaseEmitter(emitter);
+    emitter->SetDestroyCallback([&emitterDeleted] { emitterDeleted = true; });
+    // The title takes over: the window in the pause layer and the emitters in the tiles container go down with
+    // the scene, which only detaches them.
+    scene->GoToTitle();
+    RunFor(0.6);
+    ASSERT_NE(g_SceneMahjong, scene);
+    EXPECT_FALSE(windowDeleted);
+    DestroyShellWindows();
+    CTilesAnimator::DestroyInstance();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+    EXPECT_TRUE(windowDeleted);
+    EXPECT_TRUE(emitterDeleted);
 }
 } // namespace
