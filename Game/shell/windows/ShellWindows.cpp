@@ -34,6 +34,10 @@ void DestroyShellWindows()
             continue;
         DetachFromParent(window);
         window->SetPersistent(false);
+        // A destroyed scene that listed the window only detached it, and the pool forgot it then.
+        QEL::veltrum::ui::CWidgetPool& pool = QEL::veltrum::ui::CWidgetPool::GetInstance();
+        if (!pool.IsLive(window) && !pool.IsQueued(window))
+            pool.Add(window);
         window->Destroy();
     }
 }
