@@ -11,6 +11,9 @@
 #                design unit is a pixel
 #   E2E_PREPARE  a function run in the game folder after it is assembled (e2e_replace_file may be used there)
 
+# How many times longer every wait is (a game built with the sanitizers is slower).
+E2E_PATIENCE=${QEL_E2E_PATIENCE:-1}
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -n "${E2E_FOLDER:-}" ] && [ -f "$E2E_FOLDER/console.txt" ]; then
@@ -20,10 +23,10 @@ e2e_fail() {
   exit 1
 }
 
-# Polls a command every 50 ms until it succeeds or the seconds have passed.
+# Polls a command every 50 ms until it succeeds or the seconds (times E2E_PATIENCE) have passed.
 wait_for() {
   local seconds=$1; shift
-  local tries=$((seconds * 20))
+  local tries=$((seconds * 20 * E2E_PATIENCE))
   for ((i = 0; i < tries; i++)); do
     if "$@" > /dev/null 2>&1; then return 0; fi
     sleep 0.05
@@ -112,7 +115,7 @@ e2e_start() {
   ./game > console.txt 2>&1 &
   E2E_PID=$!
   trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
-  E2E_WINDOW=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
+  E2E_WINDOW=$(timeout $((30 * E2E_PATIENCE)) xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
   [ -n "$E2E_WINDOW" ] || e2e_fail "no game window appeared"
   e2e_wait_log 30 "Starting load game code!" "the engine did not load"
   e2e_measure_window
@@ -172,7 +175,7 @@ e2e_shot() {
 # Waits for the game to end by itself and checks its exit code.
 e2e_expect_exit() {
   local expected=$1 code=0
-  timeout 20 tail --pid="$E2E_PID" -f /dev/null || e2e_fail "the game did not end"
+  timeout $((20 * E2E_PATIENCE)) tail --pid="$E2E_PID" -f /dev/null || e2e_fail "the game did not end"
   wait "$E2E_PID" || code=$?
   trap - EXIT
   [ "$code" -eq "$expected" ] || e2e_fail "the game ended with $code, expected $expected"
