@@ -1,11 +1,10 @@
-// One frame of 10,000 textured quads through the renderer, as the application draws it (visible-area mask,
-// clip, the quads, present): the engine's own CPU time on the recording device, and the whole frame on the GL
+// One frame of 10,000 textured quads through the renderer, as the application draws it (visible-area clip, the
+// quads, present): the engine's own CPU time on the recording device, and the whole frame on the GL
 // device in a hidden window (headless with SDL_VIDEODRIVER=offscreen).
 #include "CGameApplication.h"
 #include "CMesh.h"
 #include "CRender.h"
 #include "CTexture.h"
-#include "CTransform.h"
 
 #include "gfx/OffscreenWindow.h"
 #include "gfx/RecordingDevice.h"
@@ -60,17 +59,14 @@ std::vector<QEL::CMesh> MakeQuads()
     return quads;
 }
 
-void DrawFrame(QEL::CGameApplication& application, QEL::CTexture& texture, std::vector<QEL::CMesh>& quads,
-               QEL::CMesh& viewMask)
+void DrawFrame(QEL::CGameApplication& application, QEL::CTexture& texture, std::vector<QEL::CMesh>& quads)
 {
     QEL::CRender& render = application.GetRender();
     render.BeginScene();
-    render.BeginStencilMask();
-    viewMask.DrawRect(QEL::CTransform(), application.GetSystemInfo().GetScreenSize());
-    render.BeginStencilClip();
+    render.BeginVisibleArea(application.GetSystemInfo().GetScreenSize());
     for (QEL::CMesh& quad : quads)
         render.DrawMesh(&texture, &quad);
-    render.EndStencilClip();
+    render.EndVisibleArea();
     render.Present();
 }
 
@@ -103,10 +99,8 @@ void EngineFrameOnRecordingDevice(benchmark::State& state)
     application->GetTextureManager().Init();
     QEL::CTexture texture = MakeTexture(application->GetRender());
     std::vector<QEL::CMesh> quads = MakeQuads();
-    QEL::CMesh viewMask;
-    viewMask.CreateQuad();
     for (auto _ : state)
-        DrawFrame(*application, texture, quads, viewMask);
+        DrawFrame(*application, texture, quads);
     state.counters["batches"] = application->GetRender().GetFrameBatchCount();
     application->GetRender().ReleaseDevice();
     g_GameApplication = nullptr;
@@ -131,13 +125,11 @@ void WholeFrameOnGL(benchmark::State& state)
     application->GetTextureManager().Init();
     QEL::CTexture texture = MakeTexture(application->GetRender());
     std::vector<QEL::CMesh> quads = MakeQuads();
-    QEL::CMesh viewMask;
-    viewMask.CreateQuad();
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
     for (auto _ : state)
     {
-        DrawFrame(*application, texture, quads, viewMask);
+        DrawFrame(*application, texture, quads);
         // With 1, waits for the finished picture, so the frame is measured to its last pixel.
         if (state.range(0) != 0)
             application->GetRender().GetDevice()->ReadBackBuffer(&pixels, &width, &height);

@@ -71,14 +71,7 @@ class ShellBench
     ~ShellBench()
     {
         DestroyShellWindows();
-        if (g_ScenesManager && g_ScenesManager->GetRoot())
-        {
-            g_ScenesManager->SetScene(nullptr);
-            if (g_ScenesManager->GetRoot())
-                g_ScenesManager->GetRoot()->Destroy();
-        }
-        delete g_ScenesManager;
-        g_MainScenesManager = nullptr;
+        EndGameScenes();
         QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
         application.GetRender().ReleaseDevice();
         g_GameApplication = nullptr;

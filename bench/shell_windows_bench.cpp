@@ -53,14 +53,7 @@ class TrophiesBench
     {
         DestroyShellWindows();
         // The scene manager outlives no application: a second run of the benchmark builds its own.
-        if (g_ScenesManager && g_ScenesManager->GetRoot())
-        {
-            g_ScenesManager->SetScene(nullptr);
-            if (g_ScenesManager->GetRoot())
-                g_ScenesManager->GetRoot()->Destroy();
-        }
-        delete g_ScenesManager;
-        g_MainScenesManager = nullptr;
+        EndGameScenes();
         QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
         m_Application.GetResourceManager().ReleaseUnused();
         m_Application.GetSoundManager().Shutdown();

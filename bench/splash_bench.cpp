@@ -42,13 +42,7 @@ void EndScenes()
 {
     LoaderThread::StopAndWait();
     DestroyShellWindows();
-    if (g_ScenesManager && g_ScenesManager->GetRoot())
-    {
-        g_ScenesManager->SetScene(nullptr);
-        g_ScenesManager->GetRoot()->Destroy();
-    }
-    delete g_ScenesManager;
-    g_MainScenesManager = nullptr;
+    EndGameScenes();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
 }
 

@@ -220,7 +220,6 @@ class CGameApplication
     CTextureAtlases m_TextureAtlases;
     CResourcesMap m_ResourcesMap;
     CResourceManager m_ResourceManager;
-    CMesh m_ViewMaskMesh;
     double m_DrawAccumulator = 0.0;
     float m_DrawDue = 0.0f;
     int m_DebugIndex = -1;

@@ -60,11 +60,16 @@ class CRender
     // A line as a quad of twice the thickness, in the normal blend mode, untextured.
     void DrawLine(float thickness, float x1, float y1, float x2, float y2, const Color& color);
 
-    // The visible-area mask: after BeginStencilMask the next draws mark the stencil and show nothing; after
-    // BeginStencilClip later draws appear only where the mask was drawn; EndStencilClip ends both.
+    // A stencil mask (a list view's box): after BeginStencilMask the next draws mark the stencil and show nothing;
+    // after BeginStencilClip later draws appear only where the mask was drawn; EndStencilClip ends both.
     void BeginStencilMask();
     void BeginStencilClip();
     void EndStencilClip();
+    // The frame's visible area (design units, centred on the origin): when it leaves part of the back buffer
+    // out, later draws are clipped to it by the scissor rectangle until EndVisibleArea; a stencil mask inside
+    // it keeps working.
+    void BeginVisibleArea(const Vector& size);
+    void EndVisibleArea();
 
     // A video frame of width x height pixels R, G, B (3 bytes) or R, G, B, A (4 bytes) into the holder's
     // texture, made on first use (and again when the frame size changes).
@@ -132,6 +137,7 @@ class CRender
     int m_BlendMode = 3;
     int m_RenderMode = -1;
     bool m_TextureWrap = false;
+    bool m_VisibleAreaClip = false;
 
     int m_BatchVertices = 0;
     int m_BatchIndices = 0;

@@ -86,6 +86,18 @@ void OnGameInit()
     manager.SwitchScene(startScene);
 }
 
+void EndGameScenes()
+{
+    if (g_ScenesManager && g_ScenesManager->GetRoot())
+    {
+        g_ScenesManager->SetScene(nullptr);
+        if (g_ScenesManager->GetRoot())
+            g_ScenesManager->GetRoot()->Destroy();
+    }
+    delete g_ScenesManager;
+    g_MainScenesManager = nullptr;
+}
+
 void OnGameUpdate()
 {
     if (!g_MainScenesManager || !g_GameApplication)

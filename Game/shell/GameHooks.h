@@ -27,6 +27,9 @@ inline constexpr const char* kOverlayFont = "text";
 // The scene manager, its scenes by name, the root with the overlay, the cursor, the type registry, then the
 // scene named by `start_scene`.
 void OnGameInit();
+// Ends what OnGameInit made: the scene, the root tree and the scene manager (for a program that builds one
+// application after another, as tests and benchmarks do).
+void EndGameScenes();
 void OnGameUpdate();
 void OnGameRender(QEL::CRenderState& state);
 void OnGamePostRender();

@@ -55,7 +55,8 @@ class IDevice
     virtual Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                                      IndexBufferPtr* buffer) = 0;
 
-    // Clears the current viewport, whatever the colour write and stencil masks say.
+    // Clears the current viewport (within the scissor rectangle while the scissor test is on), whatever the colour
+    // write and stencil masks say.
     virtual Result Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
@@ -71,6 +72,10 @@ class IDevice
     virtual const Matrix& GetTransform(TransformState state) const = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
     virtual const Viewport& GetViewport() const = 0;
+    // Where draws and clears may write while RenderState::ScissorTestEnable is on; the whole back buffer after
+    // create and reset.
+    virtual Result SetScissorRect(const Rect& rect) = 0;
+    virtual const Rect& GetScissorRect() const = 0;
     // Null draws the stage as opaque white (times the vertex colour with the usual modulate stage).
     virtual Result SetTexture(uint32_t stage, const TexturePtr& texture) = 0;
     virtual Result SetFVF(uint32_t fvf) = 0;
@@ -91,6 +96,8 @@ class IDevice
                                         uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
 
     // The back buffer's pixels as 0xAARRGGBB values, row by row from the top. False when the device has none.
+    // Drawing straight into the window, this reads the window's back buffer, which keeps the presented picture
+    // where the platform keeps it (the offscreen driver's surface, Mesa's software X11 path).
     virtual bool ReadBackBuffer(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) = 0;
     // The last failure of the device, for the caller's log.
     virtual const std::string& LastError() const = 0;
@@ -118,6 +125,7 @@ struct DeviceStates
     std::array<uint32_t, static_cast<size_t>(TextureStageState::Count)> stage0{};
     Matrix world, view, projection;
     Viewport viewport;
+    Rect scissor;
     TexturePtr texture;
     uint32_t fvf = 0;
     VertexBufferPtr stream;
@@ -153,6 +161,8 @@ class DeviceBase : public IDevice
     const Matrix& GetTransform(TransformState state) const override;
     Result SetViewport(const Viewport& viewport) override;
     const Viewport& GetViewport() const override { return m_States.viewport; }
+    Result SetScissorRect(const Rect& rect) override;
+    const Rect& GetScissorRect() const override { return m_States.scissor; }
     Result SetTexture(uint32_t stage, const TexturePtr& texture) override;
     Result SetFVF(uint32_t fvf) override;
     Result SetStreamSource(uint32_t stream, const VertexBufferPtr& buffer, uint32_t offset,

@@ -48,6 +48,7 @@ void DeviceStates::SetDefaults(uint32_t backBufferWidth, uint32_t backBufferHeig
     MatrixIdentity(&view);
     MatrixIdentity(&projection);
     viewport = Viewport{0, 0, backBufferWidth, backBufferHeight, 0.0f, 1.0f};
+    scissor = Rect{0, 0, int32_t(backBufferWidth), int32_t(backBufferHeight)};
     texture.reset();
     fvf = 0;
     stream.reset();
@@ -171,6 +172,15 @@ Result DeviceBase::SetViewport(const Viewport& viewport)
         viewport.y + viewport.height > m_Parameters.backBufferHeight)
         return Fail(Result::InvalidCall, "SetViewport: outside the back buffer");
     m_States.viewport = viewport;
+    return Result::Ok;
+}
+
+Result DeviceBase::SetScissorRect(const Rect& rect)
+{
+    if (rect.left < 0 || rect.top < 0 || rect.left > rect.right || rect.top > rect.bottom ||
+        uint32_t(rect.right) > m_Parameters.backBufferWidth || uint32_t(rect.bottom) > m_Parameters.backBufferHeight)
+        return Fail(Result::InvalidCall, "SetScissorRect: outside the back buffer");
+    m_States.scissor = rect;
     return Result::Ok;
 }
 

@@ -4,8 +4,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,7 +37,9 @@ void main()
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// The fixed-function stages emulated: texture stage operations and the alpha test. Used only where a draw's states
+// ask for them, since a branch and a discard per pixel cost a software rasteriser dearly.
+const char* const kStagesFragmentShader = R"(#version 330 core
 in vec4 v_Diffuse;
 in vec2 v_TexCoord;
 uniform sampler2D u_Texture;
@@ -75,6 +81,21 @@ void main()
         discard;
     o_Color = color;
 }
+)";
+
+// The stage the renderer always draws with, texture x vertex colour, and the same without a texture.
+const char* const kTexturedFragmentShader = R"(#version 330 core
+in vec4 v_Diffuse;
+in vec2 v_TexCoord;
+uniform sampler2D u_Texture;
+out vec4 o_Color;
+void main() { o_Color = texture(u_Texture, v_TexCoord) * v_Diffuse; }
+)";
+
+const char* const kColouredFragmentShader = R"(#version 330 core
+in vec4 v_Diffuse;
+out vec4 o_Color;
+void main() { o_Color = v_Diffuse; }
 )";
 
 // Put before the sources of an image's own shaders (ShaderProgram.h).
@@ -179,6 +200,114 @@ GLint ToGLFilter(uint32_t filter) { return filter == FilterPoint || filter == Fi
 
 uint32_t Render(const DeviceStates& states, RenderState state) { return states.render[static_cast<size_t>(state)]; }
 
+uint32_t Stage(const DeviceStates& states, TextureStageState state) { return states.stage0[static_cast<size_t>(state)]; }
+
+// Texture x vertex colour in both colour and alpha (the current colour of stage 0 is the vertex colour).
+bool IsPlainModulate(const DeviceStates& s)
+{
+    const auto modulates = [&](TextureStageState op, TextureStageState first, TextureStageState second) {
+        const uint32_t other = Stage(s, second);
+        return Stage(s, op) == TopModulate && Stage(s, first) == TaTexture && (other == TaDiffuse || other == TaCurrent);
+    };
+    return modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2) &&
+           modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2);
+}
+
+// True when the alpha test discards nothing that would change the target. "Greater than 0" only drops fragments
+// whose alpha is 0 in the 8-bit target; blended by their own alpha, with the destination kept whole, these leave
+// the colour as it was, and with no stencil and no depth writes they touch nothing else.
+bool AlphaTestChangesNothing(const DeviceStates& s)
+{
+    if (Render(s, RenderState::AlphaTestEnable) == 0 || Render(s, RenderState::AlphaFunc) == CmpAlways)
+        return true;
+    if (Render(s, RenderState::AlphaFunc) != CmpGreater || (Render(s, RenderState::AlphaRef) & 0xFF) != 0)
+        return false;
+    const uint32_t destination = Render(s, RenderState::DestBlend);
+    const bool keepsDestination = Render(s, RenderState::AlphaBlendEnable) != 0 &&
+                                  Render(s, RenderState::BlendOp) == BlendOpAdd &&
+                                  Render(s, RenderState::SrcBlend) == BlendSrcAlpha &&
+                                  (destination == BlendInvSrcAlpha || destination == BlendOne);
+    const bool writesDepth = Render(s, RenderState::ZEnable) != 0 && Render(s, RenderState::ZWriteEnable) != 0;
+    return keepsDestination && Render(s, RenderState::StencilEnable) == 0 && !writesDepth;
+}
+
+enum ProgramKind : size_t
+{
+    ProgramStages,
+    ProgramTextured,
+    ProgramColoured,
+    ProgramKindCount,
+};
+
+// A clear or a draw of a frame as it was asked for, with the states and the bytes it reads, so that the next
+// frame can be compared with it and the device can carry it out later.
+struct DrawCommand
+{
+    bool clear = false;
+    uint32_t clearFlags = 0;
+    uint32_t clearColor = 0;
+    float clearZ = 0.0f;
+    uint32_t clearStencil = 0;
+    DeviceStates states;
+    uint64_t textureRevision = 0;
+    std::map<std::string, Matrix> programMatrices;
+    PrimitiveType type = PrimitiveType::TriangleList;
+    int baseVertex = 0; // of the first vertex in `vertices`
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+};
+
+bool SameMatrix(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
+
+bool SameStates(const DeviceStates& a, const DeviceStates& b)
+{
+    const auto sameViewport = [](const Viewport& x, const Viewport& y) {
+        return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height && x.minZ == y.minZ &&
+               x.maxZ == y.maxZ;
+    };
+    const auto sameRect = [](const Rect& x, const Rect& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return a.render == b.render && a.sampler == b.sampler && a.stage0 == b.stage0 && SameMatrix(a.world, b.world) &&
+           SameMatrix(a.view, b.view) && SameMatrix(a.projection, b.projection) &&
+           sameViewport(a.viewport, b.viewport) && sameRect(a.scissor, b.scissor) && a.texture == b.texture &&
+           a.fvf == b.fvf && a.streamStride == b.streamStride && a.program == b.program;
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b)
+{
+    if (a.clear != b.clear || !SameStates(a.states, b.states) || a.textureRevision != b.textureRevision)
+        return false;
+    if (a.clear)
+        return a.clearFlags == b.clearFlags && a.clearColor == b.clearColor && a.clearZ == b.clearZ &&
+               a.clearStencil == b.clearStencil;
+    const auto sameMatrices = [](const std::map<std::string, Matrix>& x, const std::map<std::string, Matrix>& y) {
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+                   return p.first == q.first && SameMatrix(p.second, q.second);
+               });
+    };
+    return a.type == b.type && a.baseVertex == b.baseVertex && a.vertices == b.vertices && a.indices == b.indices &&
+           sameMatrices(a.programMatrices, b.programMatrices);
+}
+
+// A still frame (the same clears and draws as the frame on screen) is not drawn again, but the window gets a
+// whole frame at least this often, in case the display lost what it showed.
+constexpr int kStillFramesBetweenRefreshes = 30;
+
+// One of the device's own programs with its uniform locations (-1 where the program has none).
+struct FixedProgram
+{
+    GLuint name = 0;
+    GLint transform = -1;
+    GLint halfPixel = -1;
+    GLint hasTexture = -1;
+    GLint colorStage = -1;
+    GLint alphaStage = -1;
+    GLint alphaTest = -1;
+    GLint alphaFunc = -1;
+    GLint alphaRef = -1;
+};
+
 class GLDevice : public DeviceBase
 {
   public:
@@ -193,8 +322,11 @@ class GLDevice : public DeviceBase
     {
         MakeCurrent();
         DeletePendingReleases();
-        glDeleteProgram(m_Program);
+        for (const FixedProgram& program : m_Programs)
+            glDeleteProgram(program.name);
         glDeleteVertexArrays(1, &m_VertexArray);
+        glDeleteBuffers(1, &m_StreamBuffer);
+        glDeleteBuffers(1, &m_IndexBuffer);
         glDeleteSamplers(1, &m_Sampler);
         DeleteBackBuffer();
         SDL_GL_MakeCurrent(m_Parameters.deviceWindow, nullptr);
@@ -203,12 +335,19 @@ class GLDevice : public DeviceBase
 
     bool Start()
     {
-        m_Program = BuildProgram(kVertexShader, kFragmentShader);
-        if (m_Program == 0)
-            return false;
+        const char* const fragmentSources[ProgramKindCount] = {kStagesFragmentShader, kTexturedFragmentShader,
+                                                                kColouredFragmentShader};
+        for (size_t kind = 0; kind < ProgramKindCount; ++kind)
+        {
+            m_Programs[kind].name = BuildProgram(kVertexShader, fragmentSources[kind]);
+            if (m_Programs[kind].name == 0)
+                return false;
+            LookUpUniforms(m_Programs[kind]);
+        }
         glGenVertexArrays(1, &m_VertexArray);
         glGenSamplers(1, &m_Sampler);
-        LookUpUniforms();
+        glGenBuffers(1, &m_StreamBuffer);
+        glGenBuffers(1, &m_IndexBuffer);
         return CreateBackBuffer();
     }
 
@@ -222,6 +361,7 @@ class GLDevice : public DeviceBase
         m_Parameters = parameters;
         m_Parameters.deviceWindow = window;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
+        ForgetFrames();
         DeleteBackBuffer();
         return CreateBackBuffer() ? Result::Ok : Result::Fail;
     }
@@ -229,35 +369,63 @@ class GLDevice : public DeviceBase
     Result Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override
     {
         MakeCurrent();
+        if (!KeepTargetMatchingTheWindow())
+            return Fail(Result::Fail, m_LastError);
+        DrawCommand command;
+        command.clear = true;
+        command.clearFlags = flags;
+        command.clearColor = color;
+        command.clearZ = z;
+        command.clearStencil = stencil;
+        command.states = m_States;
+        Record(std::move(command));
+        return Result::Ok;
+    }
+
+    void ExecuteClear(const DrawCommand& command)
+    {
+        const uint32_t flags = command.clearFlags;
+        const uint32_t color = command.clearColor;
+        const DeviceStates& s = command.states;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        const Viewport& viewport = m_States.viewport;
+        const Viewport& viewport = s.viewport;
+        Rect area{int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
+                  int32_t(viewport.y + viewport.height)};
+        if (Render(s, RenderState::ScissorTestEnable) != 0)
+        {
+            const Rect& scissor = s.scissor;
+            area = Rect{std::max(area.left, scissor.left), std::max(area.top, scissor.top),
+                        std::min(area.right, scissor.right), std::min(area.bottom, scissor.bottom)};
+            if (area.right <= area.left || area.bottom <= area.top)
+                return;
+        }
         glEnable(GL_SCISSOR_TEST);
-        glScissor(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
-                  GLsizei(viewport.width), GLsizei(viewport.height));
+        SetGLScissor(area);
         GLbitfield mask = 0;
         if (flags & ClearTarget)
         {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            // A window surface with alpha stands in for a back buffer without: its alpha stays 1.
+            const float alpha = m_OpaqueAlpha ? 1.0f : float(color >> 24) / 255.0f;
             glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                         float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+                         float(color & 0xFF) / 255.0f, alpha);
             mask |= GL_COLOR_BUFFER_BIT;
         }
         if (flags & ClearZBuffer)
         {
             glDepthMask(GL_TRUE);
-            glClearDepth(std::clamp(z, 0.0f, 1.0f));
+            glClearDepth(std::clamp(command.clearZ, 0.0f, 1.0f));
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if (flags & ClearStencil)
         {
             glStencilMask(0xFF);
-            glClearStencil(GLint(stencil & 0xFF));
+            glClearStencil(GLint(command.clearStencil & 0xFF));
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         glClear(mask);
         glDisable(GL_SCISSOR_TEST);
         m_AppliedValid = false; // the masks changed behind the state cache
-        return Result::Ok;
     }
 
     Result BeginScene() override
@@ -267,6 +435,8 @@ class GLDevice : public DeviceBase
         m_InScene = true;
         MakeCurrent();
         DeletePendingReleases();
+        if (!KeepTargetMatchingTheWindow())
+            return Fail(Result::Fail, m_LastError);
         return Result::Ok;
     }
 
@@ -281,15 +451,36 @@ class GLDevice : public DeviceBase
     Result Present() override
     {
         MakeCurrent();
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &drawableWidth, &drawableHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const bool sameSize = GLsizei(m_Parameters.backBufferWidth) == drawableWidth &&
-                              GLsizei(m_Parameters.backBufferHeight) == drawableHeight;
-        glBlitFramebuffer(0, 0, GLint(m_Parameters.backBufferWidth), GLint(m_Parameters.backBufferHeight), 0, 0,
-                          drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        const bool still = m_Deferring && m_Frame.size() == m_Shown.size() &&
+                           m_StillFrames < kStillFramesBetweenRefreshes;
+        if (still)
+        {
+            // The window keeps showing the same picture: nothing to draw, nothing to swap.
+            ++m_StillFrames;
+            m_Frame.clear();
+            DeletePendingReleases();
+            return Result::Ok;
+        }
+        CatchUp();
+        m_Shown.swap(m_Frame);
+        m_Frame.clear();
+        m_Deferring = true;
+        m_StillFrames = 0;
+        if (m_Framebuffer != 0)
+        {
+            int drawableWidth = 0;
+            int drawableHeight = 0;
+            SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &drawableWidth, &drawableHeight);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            const bool sameSize = GLsizei(m_Parameters.backBufferWidth) == drawableWidth &&
+                                  GLsizei(m_Parameters.backBufferHeight) == drawableHeight;
+            // The blit writes through the scissor test like any other pixel operation.
+            glDisable(GL_SCISSOR_TEST);
+            m_AppliedValid = false;
+            glBlitFramebuffer(0, 0, GLint(m_Parameters.backBufferWidth), GLint(m_Parameters.backBufferHeight), 0, 0,
+                              drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_Parameters.deviceWindow);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         DeletePendingReleases();
@@ -305,14 +496,6 @@ class GLDevice : public DeviceBase
         if (valid != Result::Ok || primitiveCount == 0)
             return valid;
         MakeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        ApplyRenderStates();
-        if (m_States.program)
-            ApplyCustomProgram(*m_States.program);
-        else
-            ApplyProgram();
-        ApplyTexture();
-
         const uint32_t indexCount = primitiveCount * IndicesPerPrimitive(type);
         const auto* indices = reinterpret_cast<const uint16_t*>(m_States.indices->Data()) + startIndex;
         const auto [lowest, highest] = std::minmax_element(indices, indices + indexCount);
@@ -321,14 +504,73 @@ class GLDevice : public DeviceBase
         const uint32_t vertexEnd = m_States.streamOffset + uint32_t(baseVertex + *highest) * stride +
                                    FvfStride(m_States.fvf);
 
-        glBindVertexArray(m_VertexArray);
-        Upload(*m_States.stream, GL_ARRAY_BUFFER, vertexBegin, vertexEnd);
-        Upload(*m_States.indices, GL_ELEMENT_ARRAY_BUFFER, startIndex * 2, (startIndex + indexCount) * 2);
-        BindVertexFormat(stride);
-        glDrawElementsBaseVertex(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, GLsizei(indexCount),
-                                 GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2),
-                                 baseVertex);
+        DrawCommand command;
+        command.states = m_States;
+        // The command keeps no hold on the buffers: it carries the bytes it reads.
+        command.states.stream.reset();
+        command.states.indices.reset();
+        command.states.streamOffset = 0;
+        command.textureRevision = m_States.texture ? m_States.texture->Revision() : 0;
+        if (m_States.program)
+            command.programMatrices = m_States.program->Matrices();
+        command.type = type;
+        // Index i now picks vertex i - lowest of the copied range.
+        command.baseVertex = -int(*lowest);
+        command.vertices.assign(m_States.stream->Data() + vertexBegin, m_States.stream->Data() + vertexEnd);
+        command.indices.assign(indices, indices + indexCount);
+        Record(std::move(command));
         return Result::Ok;
+    }
+
+    void ExecuteDraw(const DrawCommand& command)
+    {
+        const DeviceStates& s = command.states;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        ApplyRenderStates(s);
+        if (s.program)
+            ApplyCustomProgram(s, *s.program, command.programMatrices);
+        else
+            ApplyProgram(s);
+        ApplyTexture(s);
+        glBindVertexArray(m_VertexArray);
+        Upload(command);
+        BindVertexFormat(s.fvf, s.streamStride != 0 ? s.streamStride : FvfStride(s.fvf));
+        glDrawElementsBaseVertex(command.type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES,
+                                 GLsizei(command.indices.size()), GL_UNSIGNED_SHORT, nullptr, command.baseVertex);
+    }
+
+    void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
+
+    // While a frame repeats the one on screen its commands wait; at the first difference the waiting ones and
+    // every later one are carried out.
+    void Record(DrawCommand command)
+    {
+        const size_t index = m_Frame.size();
+        m_Frame.push_back(std::move(command));
+        if (m_Deferring && index < m_Shown.size() && SameCommand(m_Frame[index], m_Shown[index]))
+            return;
+        if (m_Deferring)
+            CatchUp();
+        else
+            Execute(m_Frame[index]);
+    }
+
+    void CatchUp()
+    {
+        if (!m_Deferring)
+            return;
+        m_Deferring = false;
+        for (const DrawCommand& command : m_Frame)
+            Execute(command);
+    }
+
+    // The next frame is drawn whatever it holds.
+    void ForgetFrames()
+    {
+        CatchUp();
+        m_Shown.clear();
+        m_Frame.clear();
+        m_Deferring = true;
     }
 
     Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
@@ -360,6 +602,7 @@ class GLDevice : public DeviceBase
         if (pixels == nullptr || width == nullptr || height == nullptr)
             return false;
         MakeCurrent();
+        CatchUp();
         const uint32_t w = m_Parameters.backBufferWidth;
         const uint32_t h = m_Parameters.backBufferHeight;
         std::vector<uint32_t> bottomUp(size_t(w) * h);
@@ -464,22 +707,94 @@ class GLDevice : public DeviceBase
         return program;
     }
 
-    void LookUpUniforms()
+    static void LookUpUniforms(FixedProgram& program)
     {
-        m_UniformTransform = glGetUniformLocation(m_Program, "u_Transform");
-        m_UniformHalfPixel = glGetUniformLocation(m_Program, "u_HalfPixel");
-        m_UniformHasTexture = glGetUniformLocation(m_Program, "u_HasTexture");
-        m_UniformColorStage = glGetUniformLocation(m_Program, "u_ColorStage");
-        m_UniformAlphaStage = glGetUniformLocation(m_Program, "u_AlphaStage");
-        m_UniformAlphaTest = glGetUniformLocation(m_Program, "u_AlphaTest");
-        m_UniformAlphaFunc = glGetUniformLocation(m_Program, "u_AlphaFunc");
-        m_UniformAlphaRef = glGetUniformLocation(m_Program, "u_AlphaRef");
-        glUseProgram(m_Program);
-        glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
+        const GLuint name = program.name;
+        program.transform = glGetUniformLocation(name, "u_Transform");
+        program.halfPixel = glGetUniformLocation(name, "u_HalfPixel");
+        program.hasTexture = glGetUniformLocation(name, "u_HasTexture");
+        program.colorStage = glGetUniformLocation(name, "u_ColorStage");
+        program.alphaStage = glGetUniformLocation(name, "u_AlphaStage");
+        program.alphaTest = glGetUniformLocation(name, "u_AlphaTest");
+        program.alphaFunc = glGetUniformLocation(name, "u_AlphaFunc");
+        program.alphaRef = glGetUniformLocation(name, "u_AlphaRef");
+        glUseProgram(name);
+        glUniform1i(glGetUniformLocation(name, "u_Texture"), 0);
+    }
+
+    // A window resized without a reset no longer matches the back buffer: from then on the device draws into one
+    // of its own. False when that cannot be made.
+    bool KeepTargetMatchingTheWindow()
+    {
+        if (m_Framebuffer != 0 || WindowMatchesBackBuffer())
+            return true;
+        m_OpaqueAlpha = false;
+        return CreateOwnBackBuffer();
+    }
+
+    // The window's drawable has the back buffer's size.
+    bool WindowMatchesBackBuffer() const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(m_Parameters.deviceWindow, &width, &height);
+        return uint32_t(width) == m_Parameters.backBufferWidth && uint32_t(height) == m_Parameters.backBufferHeight;
+    }
+
+    // The window's own buffers serve as the back buffer when they have its size, 8-bit colour channels (alpha
+    // where the format has it) and the depth and stencil asked for.
+    bool WindowServesAsBackBuffer()
+    {
+        if (!WindowMatchesBackBuffer())
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const auto bits = [](GLenum attachment, GLenum size) {
+            GLint value = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+            return value;
+        };
+        const GLint red = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+        const GLint green = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+        const GLint blue = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+        const GLint alpha = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+        glGetError(); // a surface without one of the attachments answers with an error, read as 0 bits
+        if (red != 8 || green != 8 || blue != 8)
+            return false;
+        const bool wantsAlpha = m_Parameters.backBufferFormat == Format::A8R8G8B8;
+        if ((wantsAlpha && alpha != 8) || (alpha != 0 && alpha != 8))
+            return false;
+        if (m_Parameters.enableAutoDepthStencil)
+        {
+            const GLint depth = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+            const GLint stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+            glGetError();
+            if (depth < 24 || stencil != 8)
+                return false;
+        }
+        m_OpaqueAlpha = !wantsAlpha && alpha != 0;
+        return true;
+    }
+
+    void SetGLScissor(const Rect& rect) const
+    {
+        glScissor(GLint(rect.left), GLint(int32_t(m_Parameters.backBufferHeight) - rect.bottom),
+                  GLsizei(rect.right - rect.left), GLsizei(rect.bottom - rect.top));
     }
 
     bool CreateBackBuffer()
     {
+        m_OpaqueAlpha = false;
+        if (WindowServesAsBackBuffer())
+        {
+            m_AppliedValid = false;
+            return true;
+        }
+        return CreateOwnBackBuffer();
+    }
+
+    bool CreateOwnBackBuffer()
+    {
+        DeleteBackBuffer();
         const GLsizei w = GLsizei(m_Parameters.backBufferWidth);
         const GLsizei h = GLsizei(m_Parameters.backBufferHeight);
         // A back buffer without alpha reads destination alpha as 1, as the X8R8G8B8 format does.
@@ -512,15 +827,18 @@ class GLDevice : public DeviceBase
         m_Framebuffer = m_ColorBuffer = m_DepthStencilBuffer = 0;
     }
 
-    void ApplyRenderStates()
+    void ApplyRenderStates(const DeviceStates& s)
     {
-        const Viewport& viewport = m_States.viewport;
+        const Viewport& viewport = s.viewport;
         glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
                    GLsizei(viewport.width), GLsizei(viewport.height));
         glDepthRange(viewport.minZ, viewport.maxZ);
-        if (m_AppliedValid && m_AppliedRender == m_States.render)
+        const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0;
+        if (scissorTest)
+            SetGLScissor(s.scissor);
+        if (m_AppliedValid && m_AppliedRender == s.render)
             return;
-        const DeviceStates& s = m_States;
+        scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
         const bool depthTest = Render(s, RenderState::ZEnable) != 0;
         depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
         glDepthFunc(ToGLCompare(Render(s, RenderState::ZFunc)));
@@ -540,7 +858,7 @@ class GLDevice : public DeviceBase
 
         const uint32_t write = Render(s, RenderState::ColorWriteEnable);
         glColorMask((write & ColorWriteRed) != 0, (write & ColorWriteGreen) != 0, (write & ColorWriteBlue) != 0,
-                    (write & ColorWriteAlpha) != 0);
+                    (write & ColorWriteAlpha) != 0 && !m_OpaqueAlpha);
 
         // The picture is not mirrored between the two frames, so clockwise on screen is clockwise for GL too.
         const uint32_t cull = Render(s, RenderState::CullMode);
@@ -552,46 +870,56 @@ class GLDevice : public DeviceBase
             glFrontFace(GL_CCW);
             glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
         }
-        m_AppliedRender = m_States.render;
+        m_AppliedRender = s.render;
         m_AppliedValid = true;
     }
 
-    void ApplyProgram()
+    static ProgramKind ChooseProgram(const DeviceStates& s)
     {
-        const DeviceStates& s = m_States;
-        glUseProgram(m_Program);
+        if (!IsPlainModulate(s) || !AlphaTestChangesNothing(s))
+            return ProgramStages;
+        return s.texture ? ProgramTextured : ProgramColoured;
+    }
+
+    void ApplyProgram(const DeviceStates& s)
+    {
+        const ProgramKind kind = ChooseProgram(s);
+        const FixedProgram& program = m_Programs[kind];
+        glUseProgram(program.name);
         Matrix transform;
         MatrixMultiply(&transform, &s.world, &s.view);
         MatrixMultiply(&transform, &transform, &s.projection);
-        glUniformMatrix4fv(m_UniformTransform, 1, GL_FALSE, &transform.m[0][0]);
-        glUniform2f(m_UniformHalfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
-        glUniform1i(m_UniformHasTexture, s.texture ? 1 : 0);
+        glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
+        glUniform2f(program.halfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
+        if (kind != ProgramStages)
+            return;
+        glUniform1i(program.hasTexture, s.texture ? 1 : 0);
         const auto& stage = s.stage0;
-        glUniform3i(m_UniformColorStage, GLint(stage[size_t(TextureStageState::ColorOp)]),
+        glUniform3i(program.colorStage, GLint(stage[size_t(TextureStageState::ColorOp)]),
                     GLint(stage[size_t(TextureStageState::ColorArg1)]), GLint(stage[size_t(TextureStageState::ColorArg2)]));
-        glUniform3i(m_UniformAlphaStage, GLint(stage[size_t(TextureStageState::AlphaOp)]),
+        glUniform3i(program.alphaStage, GLint(stage[size_t(TextureStageState::AlphaOp)]),
                     GLint(stage[size_t(TextureStageState::AlphaArg1)]), GLint(stage[size_t(TextureStageState::AlphaArg2)]));
-        glUniform1i(m_UniformAlphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
-        glUniform1i(m_UniformAlphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
-        glUniform1i(m_UniformAlphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
+        glUniform1i(program.alphaTest, Render(s, RenderState::AlphaTestEnable) != 0 ? 1 : 0);
+        glUniform1i(program.alphaFunc, GLint(Render(s, RenderState::AlphaFunc)));
+        glUniform1i(program.alphaRef, GLint(Render(s, RenderState::AlphaRef) & 0xFF));
     }
 
-    void ApplyCustomProgram(ShaderProgram& program)
+    void ApplyCustomProgram(const DeviceStates& s, ShaderProgram& program, const std::map<std::string, Matrix>& matrices)
     {
         const GLuint name = program.Gpu().name;
         glUseProgram(name);
-        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(m_States.viewport.width),
-                    -1.0f / float(m_States.viewport.height));
-        for (const auto& [constant, matrix] : program.Matrices())
+        glUniform2f(glGetUniformLocation(name, "u_HalfPixel"), 1.0f / float(s.viewport.width),
+                    -1.0f / float(s.viewport.height));
+        for (const auto& [constant, matrix] : matrices)
             glUniformMatrix4fv(glGetUniformLocation(name, constant.c_str()), 1, GL_FALSE, &matrix.m[0][0]);
         for (const std::string& sampler : program.Samplers())
             glUniform1i(glGetUniformLocation(name, sampler.c_str()), 0);
     }
 
-    void ApplyTexture()
+    void ApplyTexture(const DeviceStates& s)
     {
         glActiveTexture(GL_TEXTURE0);
-        Texture* texture = m_States.texture.get();
+        Texture* texture = s.texture.get();
         if (texture == nullptr)
         {
             glBindTexture(GL_TEXTURE_2D, 0);
@@ -623,7 +951,7 @@ class GLDevice : public DeviceBase
             gpu.width = texture->Width();
             gpu.height = texture->Height();
         }
-        const auto& sampler = m_States.sampler[0];
+        const auto& sampler = s.sampler[0];
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, ToGLAddress(sampler[size_t(SamplerState::AddressV)]));
         glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, ToGLFilter(sampler[size_t(SamplerState::MinFilter)]));
@@ -631,41 +959,20 @@ class GLDevice : public DeviceBase
         glBindSampler(0, m_Sampler);
     }
 
-    // Uploads what the draw reads of a buffer, once per change of its contents.
-    void Upload(Buffer& buffer, GLenum target, uint32_t begin, uint32_t end)
+    // Gives a draw's vertices and indices their own storage: the range the draw reads, nothing more.
+    void Upload(const DrawCommand& draw)
     {
-        GpuObject& gpu = buffer.Gpu();
-        if (gpu.owner != m_Id)
-            gpu = GpuObject{m_Id, 0, 0, 0, 0};
-        if (gpu.name == 0)
-            glGenBuffers(1, &gpu.name);
-        glBindBuffer(target, gpu.name);
-        if (gpu.uploadedRevision != buffer.Revision())
-        {
-            // A new generation of contents: orphan the old storage so that the driver need not wait for it.
-            glBufferData(target, GLsizeiptr(buffer.Length()), nullptr, GL_STREAM_DRAW);
-            gpu.uploadedRevision = buffer.Revision();
-            buffer.uploadedBegin = buffer.uploadedEnd = 0;
-        }
-        if (begin >= buffer.uploadedBegin && end <= buffer.uploadedEnd)
-            return;
-        glBufferSubData(target, GLintptr(begin), GLsizeiptr(end - begin), buffer.Data() + begin);
-        if (buffer.uploadedEnd >= begin && end >= buffer.uploadedBegin && buffer.uploadedEnd > buffer.uploadedBegin)
-        {
-            buffer.uploadedBegin = std::min(buffer.uploadedBegin, begin);
-            buffer.uploadedEnd = std::max(buffer.uploadedEnd, end);
-        }
-        else
-        {
-            buffer.uploadedBegin = begin;
-            buffer.uploadedEnd = end;
-        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_StreamBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.vertices.size()), draw.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(draw.indices.size() * 2), draw.indices.data(),
+                     GL_STREAM_DRAW);
     }
 
-    void BindVertexFormat(uint32_t stride)
+    // The vertices of a draw lie from the start of the bound array buffer.
+    void BindVertexFormat(uint32_t fvf, uint32_t stride)
     {
-        const uint32_t fvf = m_States.fvf;
-        uintptr_t offset = m_States.streamOffset;
+        uintptr_t offset = 0;
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
         offset += 12;
@@ -697,20 +1004,22 @@ class GLDevice : public DeviceBase
     SDL_GLContext m_Context;
     uint64_t m_Id;
     std::shared_ptr<PendingReleases> m_Pending;
-    GLuint m_Program = 0;
+    std::array<FixedProgram, ProgramKindCount> m_Programs{};
     GLuint m_VertexArray = 0;
     GLuint m_Sampler = 0;
+    GLuint m_StreamBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    // The commands of the frame being drawn and of the frame on screen.
+    std::vector<DrawCommand> m_Frame;
+    std::vector<DrawCommand> m_Shown;
+    // The current frame's commands wait as long as they repeat the frame on screen.
+    bool m_Deferring = true;
+    int m_StillFrames = 0;
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;
-    GLint m_UniformTransform = -1;
-    GLint m_UniformHalfPixel = -1;
-    GLint m_UniformHasTexture = -1;
-    GLint m_UniformColorStage = -1;
-    GLint m_UniformAlphaStage = -1;
-    GLint m_UniformAlphaTest = -1;
-    GLint m_UniformAlphaFunc = -1;
-    GLint m_UniformAlphaRef = -1;
+    // Drawing into a window surface with alpha for a back buffer without: alpha writes stay off.
+    bool m_OpaqueAlpha = false;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
     bool m_AppliedValid = false;
 };
@@ -774,4 +1083,14 @@ class GLGraphicsSystem : public IGraphicsSystem
 } // namespace
 
 std::unique_ptr<IGraphicsSystem> CreateGLGraphicsSystem() { return std::make_unique<GLGraphicsSystem>(); }
+
+void RequestWindowSurface()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 } // namespace platform::gfx

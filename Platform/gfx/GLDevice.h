@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL backend: a 3.3 core context on the caller's SDL window (which must have been created with
-// SDL_WINDOW_OPENGL), drawing into a back buffer of its own (colour, 24-bit depth, 8-bit stencil) that Present
-// scales into the window. Swap interval 0. The device reproduces the drawing rules listed in Device.h: half a
+// SDL_WINDOW_OPENGL), drawing straight into the window when its surface has the back buffer's size, 8-bit colour,
+// 24-bit depth and 8-bit stencil; otherwise into a back buffer of its own that Present scales into the window. Swap interval 0. The device reproduces the drawing rules listed in Device.h: half a
 // pixel shift for integer pixel centres, 0xAARRGGBB vertex colours, B, G, R, A texture memory, the alpha test as
 // a discard, depth 0 to 1.
 
@@ -12,4 +12,7 @@
 namespace platform::gfx
 {
 std::unique_ptr<IGraphicsSystem> CreateGLGraphicsSystem();
+// Asks SDL for the window surface the device draws into without a back buffer of its own (8-bit colour, depth and
+// stencil). Call before creating a window with SDL_WINDOW_OPENGL.
+void RequestWindowSurface();
 } // namespace platform::gfx

@@ -1,10 +1,12 @@
 #include "gfx/OffscreenWindow.h"
 
+#include "gfx/GLDevice.h"
+
 #include <SDL.h>
 
 namespace platform::gfx
 {
-OffscreenWindow::OffscreenWindow(int width, int height)
+OffscreenWindow::OffscreenWindow(int width, int height, bool shown)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
@@ -12,8 +14,9 @@ OffscreenWindow::OffscreenWindow(int width, int height)
         return;
     }
     m_VideoStarted = true;
+    RequestWindowSurface();
     m_Window = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                SDL_WINDOW_OPENGL | (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (m_Window == nullptr)
         m_Error = SDL_GetError();
 }

@@ -11,7 +11,8 @@ namespace platform::gfx
 class OffscreenWindow
 {
   public:
-    OffscreenWindow(int width, int height);
+    // Shown, the window is mapped as the game's is, for measures where the display's copy counts.
+    OffscreenWindow(int width, int height, bool shown = false);
     ~OffscreenWindow();
     OffscreenWindow(const OffscreenWindow&) = delete;
     OffscreenWindow& operator=(const OffscreenWindow&) = delete;

@@ -82,7 +82,6 @@ Result Buffer::Unlock()
         return Result::InvalidCall;
     m_Locked = false;
     ++m_Revision;
-    uploadedBegin = uploadedEnd = 0;
     return Result::Ok;
 }
 

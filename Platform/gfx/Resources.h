@@ -93,9 +93,6 @@ class Buffer
     const uint8_t* Data() const { return m_Bytes.data(); }
     uint64_t Revision() const { return m_Revision; }
     GpuObject& Gpu() { return m_Gpu; }
-    // The byte range already uploaded for the current revision.
-    uint32_t uploadedBegin = 0;
-    uint32_t uploadedEnd = 0;
 
   private:
     std::vector<uint8_t> m_Bytes;

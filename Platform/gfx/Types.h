@@ -125,6 +125,7 @@ enum class RenderState
     DiffuseMaterialSource,
     MultisampleAntialias,
     AntialiasedLineEnable,
+    ScissorTestEnable,
     Count,
 };
 
@@ -271,8 +272,9 @@ struct DisplayMode
     Format format = Format::X8R8G8B8;
 };
 
-// What the device presents into. The device draws into its own back buffer of this size and scales it to the
-// window's drawable on Present, as a windowed swap chain does.
+// What the device presents into. The device draws straight into the window when the window's drawable has this
+// size and the buffers asked for; otherwise into its own back buffer of this size, scaled to the window's
+// drawable on Present, as a windowed swap chain does.
 struct PresentParameters
 {
     uint32_t backBufferWidth = 0;
@@ -283,6 +285,15 @@ struct PresentParameters
     bool enableAutoDepthStencil = true;
     Format autoDepthStencilFormat = Format::D24S8;
     bool presentIntervalImmediate = true;
+};
+
+// A rectangle of back-buffer pixels: left and top inside, right and bottom just outside.
+struct Rect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
 };
 
 struct Viewport

@@ -75,11 +75,11 @@ e2e_begin() {
   exit $status
 }
 
-# In the game folder, replaces the file at a relative path of Resources with a copy of another: the linked folders
-# on its way become real folders of links, so the build's Resources stay untouched.
-e2e_replace_file() {
-  local relative=$1 source=$2 path=Resources part
-  IFS=/ read -ra parts <<< "$(dirname "$relative")"
+# In the game folder, makes a folder of Resources (a relative path) and the folders on its way real folders of
+# links, so that what the game writes there stays in the test's own folder and the build's Resources stay untouched.
+e2e_own_folder() {
+  local path=Resources part
+  IFS=/ read -ra parts <<< "$1"
   for part in "${parts[@]}"; do
     path="$path/$part"
     if [ -L "$path" ]; then
@@ -90,8 +90,13 @@ e2e_replace_file() {
       for entry in "$target"/*; do ln -s "$entry" "$path/$(basename "$entry")"; done
     fi
   done
-  rm -f "Resources/$relative"
-  cp "$source" "Resources/$relative"
+}
+
+# In the game folder, replaces the file at a relative path of Resources with a copy of another.
+e2e_replace_file() {
+  e2e_own_folder "$(dirname "$1")"
+  rm -f "Resources/$1"
+  cp "$2" "Resources/$1"
 }
 
 log_has() { grep -qF -- "$1" "$E2E_FOLDER/log.txt"; }

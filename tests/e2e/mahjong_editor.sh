@@ -6,6 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 E2E_CONFIG='<element id="cheats" type="bool" value="true"/>'
+# The editor writes the test level into the levels folder: this run's own, not the build's.
+editor_prepare() { e2e_own_folder xml/levels; }
+E2E_PREPARE=editor_prepare
 e2e_begin "$@"
 
 # Design units of the editor: the panel is centred at x -518, the grid's top-left corner is at (-360, -350) and a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <png.h>
 #include <fstream>
 
 namespace qeltest
@@ -45,5 +46,20 @@ void WriteText(const std::string& path, const std::string& text)
 {
     MakeParentFolder(path);
     std::ofstream(path, std::ios::binary) << text;
+}
+RgbaImage ReadPng(const std::string& path)
+{
+    RgbaImage image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return image;
+    png.format = PNG_FORMAT_RGBA;
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
+        return RgbaImage{};
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    return image;
 }
 } // namespace qeltest

@@ -32,17 +32,6 @@ namespace
 {
 constexpr int kLeftButton = 0;
 
-void EndScenes()
-{
-    if (g_ScenesManager && g_ScenesManager->GetRoot())
-    {
-        g_ScenesManager->SetScene(nullptr);
-        if (g_ScenesManager->GetRoot())
-            g_ScenesManager->GetRoot()->Destroy();
-    }
-    delete g_ScenesManager;
-    g_MainScenesManager = nullptr;
-}
 } // namespace
 
 ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight) { Start(desktopWidth, desktopHeight, false); }
@@ -56,7 +45,7 @@ platform::gfx::RecordingDevice* ShellScreenTest::Recorder() const
 
 void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording)
 {
-    EndScenes();
+    EndGameScenes();
     LoaderThread::Reset();
     g_GameApplication = &application;
     platform::window::SetFakeDesktop(desktopWidth, desktopHeight, 96.0f);
@@ -84,7 +73,9 @@ ShellScreenTest::~ShellScreenTest()
     LoaderThread::StopAndWait();
     LoaderThread::WaitUntilIdle();
     DestroyShellWindows();
-    EndScenes();
+    EndGameScenes();
+    // Ending the scenes runs their last callbacks, and a game scene may show a shell window in one of them.
+    DestroyShellWindows();
     // The playlist is made over one application's sound manager; the next test's application has its own.
     delete g_MusicPlaylist;
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();

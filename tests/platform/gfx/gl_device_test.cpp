@@ -3,7 +3,10 @@
 
 #include "support/TestShaders.h"
 
+#include <SDL.h>
+
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace gfxtest
@@ -177,6 +180,145 @@ TEST_F(GLDeviceFixture, StencilMaskLimitsLaterDrawsToTheMaskedArea)
             EXPECT_EQ(At(pixels, x, y), inside ? 0xFF00FF00u : 0xFF000000u) << x << ", " << y;
         }
     EXPECT_EQ(At(pixels, 20, 20), 0xFF0000FFu);
+}
+
+TEST_F(GLDeviceFixture, TheScissorRectangleLimitsDrawsAndClearsWhileTheTestIsOn)
+{
+    BeginFrame(0xFF000000);
+    ASSERT_EQ(m_Device->SetScissorRect(Rect{2, 3, 6, 5}), Result::Ok); // pixels x 2..5, y 3..4
+    m_Device->SetRenderState(RenderState::ScissorTestEnable, 1);
+    m_Batch->Add(-0.5f, -0.5f, float(kWidth) - 0.5f, float(kHeight) - 0.5f, 0xFF00FF00);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    ASSERT_EQ(m_Device->SetScissorRect(Rect{10, 10, 12, 11}), Result::Ok);
+    ASSERT_EQ(m_Device->Clear(ClearTarget, 0xFFFF0000, 0.0f, 0), Result::Ok);
+    m_Device->SetRenderState(RenderState::ScissorTestEnable, 0);
+    m_Batch->Add(19.5f, 19.5f, 21.5f, 21.5f, 0xFF0000FF); // with the test off, drawn anywhere
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    const Pixels pixels = EndFrame();
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            const bool drawn = x >= 2 && x <= 5 && y >= 3 && y <= 4;
+            const bool cleared = x >= 10 && x <= 11 && y == 10;
+            EXPECT_EQ(At(pixels, x, y), drawn ? 0xFF00FF00u : cleared ? 0xFFFF0000u : 0xFF000000u) << x << ", " << y;
+        }
+    EXPECT_EQ(At(pixels, 20, 20), 0xFF0000FFu);
+    EXPECT_EQ(m_Device->SetScissorRect(Rect{0, 0, int32_t(kWidth) + 1, 1}), Result::InvalidCall);
+}
+
+// The renderer's states (blending by source alpha, alpha test "greater than 0") draw with the plain texture x
+// colour program; a stencil test that changes nothing forces the staged program with its discard. Both must give
+// the same pixels, down to alphas that round to 0 or 1 in the target.
+TEST_F(GLDeviceFixture, ThePlainProgramDrawsWhatTheStagedProgramWithItsAlphaTestDraws)
+{
+    struct Blend
+    {
+        uint32_t source;
+        uint32_t destination;
+    };
+    const std::vector<uint32_t> texels = {0x00FFFFFF, 0x01FFFFFF, 0x02FF8040, 0x80FF8040, 0xFF20A0FF, 0x0180FF00};
+    for (const Blend blend : {Blend{BlendSrcAlpha, BlendInvSrcAlpha}, Blend{BlendSrcAlpha, BlendOne},
+                              Blend{BlendInvDestColor, BlendOne}, Blend{BlendDestColor, BlendOne}})
+    {
+        Pixels frames[2];
+        for (int staged = 0; staged < 2; ++staged)
+        {
+            const TexturePtr texture = MakeTexture(*m_Device, 6, 1, texels);
+            m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+            m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+            m_Device->SetRenderState(RenderState::SrcBlend, blend.source);
+            m_Device->SetRenderState(RenderState::DestBlend, blend.destination);
+            m_Device->SetRenderState(RenderState::AlphaTestEnable, 1);
+            m_Device->SetRenderState(RenderState::AlphaFunc, CmpGreater);
+            m_Device->SetRenderState(RenderState::AlphaRef, 0);
+            m_Device->SetRenderState(RenderState::StencilEnable, uint32_t(staged));
+            BeginFrame(0xFF406080);
+            // Vertex alphas of 255 and 128 over the six texels, in two rows.
+            m_Batch->Add(-0.5f, -0.5f, 5.5f, 0.5f, 0xFFFFFFFF);
+            m_Batch->Add(-0.5f, 0.5f, 5.5f, 1.5f, 0x80FFFFFF);
+            ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+            frames[staged] = EndFrame();
+        }
+        for (uint32_t y = 0; y < 2; ++y)
+            for (uint32_t x = 0; x < 6; ++x)
+                EXPECT_EQ(At(frames[0], x, y), At(frames[1], x, y))
+                    << "blend " << blend.source << "/" << blend.destination << " at " << x << ", " << y;
+    }
+}
+
+TEST_F(GLDeviceFixture, AWindowResizedBehindTheDeviceStillGetsWholeFrames)
+{
+    SDL_SetWindowSize(m_Window->Window(), int(kWidth) + 8, int(kHeight) + 6);
+    for (uint32_t background : {0xFF102030u, 0xFF405060u})
+    {
+        BeginFrame(background);
+        m_Batch->Add(1.5f, 2.5f, 5.5f, 4.5f, 0xFFFF0000);
+        ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+        const Pixels pixels = EndFrame();
+        EXPECT_EQ(At(pixels, 3, 3), 0xFFFF0000u);
+        EXPECT_EQ(At(pixels, kWidth - 1, kHeight - 1), background);
+    }
+}
+
+// A frame that repeats the one on screen is not drawn again; a frame that differs in any one thing is drawn whole,
+// and the picture read back is always the frame asked for, also after many still frames.
+TEST_F(GLDeviceFixture, AFrameThatDiffersInOneThingFromTheShownOneIsDrawnWhole)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(IDevice&, TexturePtr&, uint32_t&, uint32_t&)> apply;
+        uint32_t expected; // pixel (3, 3) after the change
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](IDevice&, TexturePtr&, uint32_t&, uint32_t&) {}, 0xFFFF0000u},
+        {"texture pixels",
+         [](IDevice&, TexturePtr& texture, uint32_t&, uint32_t&) {
+             LockedRect locked;
+             texture->LockRect(0, &locked, 0);
+             *static_cast<uint32_t*>(locked.bits) = 0xFF00FF00u;
+             texture->UnlockRect(0);
+         },
+         0xFF00FF00u},
+        {"vertex colour", [](IDevice&, TexturePtr&, uint32_t& colour, uint32_t&) { colour = 0xFF808080u; },
+         0xFF800000u},
+        {"blend state",
+         [](IDevice& device, TexturePtr&, uint32_t& colour, uint32_t&) {
+             colour = 0x80FFFFFFu;
+             device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+         },
+         0xFFFF0000u},
+        {"clear colour", [](IDevice&, TexturePtr&, uint32_t&, uint32_t& background) { background = 0xFF203040u; },
+         0xFFFF0000u},
+    };
+    for (const Change& change : changes)
+    {
+        TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFFFF0000u});
+        uint32_t colour = 0xFFFFFFFFu;
+        uint32_t background = 0xFF000000u;
+        m_Device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        const auto frame = [&] {
+            BeginFrame(background);
+            m_Batch->Add(1.5f, 2.5f, 5.5f, 4.5f, colour);
+            EXPECT_EQ(m_Batch->Draw(texture), Result::Ok);
+            m_Batch->Add(19.5f, 19.5f, 21.5f, 21.5f, 0xFFFFFFFFu);
+            EXPECT_EQ(m_Batch->Draw(), Result::Ok);
+            EXPECT_EQ(m_Device->EndScene(), Result::Ok);
+            EXPECT_EQ(m_Device->Present(), Result::Ok);
+            Pixels pixels;
+            uint32_t width = 0;
+            uint32_t height = 0;
+            EXPECT_TRUE(m_Device->ReadBackBuffer(&pixels, &width, &height));
+            return pixels;
+        };
+        for (int still = 0; still < 40; ++still)
+            EXPECT_EQ(At(frame(), 3, 3), 0xFFFF0000u) << change.what << ", still frame " << still;
+        change.apply(*m_Device, texture, colour, background);
+        const Pixels pixels = frame();
+        EXPECT_TRUE(NearColor(At(pixels, 3, 3), change.expected)) << change.what;
+        EXPECT_EQ(At(pixels, 10, 10), background) << change.what;
+        EXPECT_EQ(At(pixels, 20, 20), 0xFFFFFFFFu) << change.what;
+    }
 }
 
 TEST_F(GLDeviceFixture, AlphaTestDiscardsTexelsThatFailTheReference)

@@ -82,18 +82,14 @@ class RenderTestApplication
     platform::gfx::RecordingGraphicsSystem* System() { return m_System; }
     platform::gfx::RecordingDevice& Recorder() { return *m_System->LastDevice(); }
 
-    // A frame as the application draws it: the visible area masked, the drawing clipped to it.
+    // A frame as the application draws it: the drawing clipped to the visible area.
     template <typename Draw> void DrawFrame(Draw&& draw)
     {
         QEL::CRender& render = Render();
         render.BeginScene();
-        render.BeginStencilMask();
-        QEL::CMesh viewMask;
-        viewMask.CreateQuad();
-        viewMask.DrawRect(QEL::CTransform(), m_Application->GetSystemInfo().GetScreenSize());
-        render.BeginStencilClip();
+        render.BeginVisibleArea(m_Application->GetSystemInfo().GetScreenSize());
         draw(render);
-        render.EndStencilClip();
+        render.EndVisibleArea();
         render.Present();
     }
 

@@ -449,7 +449,15 @@ TEST(RenderStates, StencilMaskWritesTheAreaAndTheClipDrawsOnlyInsideIt)
 {
     RenderTestApplication test(Backend::Recording);
     QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
-    test.DrawFrame([&quad](QEL::CRender& render) { render.DrawMesh(nullptr, &quad); });
+    QEL::CMesh box;
+    box.CreateQuad();
+    test.DrawFrame([&](QEL::CRender& render) {
+        render.BeginStencilMask();
+        box.DrawRect(QEL::CTransform(), QEL::Vector(100.0f, 60.0f, 0.0f));
+        render.BeginStencilClip();
+        render.DrawMesh(nullptr, &quad);
+        render.EndStencilClip();
+    });
     const auto& draws = test.Recorder().Draws();
     ASSERT_EQ(draws.size(), 2u);
     const RecordedDraw& mask = draws[0];
@@ -458,10 +466,10 @@ TEST(RenderStates, StencilMaskWritesTheAreaAndTheClipDrawsOnlyInsideIt)
     EXPECT_EQ(StateOf(mask, RenderState::StencilRef), 2u);
     EXPECT_EQ(StateOf(mask, RenderState::StencilFail), StencilOpReplace);
     EXPECT_EQ(StateOf(mask, RenderState::StencilPass), StencilOpKeep);
-    // The mask is the visible area centred on the origin, drawn with the fallback texture.
-    EXPECT_EQ(mask.vertices[0].x, -683.0f);
-    EXPECT_EQ(mask.vertices[0].y, -384.0f);
-    EXPECT_EQ(mask.vertices[1].x, 683.0f);
+    // The mask is the box centred on the origin, drawn with the fallback texture.
+    EXPECT_EQ(mask.vertices[0].x, -50.0f);
+    EXPECT_EQ(mask.vertices[0].y, -30.0f);
+    EXPECT_EQ(mask.vertices[1].x, 50.0f);
     EXPECT_EQ(mask.texture, test.Application().GetTextureManager().GetFallbackTexture()->texture);
     const RecordedDraw& clipped = draws[1];
     EXPECT_EQ(StateOf(clipped, RenderState::StencilEnable), 1u);
@@ -473,6 +481,56 @@ TEST(RenderStates, StencilMaskWritesTheAreaAndTheClipDrawsOnlyInsideIt)
     EXPECT_EQ(test.Recorder().Clears()[1].flags, uint32_t(ClearStencil));
     EXPECT_EQ(test.Recorder().Clears()[1].stencil, 0u);
 }
+
+struct VisibleAreaCase
+{
+    const char* name;
+    float windowWidth;
+    float windowHeight;
+    bool clipped;
+    Rect area; // pixels, when clipped
+};
+
+class VisibleAreaTest : public testing::TestWithParam<VisibleAreaCase>
+{
+};
+
+// A view that fills the window draws with no clip and no mask; a letterboxed one draws inside the scissor
+// rectangle of the pixels whose centres lie in the visible area, and the frame leaves the clip off.
+TEST_P(VisibleAreaTest, OnlyALetterboxedViewIsClippedAndThenToThePixelsOfTheVisibleArea)
+{
+    const VisibleAreaCase& c = GetParam();
+    qeltest::RenderSetup setup;
+    setup.windowWidth = c.windowWidth;
+    setup.windowHeight = c.windowHeight;
+    RenderTestApplication test(Backend::Recording, setup);
+    QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    for (int frame = 0; frame < 2; ++frame)
+        test.DrawFrame([&quad](QEL::CRender& render) { render.DrawMesh(nullptr, &quad); });
+    const auto& draws = test.Recorder().Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    for (const RecordedDraw& draw : draws)
+    {
+        EXPECT_EQ(StateOf(draw, RenderState::StencilEnable), 0u);
+        EXPECT_EQ(StateOf(draw, RenderState::ScissorTestEnable), c.clipped ? 1u : 0u);
+        if (c.clipped)
+        {
+            EXPECT_EQ(draw.states.scissor.left, c.area.left);
+            EXPECT_EQ(draw.states.scissor.top, c.area.top);
+            EXPECT_EQ(draw.states.scissor.right, c.area.right);
+            EXPECT_EQ(draw.states.scissor.bottom, c.area.bottom);
+        }
+    }
+    EXPECT_EQ(test.Render().GetDevice()->GetRenderState(RenderState::ScissorTestEnable), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleAreaTest,
+                         testing::Values(VisibleAreaCase{"DesignSize", 1366, 768, false, {}},
+                                         VisibleAreaCase{"Wider", 1600, 768, false, {}},
+                                         VisibleAreaCase{"FiveByFourStretches", 1280, 1024, false, {}},
+                                         VisibleAreaCase{"Square", 400, 400, true, {0, 88, 400, 313}},
+                                         VisibleAreaCase{"Taller", 1000, 900, true, {0, 169, 1000, 732}}),
+                         [](const testing::TestParamInfo<VisibleAreaCase>& info) { return info.param.name; });
 
 TEST(RenderStates, TheAlphaTestStaysOnAfterClipsAndEveryFrameStartsWithIt)
 {
@@ -492,11 +550,11 @@ TEST(RenderStates, TheAlphaTestStaysOnAfterClipsAndEveryFrameStartsWithIt)
         test.Render().GetDevice()->SetRenderState(RenderState::AlphaTestEnable, 0);
     }
     const auto& draws = test.Recorder().Draws();
-    ASSERT_EQ(draws.size(), 9u);
+    ASSERT_EQ(draws.size(), 6u);
     for (size_t i = 0; i < draws.size(); ++i)
         EXPECT_EQ(StateOf(draws[i], RenderState::AlphaTestEnable), 1u) << "draw " << i;
-    EXPECT_EQ(StateOf(draws[2], RenderState::StencilEnable), 0u);
-    EXPECT_EQ(StateOf(draws[2], RenderState::DestBlend), BlendOne);
+    EXPECT_EQ(StateOf(draws[1], RenderState::StencilEnable), 0u);
+    EXPECT_EQ(StateOf(draws[1], RenderState::DestBlend), BlendOne);
 }
 
 TEST(RenderStates, TextureAddressingChangesFlushOnceAndOnlyOnChange)

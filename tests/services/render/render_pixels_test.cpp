@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace
@@ -208,6 +209,41 @@ TEST_F(RenderPixels, TransparentTexelsOfDestinationBlendModesStayInvisibleAfterC
             EXPECT_TRUE(Near(At(pixels, width, 16, 16), {128, 128, 128}, 1)) << "mode " << mode << ", frame " << frame;
             EXPECT_TRUE(Near(At(pixels, width, 2, 2), {64, 64, 64}, 1)) << "mode " << mode << ", frame " << frame;
         }
+    }
+}
+// The visible area of a letterboxed window shows exactly the pixels that a stencil mask of the same area let
+// through, and nothing of the bars beside it.
+TEST_F(RenderPixels, ALetterboxedViewShowsThePixelsOfItsVisibleAreaAsTheStencilMaskDid)
+{
+    for (const auto& [windowWidth, windowHeight] : {std::pair{400.0f, 400.0f}, std::pair{300.0f, 270.0f}})
+    {
+        qeltest::RenderSetup setup;
+        setup.windowWidth = windowWidth;
+        setup.windowHeight = windowHeight;
+        RenderTestApplication test(Backend::GL, setup);
+        QEL::CMesh everywhere = MakeQuad(-5000, -5000, 5000, 5000, 0xFFFFFFFFu);
+        test.DrawFrame([&](QEL::CRender& render) { render.DrawMesh(nullptr, &everywhere); });
+        uint32_t width = 0;
+        const std::vector<uint32_t> clipped = test.ReadPixels(&width);
+
+        QEL::CRender& render = test.Render();
+        QEL::CMesh mask;
+        mask.CreateQuad();
+        render.BeginScene();
+        render.BeginStencilMask();
+        mask.DrawRect(QEL::CTransform(), test.Application().GetSystemInfo().GetScreenSize());
+        render.BeginStencilClip();
+        render.DrawMesh(nullptr, &everywhere);
+        render.EndStencilClip();
+        render.Present();
+        const std::vector<uint32_t> masked = test.ReadPixels();
+
+        ASSERT_EQ(clipped.size(), masked.size());
+        const size_t height = clipped.size() / width;
+        EXPECT_EQ(At(clipped, width, width / 2, 0), 0xFF000000u) << windowWidth << " x " << windowHeight;
+        EXPECT_EQ(At(clipped, width, width / 2, uint32_t(height / 2)), 0xFFFFFFFFu);
+        EXPECT_EQ(At(clipped, width, width / 2, uint32_t(height - 1)), 0xFF000000u);
+        EXPECT_TRUE(clipped == masked) << windowWidth << " x " << windowHeight;
     }
 }
 } // namespace

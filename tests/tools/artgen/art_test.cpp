@@ -3,6 +3,7 @@
 // loader, and a damaged recipe stopping the generator with its name.
 
 #include "services/files/FilesFixture.h"
+#include "support/ImageFiles.h"
 #include "support/TestPaths.h"
 
 #include "CLog.h"
@@ -26,29 +27,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-
-    unsigned char Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-};
-
-Image ReadPng(const std::string& path)
-{
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return image;
-    png.format = PNG_FORMAT_RGBA;
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
-        return Image{};
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    return image;
-}
+using Image = qeltest::RgbaImage;
+using qeltest::ReadPng;
 
 bool ReadJpegSize(const std::string& path, int& width, int& height)
 {

@@ -1,3 +1,4 @@
+#include "support/ImageFiles.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +11,8 @@
 
 namespace
 {
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Image ReadPng(const std::string& path)
-{
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return image;
-    png.format = PNG_FORMAT_RGBA;
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
-        return Image();
-    image.width = int(png.width);
-    image.height = int(png.height);
-    return image;
-}
+using Image = qeltest::RgbaImage;
+using qeltest::ReadPng;
 
 std::string FacePath(int set, const std::string& file)
 {

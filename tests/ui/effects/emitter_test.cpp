@@ -440,8 +440,8 @@ TEST_F(EmitterTest, LiveParticlesDrawInPoolOrderInOneBatchOfThePoolTexture)
     const size_t drawsBefore = Renderer().Recorder().Draws().size();
     Renderer().DrawFrame([&](QEL::CRender&) { emitter->Draw(Application().GetRenderState()); });
     const auto& draws = Renderer().Recorder().Draws();
-    // The view mask's batch, then the particles' one.
-    ASSERT_EQ(draws.size(), drawsBefore + 2);
+    // The particles' one batch.
+    ASSERT_EQ(draws.size(), drawsBefore + 1);
     const platform::gfx::RecordedDraw& batch = draws.back();
     EXPECT_EQ(batch.primitiveCount, 6u);
     EXPECT_EQ(batch.texture, emitter->GetTextureResource()->GetTexture()->texture);

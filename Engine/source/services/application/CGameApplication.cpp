@@ -3,7 +3,6 @@
 #include "COperatingSystem.h"
 #include "CTextureManager.h"
 #include "CTimeManager.h"
-#include "CTransform.h"
 #include "CXMLResource.h"
 #include "EngineUtils.h"
 #include "MathUtils.h"
@@ -51,7 +50,6 @@ CGameApplication::CGameApplication()
       m_FileSystem(std::make_unique<CFileSystem>(m_ResourcesMap, [this] { return m_SystemInfo.GetResourcesPath(); })),
       m_Render(*this), m_TextureAtlases(m_ResourceManager), m_ResourceManager(*m_FileSystem, m_Log, m_TextureManager.get())
 {
-    m_ViewMaskMesh.CreateQuad();
     m_Render.SetRenderChangeCallback([this](int change) { OnRenderChange(static_cast<RenderChangeType>(change)); });
     m_Render.SetScreenSizeQuery(DesktopSize);
     m_PlayersManager.SetSettingsApplier([this](CBasePlayer& current) { ApplyPlayerSettings(current); });
@@ -185,17 +183,14 @@ void CGameApplication::Draw()
     ++m_FramesThisSecond;
 
     m_Render.BeginScene();
-    m_Render.BeginStencilMask();
-    // The visible area, centred on the origin, marks the stencil: nothing is drawn outside it.
-    CTransform neutral;
-    m_ViewMaskMesh.DrawRect(neutral, m_SystemInfo.GetScreenSize());
-    m_Render.BeginStencilClip();
+    // Nothing is drawn outside the visible area, centred on the origin.
+    m_Render.BeginVisibleArea(m_SystemInfo.GetScreenSize());
     if (m_RenderCallback)
     {
         m_RenderState.Reset();
         m_RenderCallback(m_RenderState);
     }
-    m_Render.EndStencilClip();
+    m_Render.EndVisibleArea();
     m_Render.Present();
     if (m_PostRenderCallback)
         m_PostRenderCallback();

@@ -5,6 +5,7 @@
 #include "FileData.h"
 
 #include "clock/Clock.h"
+#include "gfx/GLDevice.h"
 #include "window/Console.h"
 #include "window/Cursor.h"
 #include "window/Desktop.h"
@@ -76,6 +77,9 @@ bool COperatingSystem::CreateGameWindow()
     creation.clientWidth = static_cast<int>(windowSize.x);
     creation.clientHeight = static_cast<int>(windowSize.y);
     creation.fullscreen = m_Application.IsFullscreen();
+    // The surface is chosen with the window; the device draws straight into it when it has depth and stencil.
+    if (window::Initialise())
+        platform::gfx::RequestWindowSurface();
     window::Window* created = window::CreateGameWindow(creation);
     if (!created)
     {

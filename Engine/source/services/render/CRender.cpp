@@ -8,6 +8,7 @@
 #include "gfx/GLDevice.h"
 #include "gfx/PixelCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -180,6 +181,7 @@ void CRender::CreateDevice()
     // Every state is sent again: the device starts from its defaults after a create or reset.
     m_RenderMode = -2;
     m_TextureWrap = false;
+    m_VisibleAreaClip = false;
     SetRenderMode(0);
     // Mode 0 sets the normal blend factors; remember them so that the next blend mode change is not skipped.
     m_BlendMode = 3;
@@ -379,6 +381,9 @@ void CRender::ApplyRenderMode(int mode)
         m_Device->SetTransform(gfx::TransformState::View, m_View);
         m_Device->SetTransform(gfx::TransformState::Projection, m_Projection);
         SetRenderState(RenderState::Lighting, 0);
+        // Nothing 2D tests depth; a depth test per pixel is dear on a software rasteriser.
+        SetRenderState(RenderState::ZEnable, 0);
+        SetRenderState(RenderState::ZWriteEnable, 0);
         SetRenderState(RenderState::AlphaBlendEnable, 1);
         SetRenderState(RenderState::SrcBlend, gfx::BlendSrcAlpha);
         SetRenderState(RenderState::DestBlend, gfx::BlendInvSrcAlpha);
@@ -536,6 +541,39 @@ void CRender::EndStencilClip()
     SetRenderState(gfx::RenderState::StencilEnable, 0);
     // The alpha test stays on: without it the transparent texels of the destination-colour blend modes drawn
     // after a clip (a list view's, within the frame) would brighten what lies below them.
+}
+
+void CRender::BeginVisibleArea(const Vector& size)
+{
+    if (!HasDevice())
+        return;
+    const gfx::PresentParameters& made = m_Device->GetPresentParameters();
+    const Vector scale = m_Application.GetSystemInfo().GetViewScale();
+    const float width = float(made.backBufferWidth);
+    const float height = float(made.backBufferHeight);
+    const float halfWidth = size.x * scale.x * 0.5f;
+    const float halfHeight = size.y * scale.y * 0.5f;
+    // Pixel centres lie at integers: a pixel is inside when its centre is, the left and top edges included.
+    const auto edge = [](float at, float limit) { return int32_t(std::clamp(std::ceil(at), 0.0f, limit)); };
+    const gfx::Rect area{edge(width * 0.5f - halfWidth, width), edge(height * 0.5f - halfHeight, height),
+                         edge(width * 0.5f + halfWidth, width), edge(height * 0.5f + halfHeight, height)};
+    // A view that fills the window needs no clip at all.
+    if (area.left == 0 && area.top == 0 && area.right == int32_t(made.backBufferWidth) &&
+        area.bottom == int32_t(made.backBufferHeight))
+        return;
+    Flush(true);
+    m_Device->SetScissorRect(area);
+    SetRenderState(gfx::RenderState::ScissorTestEnable, 1);
+    m_VisibleAreaClip = true;
+}
+
+void CRender::EndVisibleArea()
+{
+    if (!HasDevice() || !m_VisibleAreaClip)
+        return;
+    Flush(true);
+    SetRenderState(gfx::RenderState::ScissorTestEnable, 0);
+    m_VisibleAreaClip = false;
 }
 
 bool CRender::PrepareVideoTexture(CTexture& holder, int width, int height, gfx::LockedRect* locked)
