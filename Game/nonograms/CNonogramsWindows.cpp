@@ -4,7 +4,6 @@
 #include "CNonogramsWinWindow.h"
 #include "CSceneNonograms.h"
 
-#include "NonogramsWindows.h"
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
@@ -98,7 +97,7 @@ void CNonogramsPauseWindow::Init()
     });
     OnClick(this, kOptionsButton, [this] {
         COptionsWindow* options = COptionsWindow::GetInstance();
-        MoveWindowUnder(options, this);
+        MoveUnder(options, this);
         options->Show();
     });
 }
@@ -108,7 +107,7 @@ void CNonogramsPauseWindow::Confirm(const std::string& titleKey, const std::stri
     CConfirmWindow* dialog = CConfirmWindow::GetInstance();
     dialog->Setup(1, std::move(yes), nullptr);
     dialog->SetTextKeys(titleKey, textKey);
-    MoveWindowUnder(dialog, this);
+    MoveUnder(dialog, this);
     dialog->Show();
 }
 

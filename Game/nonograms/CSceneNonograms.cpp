@@ -5,7 +5,6 @@
 #include "CNonogramsWinWindow.h"
 #include "NonogramsLevelFile.h"
 
-#include "NonogramsWindows.h"
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -77,11 +76,11 @@ bool IsPointerEvent(QEL::veltrum::ui::CBaseWidget_EventType type)
 // close and ends in its hidden hook.
 void HideLevelWindows(bool selection)
 {
-    HideWindowIfShown(CNonogramsWinWindow::Find());
+    HideIfShown(CNonogramsWinWindow::Find());
     if (!selection)
         return;
-    HideWindowIfShown(CSelectLevelWindow::Find());
-    HideWindowIfShown(CSelectPackWindow::Find());
+    HideIfShown(CSelectLevelWindow::Find());
+    HideIfShown(CSelectPackWindow::Find());
 }
 } // namespace
 
@@ -185,8 +184,8 @@ void CSceneNonograms::Init()
     DetachFromParent(CSelectPackWindow::GetInstance());
     CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
     win->ResetChoice();
-    MoveWindowUnder(win, windows);
-    MoveWindowUnder(CNonogramsPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
+    MoveUnder(win, windows);
+    MoveUnder(CNonogramsPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
     if (m_FieldLayer)
         m_FieldLayer->AddChild(m_Field);
     else
@@ -304,7 +303,7 @@ void CSceneNonograms::GameOver()
     dialog->Setup(0, [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); },
                   [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); });
     dialog->SetTextKeys("dialog_deadlock_title", "dialog_deadlock_text");
-    MoveWindowUnder(dialog, this);
+    MoveUnder(dialog, this);
     dialog->BringToFront();
     dialog->Show();
 }
@@ -322,7 +321,7 @@ void CSceneNonograms::ShowWinWindow()
 void CSceneNonograms::ShowCredits()
 {
     CCreditsWindow* credits = CCreditsWindow::GetInstance();
-    MoveWindowUnder(credits, this);
+    MoveUnder(credits, this);
     credits->SetCloseCallback([] {
         if (g_SceneNonograms)
             g_SceneNonograms->LeaveToTitle();

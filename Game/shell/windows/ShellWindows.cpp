@@ -34,6 +34,11 @@ void DestroyShellWindows()
             continue;
         DetachFromParent(window);
         window->SetPersistent(false);
+        // A persistent window that lay in a destroyed tree has left the pool's lists (its flush passed over it):
+        // entered again, it is deleted with the rest instead of being lost.
+        QEL::veltrum::ui::CWidgetPool& pool = QEL::veltrum::ui::CWidgetPool::GetInstance();
+        if (!pool.IsQueued(window))
+            pool.Add(window);
         window->Destroy();
     }
 }
@@ -42,4 +47,18 @@ void DetachFromParent(CBaseWidget* window)
 {
     if (window && window->GetParent())
         window->GetParent()->RemoveChild(window);
+}
+
+void MoveUnder(CBaseWidget* window, CBaseWidget* holder)
+{
+    if (!window || !holder || window->GetParent() == holder)
+        return;
+    DetachFromParent(window);
+    holder->AddChild(window);
+}
+
+void HideIfShown(CWindowWidget* window)
+{
+    if (window && window->IsShown())
+        window->Hide();
 }
