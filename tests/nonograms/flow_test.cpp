@@ -13,6 +13,8 @@
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
 
+#include "support/ConsoleCapture.h"
+
 #include "CImageWidget.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
@@ -23,6 +25,7 @@
 #include <initializer_list>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -132,14 +135,49 @@ TEST_F(Flow, PastTheLastLevelTheFinalComicsThenTheCreditsThenTheTitle)
     EXPECT_NE(dynamic_cast<CSceneTitle*>(CurrentScene()), nullptr);
 }
 
-TEST_F(Flow, ALevelWithoutItsFileEndsTheGameAsThoughItWereTheLast)
+struct EndCase
 {
+    const char* name;
+    // A levels_count, or null for a configuration without one.
+    const char* levelsCount;
+    int pack, level;
+    // The console line that says why the game ends, or null when the count says so.
+    const char* line;
+};
+
+class GameEnd : public Flow, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(GameEnd, TheFinalComicsFollowWithOneConsoleLine)
+{
+    const EndCase& c = GetParam();
+    SetConfigValue("levels_count", c.levelsCount ? "int" : "string", c.levelsCount ? c.levelsCount : "");
     OpenLevel(1, 3);
-    m_Scene->StartLevel(9, 9);
+    qeltest::ConsoleCapture console;
+    m_Scene->StartLevel(c.pack, c.level);
     RunFor(0.5);
     EXPECT_EQ(g_SceneNonograms, m_Scene);
     EXPECT_NE(ComicsOf(m_Scene), nullptr);
+    const std::vector<std::string> lines = console.Lines();
+    int saying = 0;
+    for (const std::string& line : lines)
+        saying += line.find("the game ends here") != std::string::npos ? 1 : 0;
+    if (c.line)
+    {
+        EXPECT_EQ(saying, 1) << console.Text();
+        EXPECT_NE(console.Text().find(c.line), std::string::npos) << console.Text();
+    }
+    else
+        EXPECT_EQ(saying, 0) << console.Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, GameEnd,
+    ::testing::Values(EndCase{"NoLevelsCount", nullptr, 1, 2, "no levels_count in the configuration"},
+                      EndCase{"NoLevelFile", "120", 5, 1, "no level 5-1"},
+                      EndCase{"PastTheCount", "3", 1, 4, nullptr}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 struct FadeCase
 {
@@ -234,6 +272,14 @@ TEST_F(Flow, TheCheatKeysOpenCellsOnlyWithCheatsOn)
     EXPECT_FALSE(Field()->IsFinished());
     EXPECT_FALSE(Cell(3, 1)->opened);
     SetConfigValue("cheats", "bool", "true");
+    // H opens one cell by the hint's flight, whatever the meter shows.
+    Key(kKeyH);
+    RunFor(0.8);
+    int opened = 0;
+    for (int x = 0; x < Field()->GetWidth(); ++x)
+        for (int y = 0; y < Field()->GetHeight(); ++y)
+            opened += Cell(x, y)->opened && Cell(x, y)->colorId != -1 ? 1 : 0;
+    EXPECT_EQ(opened, 1);
     Key(kKeyU);
     RunFor(0.5);
     EXPECT_TRUE(Field()->IsFinished());
