@@ -250,10 +250,16 @@ void CSceneNonograms::FadeCoverThen(float seconds, bool hold, bool& request)
 
 void CSceneNonograms::StartLevel(int pack, int level)
 {
+    // Numbered console lines between the steps show how far a start from the level list got.
+    QEL::ConsoleLog("1");
     HideLevelWindows(false);
+    QEL::ConsoleLog("2");
     m_Pack = pack;
     m_Level = level;
+    QEL::ConsoleLog("3");
+    QEL::ConsoleLog("4");
     FadeCoverThen(kCoverFadeIn, true, m_ReloadPending);
+    QEL::ConsoleLog("5");
 }
 
 void CSceneNonograms::RestartLevel()

@@ -108,6 +108,27 @@ TEST_F(Flow, NextLevelAndRestartPlayInAFreshSceneThatTheGlobalFollows)
     EXPECT_EQ(chosen->GetLevel(), 3);
 }
 
+TEST_F(Flow, NextLevelNamesTheLevelAndStartLevelNumbersItsStepsOnTheConsole)
+{
+    OpenLevel(1, 20);
+    qeltest::ConsoleCapture console;
+    const CSceneNonograms* old = m_Scene;
+    m_Scene->NextLevel();
+    std::string steps;
+    bool named = false;
+    for (const std::string& line : console.Lines())
+    {
+        named = named || line == "Pack: 2, Level: 1";
+        if (line.size() == 1 && line[0] >= '1' && line[0] <= '9')
+            steps += line;
+    }
+    EXPECT_TRUE(named) << console.Text();
+    EXPECT_EQ(steps, "12345") << console.Text();
+    AfterChange(old);
+    EXPECT_EQ(m_Scene->GetPack(), 2);
+    EXPECT_EQ(m_Scene->GetLevel(), 1);
+}
+
 TEST_F(Flow, ASceneMadeWithoutALevelPlaysTheFirst)
 {
     m_Scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
@@ -214,6 +235,8 @@ TEST_F(Flow, AClickDuringTheNewScenesFadeOutOpensNothing)
     m_Scene->LoadLevel(1, 1);
     g_MainScenesManager->SetScene(m_Scene);
     Frames(2);
+    // The cover that every fade uses lies on the scene itself.
+    EXPECT_EQ(m_Scene->GetCover()->GetParent(), m_Scene);
     ClickCell(3, 1);
     EXPECT_FALSE(Cell(3, 1)->opened);
     RunFor(0.4);
@@ -443,20 +466,61 @@ TEST_F(Flow, ChangesOfLevelHideNoWindowThatIsNotShown)
     }
 }
 
-TEST_F(Flow, TheDeveloperReloadBuildsTheStoredLevelAgain)
+TEST_F(Flow, ShiftRRebuildsTheStoredLevelInTheReloadedTree)
 {
+    SetConfigValue("cheats", "bool", "true");
     OpenLevel(1, 2);
     const int width = Field()->GetWidth(), height = Field()->GetHeight();
-    m_Scene->RemoveAllChildren();
-    m_Scene->Init();
-    m_Scene->Restart();
+    ClickCell(3, 1);
+    ASSERT_TRUE(Cell(3, 1)->opened);
+    constexpr int kKeyShift = 16, kKeyR = 82;
+    application.GetInputManager().SetKeyDown(kKeyShift, true);
+    Key(kKeyR);
+    application.GetInputManager().SetKeyDown(kKeyShift, false);
     RunFor(0.4);
+    EXPECT_EQ(g_SceneNonograms, m_Scene);
     EXPECT_EQ(m_Scene->GetPack(), 1);
     EXPECT_EQ(m_Scene->GetLevel(), 2);
     ASSERT_NE(Field(), nullptr);
     EXPECT_EQ(Field()->GetWidth(), width);
     EXPECT_EQ(Field()->GetHeight(), height);
+    EXPECT_EQ(m_Scene->GetCover()->GetParent(), m_Scene);
+    // A fresh field: what was opened before is closed again.
+    EXPECT_FALSE(Cell(3, 1)->opened);
     ClickCell(3, 1);
     EXPECT_TRUE(Cell(3, 1)->opened);
 }
+} // namespace
+
+namespace
+{
+struct SolvedCase
+{
+    int pack, level;
+};
+
+class SolvedPicture : public Flow, public ::testing::WithParamInterface<SolvedCase>
+{
+};
+
+// A few of the shipped pictures opened cell by cell to their win; their screenshots show the finished pictures.
+TEST_P(SolvedPicture, OpensEveryCellToTheWin)
+{
+    SetConfigValue("cheats", "bool", "true");
+    OpenLevel(GetParam().pack, GetParam().level);
+    ASSERT_GE(Field()->GetWidth(), 10);
+    EXPECT_FALSE(Field()->IsFinished());
+    Key(kKeyU);
+    RunFor(2.5);
+    EXPECT_TRUE(Field()->IsFinished());
+    ASSERT_TRUE(Screenshot("nonograms_solved_" + std::to_string(GetParam().pack) + "_" +
+                           std::to_string(GetParam().level)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SolvedPicture,
+                         ::testing::Values(SolvedCase{1, 15}, SolvedCase{2, 5}, SolvedCase{3, 16}),
+                         [](const ::testing::TestParamInfo<SolvedCase>& info) {
+                             return "Pack" + std::to_string(info.param.pack) + "Level" +
+                                    std::to_string(info.param.level);
+                         });
 } // namespace
