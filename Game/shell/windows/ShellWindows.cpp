@@ -34,10 +34,9 @@ void DestroyShellWindows()
             continue;
         DetachFromParent(window);
         window->SetPersistent(false);
-        // A persistent window that lay in a destroyed tree has left the pool's lists (its flush passed over it):
-        // entered again, it is deleted with the rest instead of being lost.
+        // A destroyed scene that listed the window only detached it, and the pool forgot it then.
         QEL::veltrum::ui::CWidgetPool& pool = QEL::veltrum::ui::CWidgetPool::GetInstance();
-        if (!pool.IsQueued(window))
+        if (!pool.IsLive(window) && !pool.IsQueued(window))
             pool.Add(window);
         window->Destroy();
     }
