@@ -2,6 +2,8 @@
 // What the mahjong scene's goal and win windows share: their templates filled from the running scene, and the
 // way each is put over the scene.
 
+#include "shell/windows/ShellWindows.h"
+
 #include <string>
 
 namespace QEL::veltrum::ui
@@ -19,7 +21,3 @@ void FillLocalisedTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::strin
 void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
 // Added to the running scene's windows layer (or to the scene), brought to the front and shown.
 void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
-// Hidden when shown: a hide of a window that is not shown would still end in its hidden hook.
-void HideIfShown(QEL::veltrum::ui::CWindowWidget* window);
-// Takes a window off its holder and adds it to that one, unless it already lies there.
-void MoveUnder(QEL::veltrum::ui::CBaseWidget* window, QEL::veltrum::ui::CBaseWidget* holder);

@@ -254,12 +254,7 @@ e2e_open_first_mahjong_level() {
   shoot game_mode
   e2e_click_and_wait -270 130 "the normal mode"
   shoot packs
-  e2e_click_and_wait -370 0 "pack 1"
-  shoot levels
-  e2e_click_and_wait -400 -120 "level 1"
-  # A new profile's first game starts with the comics; the close cross ends them.
-  shoot comics
-  e2e_click 494 -330
+  e2e_first_pack_level "$prefix"
   E2E_TILES=$(grep -c "<object " Resources/xml/levels/1/1.xml)
   e2e_wait_log 30 "Mahjong level 1-1: $E2E_TILES tiles" "level 1 of pack 1 did not open with its $E2E_TILES tiles"
   # The goals window opens once the overlay has faded.
@@ -268,3 +263,39 @@ e2e_open_first_mahjong_level() {
 
 # Closes a mahjong level's goals window by its play button.
 e2e_close_mahjong_goals() { e2e_click_and_wait 0 170 "the goals window's play button"; }
+
+# From the pack list: pack 1, its level 1, and the start comics of a new profile's first game closed by their cross.
+# With a prefix given, the steps leave screenshots <prefix>levels and <prefix>comics.
+e2e_first_pack_level() {
+  local prefix=${1:-}
+  e2e_click_and_wait -370 0 "pack 1"
+  [ -z "$prefix" ] || e2e_shot "${prefix}levels"
+  e2e_click_and_wait -400 -120 "level 1"
+  [ -z "$prefix" ] || e2e_shot "${prefix}comics"
+  e2e_click 494 -330
+}
+
+# From the title of a new profile to nonograms' pack 1 level 1 (the sailboat): play opens the packs at once, then
+# pack 1, level 1, the start comics closed; waits until the level has opened with its grid and clues. With a
+# prefix given, the steps leave screenshots <prefix>packs, <prefix>levels and <prefix>comics.
+e2e_open_first_nonograms_level() {
+  local prefix=${1:-}
+  e2e_click_and_wait 0 -70 "the play button"
+  [ -z "$prefix" ] || e2e_shot "${prefix}packs"
+  e2e_first_pack_level "$prefix"
+  e2e_wait_log 30 "Nonograms level 1-1: 5 x 5 cells, 10 clues" "the sailboat did not open with its grid and clues"
+  e2e_settle
+}
+
+# A fresh start of the game to the sailboat, through a first profile.
+e2e_start_first_nonograms_level() {
+  e2e_start
+  e2e_first_profile Nona
+  e2e_open_first_nonograms_level "$@"
+}
+
+# A click on cell (x, y) of a 5 x 5 nonograms level: its grid at scale 0.75 puts the cells 30 design units apart,
+# the first one's centre at (-1.5, 2.25). The button is 1 (left, the colour) unless given; 3 marks a cell empty.
+e2e_click_nonograms_cell() {
+  e2e_click $((30 * $1 - 1)) $((30 * $2 + 2)) "${3:-1}"
+}
