@@ -27,6 +27,7 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(MahjongLevel mahjong_level.sh mahjong)
   qel_add_e2e_test(MahjongPlayToTheWin play_road.sh mahjong)
   qel_add_e2e_test(MahjongEditor mahjong_editor.sh mahjong)
+  qel_add_e2e_test(MahjongLevelTester mahjong_tester.sh mahjong)
   qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms)
 
   # The test runs the assembled program and the helper; neither is a dependency of a test program.
