@@ -226,6 +226,8 @@ int main(int argc, char** argv)
         std::srand(options.seed);
         std::vector<TestRunResult> results;
         tester->Run(file, options.runs, results, options.noShuffle, options.relaxed);
+        // The level's tiles, let go by the tester, are deleted before the next level makes its own.
+        QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
         const TestSummary summary = SummariseTestRuns(results);
         const int frequent = summary.histogram.empty() ? 0 : summary.histogram.front().steps;
         char line[160];
