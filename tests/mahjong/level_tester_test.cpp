@@ -195,6 +195,31 @@ TEST_F(LevelTesterTest, AReDealComesOnlyWithAFullChargeTheNeedsPairsAfterTheLast
     }
 }
 
+// The play keeps the free states up to date around each pair taken: at the end of every run, won or lost, each
+// tile still in play is blocked exactly when the free rule says so.
+TEST_F(LevelTesterTest, TheFreeStatesFollowEveryPairTaken)
+{
+    for (const auto& [pack, level] : {std::pair{3, 5}, std::pair{5, 14}, std::pair{6, 20}})
+    {
+        std::srand(5);
+        Tester()->SetLevel(pack, level);
+        Tester()->LoadLevel();
+        for (int run = 0; run < 8; ++run)
+        {
+            const TestRunResult result = Tester()->PlayOnce();
+            EXPECT_GT(result.steps, 0);
+            for (const DealTile& tile : Tester()->GetDealTiles())
+            {
+                if (tile.IsInPlay())
+                {
+                    ASSERT_EQ(tile.blocked, !IsTileFree(Tester()->GetBoard(), tile.cell))
+                        << pack << "/" << level << " run " << run;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LevelTesterTest, RelaxedModeWinsOnlyWhenEveryTileIsTaken)
 {
     // Four gold tiles and eight plain ones in a row: normal play is won once the gold is gone.

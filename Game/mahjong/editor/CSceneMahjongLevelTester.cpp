@@ -212,10 +212,29 @@ void CSceneMahjongLevelTester::UpdateFreeStates()
             tile.blocked = !IsTileFree(m_Board, tile.cell);
 }
 
+void CSceneMahjongLevelTester::UpdateFreeStatesAround(const TileCell& cell)
+{
+    const auto refresh = [this](int column, int row, int floor) {
+        const int index = m_Board.At(column, row, floor);
+        if (index == kNoTile)
+            return;
+        DealTile& tile = m_Deal[size_t(index)];
+        if (tile.IsInPlay())
+            tile.blocked = !IsTileFree(m_Board, tile.cell);
+    };
+    for (int row = cell.row - 1; row <= cell.row + 1; ++row)
+    {
+        for (int column = cell.column - 1; column <= cell.column + 1; ++column)
+            refresh(column, row, cell.floor - 1);
+        refresh(cell.column - 2, row, cell.floor);
+        refresh(cell.column + 2, row, cell.floor);
+    }
+}
+
 TilePair CSceneMahjongLevelTester::FindPair() const
 {
-    std::vector<int> free;
-    free.reserve(m_Deal.size());
+    std::vector<int>& free = m_FreeTiles;
+    free.clear();
     for (size_t i = 0; i < m_Deal.size(); ++i)
         if (m_Deal[i].IsInPlay() && !m_Deal[i].blocked)
             free.push_back(static_cast<int>(i));
@@ -263,9 +282,9 @@ TestRunResult CSceneMahjongLevelTester::PlayOnce()
     result.randomDeal = !Deal();
     // A shuffle is charged from the start, emptied by each re-deal and recharged one pair at a time.
     int charge = m_ShuffleNeed, redealsInARow = 0;
+    UpdateFreeStates();
     for (;;)
     {
-        UpdateFreeStates();
         const TilePair pair = FindPair();
         if (pair.first < 0)
         {
@@ -278,6 +297,7 @@ TestRunResult CSceneMahjongLevelTester::PlayOnce()
             result.shuffleSteps.push_back(result.steps);
             ++redealsInARow;
             charge = 0;
+            UpdateFreeStates();
             continue;
         }
         redealsInARow = 0;
@@ -289,6 +309,8 @@ TestRunResult CSceneMahjongLevelTester::PlayOnce()
             tile.taken = true;
             m_Board.Set(tile.cell.column, tile.cell.row, tile.cell.floor, kNoTile);
         }
+        for (int index : {pair.first, pair.second})
+            UpdateFreeStatesAround(m_Deal[size_t(index)].cell);
         ++result.steps;
         if (IsCleared())
         {

@@ -133,6 +133,9 @@ class CSceneMahjongLevelTester : public QEL::veltrum::ui::CBaseWidget
     void ReadConfiguration();
     void Play(int runs, std::vector<TestRunResult>& results);
     int CountFreeTiles() const;
+    // After a tile left that cell: the tiles it lay on and those it held from the side. Taking tiles never
+    // blocks one, so no other tile changes.
+    void UpdateFreeStatesAround(const TileCell& cell);
 
     MahjongBoard m_Board;
     bool m_NoShuffle = false;
@@ -149,4 +152,6 @@ class CSceneMahjongLevelTester : public QEL::veltrum::ui::CBaseWidget
     // The tiles as the deal builder and the play see them, by index.
     std::vector<DealTile> m_Deal;
     CPathBuilder* m_Builder = nullptr;
+    // The free tiles of the last pair search, kept to spare an allocation per step.
+    mutable std::vector<int> m_FreeTiles;
 };
