@@ -169,6 +169,22 @@ TEST_F(LevelTesterTest, ALayoutThatNeedsAShuffleIsLostEveryRunWithoutOneAndWonWi
     }
 }
 
+// Relaxed mode needs no charge, so a re-deal that gives no pair could be tried for ever: two stacks of crossed mark
+// tiles, which no deal changes, end the run after a bounded number of re-deals.
+TEST_F(LevelTesterTest, ReDealsThatGiveNoPairEndTheRunInRelaxedMode)
+{
+    const MahjongLevel marks = Layout({Tile(4, 4, 0, 44), Tile(4, 4, 1, 45), Tile(12, 4, 0, 48), Tile(12, 4, 1, 47)});
+    std::vector<TestRunResult> results;
+    Tester()->Run(marks, 3, results, false, true);
+    ASSERT_EQ(results.size(), 3u);
+    for (const TestRunResult& run : results)
+    {
+        EXPECT_FALSE(run.won);
+        EXPECT_EQ(run.steps, 0);
+        EXPECT_EQ(run.shuffles, CSceneMahjongLevelTester::kRedealsWithoutPair);
+    }
+}
+
 // On the shipped levels, which come to dead ends now and then: a re-deal comes only with a full charge, so after
 // the first (the charge is full from the start) each comes at least the need's pairs after the one before.
 TEST_F(LevelTesterTest, AReDealComesOnlyWithAFullChargeTheNeedsPairsAfterTheLast)
