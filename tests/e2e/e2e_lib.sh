@@ -299,3 +299,16 @@ e2e_start_first_nonograms_level() {
 e2e_click_nonograms_cell() {
   e2e_click $((30 * $1 - 1)) $((30 * $2 + 2)) "${3:-1}"
 }
+
+# The game started, the first profile made, level 1 of pack 1 opened and its goals window closed, then F3 (with
+# `cheats` on): the level editor on that level.
+e2e_open_editor_on_first_level() {
+  e2e_start
+  e2e_first_profile Player
+  e2e_open_first_mahjong_level
+  local tiles=$E2E_TILES
+  e2e_close_mahjong_goals
+  e2e_key F3
+  e2e_wait_log 10 "Level editor on pack 1 level 1: $tiles tiles" "F3 did not open the editor on the level's $tiles tiles"
+  e2e_settle
+}
