@@ -27,6 +27,7 @@ class CBaseTile : public QEL::veltrum::ui::CBaseWidget
 
     ~CBaseTile() override;
 
+    using CBaseWidget::Init;
     void Init(int tileSet);
     // A suit off 0-49 is refused with a console line and changes nothing; 0 hides the face.
     void SetSuit(int suit);

@@ -52,14 +52,6 @@ void FillLevelCaption(CWindowWidget& window)
     caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(number), false));
 }
 
-void MoveUnder(CBaseWidget* window, CBaseWidget* holder)
-{
-    if (!window || !holder || window->GetParent() == holder)
-        return;
-    DetachFromParent(window);
-    holder->AddChild(window);
-}
-
 void ShowOverScene(CWindowWidget* window)
 {
     if (!window)
@@ -69,12 +61,6 @@ void ShowOverScene(CWindowWidget* window)
                                                             : static_cast<CBaseWidget*>(g_SceneMahjong));
     window->BringToFront();
     window->Show();
-}
-
-void HideIfShown(CWindowWidget* window)
-{
-    if (window && window->IsShown())
-        window->Hide();
 }
 
 void BringSelectionWindowsToScene()

@@ -2,6 +2,8 @@
 // What the mahjong scene's goal and win windows share: their templates filled from the running scene, and the
 // way each is put over the scene.
 
+#include "shell/windows/ShellWindows.h"
+
 #include <functional>
 #include <string>
 
@@ -20,8 +22,6 @@ void FillLocalisedTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::strin
 void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
 // Added to the running scene's windows layer (or to the scene), brought to the front and shown.
 void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
-// Hidden when shown: a hide of a window that is not shown would still end in its hidden hook.
-void HideIfShown(QEL::veltrum::ui::CWindowWidget* window);
 // The level and pack selection windows under the running scene's windows layer, so that the level list and its
 // back button work inside the game.
 void BringSelectionWindowsToScene();
@@ -29,5 +29,3 @@ void BringSelectionWindowsToScene();
 void ShowSceneLevelList();
 // The action runs on each click of the widget when it is a button.
 void OnClickOf(QEL::veltrum::ui::CBaseWidget* widget, std::function<void()> action);
-// Takes a window off its holder and adds it to that one, unless it already lies there.
-void MoveUnder(QEL::veltrum::ui::CBaseWidget* window, QEL::veltrum::ui::CBaseWidget* holder);

@@ -1,11 +1,29 @@
 #include "CSceneNonograms.h"
 
 #include "CNonogramsField.h"
+#include "CNonogramsPauseWindow.h"
+#include "CNonogramsWinWindow.h"
+#include "NonogramsLevelFile.h"
+
+#include "shell/comics/CComics.h"
+#include "shell/music/CMusicPlaylist.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/CCreditsWindow.h"
+#include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/LevelStarting.h"
+#include "shell/windows/ShellWindows.h"
 
 #include "CActionQueue.h"
 #include "CCallbackAction.h"
 #include "CGameApplication.h"
+#include "CButtonWidget.h"
+#include "CEvent.h"
 #include "CHideAction.h"
+#include "CScenesManager.h"
+#include "CShowAction.h"
+#include "CSleepAction.h"
+#include "CSoundManager.h"
 #include "CImageWidget.h"
 #include "CLog.h"
 #include "CTextWidget.h"
@@ -23,7 +41,48 @@ CSceneNonograms* g_SceneNonograms = nullptr;
 namespace
 {
 constexpr float kCoverFadeOut = 0.3f;
+constexpr float kCoverFadeIn = 0.2f;
+constexpr float kGameOverFadeIn = 0.3f;
+constexpr float kCoverHold = 0.1f;
+constexpr int kDefaultLevelsInPack = 20;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyH = 72;
+constexpr int kKeyU = 85;
+constexpr const char* kFinalComics = "xml/comics/final.xml";
+
+int LevelsInPack()
+{
+    int levelsInPack = kDefaultLevelsInPack;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
+    return levelsInPack;
 }
+
+bool CheatsOn()
+{
+    bool cheats = false;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetBool("cheats", &cheats);
+    return cheats;
+}
+
+bool IsPointerEvent(QEL::veltrum::ui::CBaseWidget_EventType type)
+{
+    return type != QEL::veltrum::ui::CBaseWidget_EventType_KeyDown &&
+           type != QEL::veltrum::ui::CBaseWidget_EventType_KeyUp;
+}
+
+// The win window and the selection windows, when shown: a hide of a window that is not shown still plays its
+// close and ends in its hidden hook.
+void HideLevelWindows(bool selection)
+{
+    HideIfShown(CNonogramsWinWindow::Find());
+    if (!selection)
+        return;
+    HideIfShown(CSelectLevelWindow::Find());
+    HideIfShown(CSelectPackWindow::Find());
+}
+} // namespace
 
 CBaseWidget* CSceneNonograms::Create()
 {
@@ -41,7 +100,10 @@ CSceneNonograms::CSceneNonograms(std::string screenFile) : m_ScreenFile(std::mov
 CSceneNonograms::~CSceneNonograms()
 {
     if (!m_Replaced && g_SceneNonograms == this)
+    {
         g_SceneNonograms = nullptr;
+        SetGameLevelStart(nullptr);
+    }
 }
 
 CBaseWidget* CSceneNonograms::FindTagged(CBaseWidget* parent, int tag, bool recursive, const char* what)
@@ -84,10 +146,19 @@ void CSceneNonograms::Init()
 
     m_Background = dynamic_cast<CImageWidget*>(FindTagged(this, kBackgroundTag, true, "background"));
     m_FieldContainer = dynamic_cast<CImageWidget*>(FindTagged(this, kFieldContainerTag, true, "field container"));
-    m_Cover = FindTagged(this, kCoverTag, true, "cover");
+    // The cover lies on the scene itself, over everything; while its input is on it takes every pointer event,
+    // so nothing under it answers a click during a fade.
+    m_Cover = FindTagged(this, kCoverTag, false, "cover");
     if (m_Cover)
+    {
         m_Cover->SetCatchTouch(true);
-    FindTagged(this, kPauseButtonTag, true, "pause button");
+        m_Cover->SetEventCallback([](CBaseWidget*, QEL::veltrum::ui::CBaseWidget_EventType type,
+                                     QEL::veltrum::ui::CBaseWidget_EventData) {
+            return IsPointerEvent(type) ? QEL::veltrum::ui::ReturnCodes_Handled : QEL::veltrum::ui::ReturnCodes_None;
+        });
+    }
+    if (CBaseWidget* pause = FindTagged(this, kPauseButtonTag, true, "pause button"))
+        pause->AddEventListener(QEL::veltrum::ui::CButtonWidget_EventType_Click, [this](const CEvent&) { ShowPause(); });
 
     QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
     if (m_Cover)
@@ -103,11 +174,27 @@ void CSceneNonograms::Init()
     m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
     m_FieldLayer = FindTagged(this, kFieldLayerTag, true, "field layer");
     m_PauseLayer = FindTagged(this, kPauseLayerTag, true, "pause layer");
+    // The layers pass the pointer on to the windows they hold.
+    for (CBaseWidget* layer : {m_WindowsLayer, m_PauseLayer})
+        if (layer)
+            layer->SetCatchTouch(true);
+    // The windows outlive the scenes: the one that held them is gone.
+    CBaseWidget* windows = m_WindowsLayer ? m_WindowsLayer : this;
+    DetachFromParent(CSelectLevelWindow::GetInstance());
+    DetachFromParent(CSelectPackWindow::GetInstance());
+    CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
+    win->ResetChoice();
+    MoveUnder(win, windows);
+    MoveUnder(CNonogramsPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
     if (m_FieldLayer)
         m_FieldLayer->AddChild(m_Field);
     else
         AddChild(m_Field);
     TakeScreenSize();
+    SetGameLevelStart([](int pack, int level) {
+        if (g_SceneNonograms)
+            g_SceneNonograms->StartLevel(pack, level);
+    });
 
     m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
     m_TutorialText = m_TutorialPanel ? dynamic_cast<QEL::veltrum::ui::CTextWidget*>(
@@ -146,24 +233,206 @@ void CSceneNonograms::LoadLevel(int pack, int level)
                                          std::to_string(m_Field->GetClueCount()) + " clues");
 }
 
+void CSceneNonograms::FadeCoverThen(float seconds, bool hold, bool& request)
+{
+    QEL::veltrum::ui::CActionQueue* queue = QEL::veltrum::ui::CActionQueue::Create();
+    if (m_Cover)
+    {
+        m_Cover->SetCatchTouch(true);
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(seconds, m_Cover,
+                                                                QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    }
+    if (hold)
+        queue->AddAction(new QEL::veltrum::helpers::CSleepAction(kCoverHold));
+    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([&request] { request = true; }));
+    AddChild(queue);
+}
+
+void CSceneNonograms::StartLevel(int pack, int level)
+{
+    // Numbered console lines between the steps show how far a start from the level list got.
+    QEL::ConsoleLog("1");
+    HideLevelWindows(false);
+    QEL::ConsoleLog("2");
+    m_Pack = pack;
+    m_Level = level;
+    QEL::ConsoleLog("3");
+    QEL::ConsoleLog("4");
+    FadeCoverThen(kCoverFadeIn, true, m_ReloadPending);
+    QEL::ConsoleLog("5");
+}
+
+void CSceneNonograms::RestartLevel()
+{
+    HideLevelWindows(false);
+    FadeCoverThen(kCoverFadeIn, true, m_ReloadPending);
+}
+
+void CSceneNonograms::FollowingLevel(int& pack, int& level, int levelsInPack)
+{
+    ++level;
+    if (level > levelsInPack)
+    {
+        level = 1;
+        ++pack;
+    }
+}
+
+void CSceneNonograms::NextLevel()
+{
+    HideLevelWindows(false);
+    int pack = m_Pack, level = m_Level;
+    FollowingLevel(pack, level, LevelsInPack());
+    QEL::ConsoleLog("Pack: " + std::to_string(pack) + ", Level: " + std::to_string(level));
+    StartLevel(pack, level);
+}
+
+void CSceneNonograms::LeaveToTitle()
+{
+    HideLevelWindows(true);
+    FadeCoverThen(kCoverFadeIn, true, m_LeavePending);
+}
+
+void CSceneNonograms::ShowPause()
+{
+    CNonogramsPauseWindow* pause = CNonogramsPauseWindow::GetInstance();
+    pause->BringToFront();
+    pause->SetLayer(999999);
+    pause->Show();
+}
+
 void CSceneNonograms::GameOver()
 {
     ++m_GameOverCount;
-    QEL::ConsoleLog("Nonograms: game over on pack " + std::to_string(m_Pack) + " level " + std::to_string(m_Level));
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    // One button: Esc declines, and must play the level again as OK does, or the board is left without input.
+    dialog->Setup(0, [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); },
+                  [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); });
+    dialog->SetTextKeys("dialog_deadlock_title", "dialog_deadlock_text");
+    MoveUnder(dialog, this);
+    dialog->BringToFront();
+    dialog->Show();
 }
+
+void CSceneNonograms::OnGameOverClosed() { FadeCoverThen(kGameOverFadeIn, false, m_ReloadPending); }
 
 void CSceneNonograms::ShowWinWindow()
 {
     ++m_WinWindowCount;
-    QEL::ConsoleLog("Nonograms: won pack " + std::to_string(m_Pack) + " level " + std::to_string(m_Level) +
-                    " with " + std::to_string(m_Stars) + " stars");
+    CNonogramsWinWindow::GetInstance()->Show();
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound("level_3"))
+        g_GameApplication->GetSoundManager().Play("level_3");
+}
+
+void CSceneNonograms::ShowCredits()
+{
+    CCreditsWindow* credits = CCreditsWindow::GetInstance();
+    MoveUnder(credits, this);
+    credits->SetCloseCallback([] {
+        if (g_SceneNonograms)
+            g_SceneNonograms->LeaveToTitle();
+    });
+    credits->Show();
+    credits->BringToFront();
+}
+
+bool CSceneNonograms::IsShippedLevel(int pack, int level)
+{
+    if (!g_GameApplication)
+        return false;
+    int levelsCount = -1;
+    g_GameApplication->GetConfig().GetInt("levels_count", &levelsCount);
+    if (levelsCount < 0)
+    {
+        QEL::ConsoleLog("Nonograms: no levels_count in the configuration: the game ends here");
+        return false;
+    }
+    if ((pack - 1) * LevelsInPack() + level > levelsCount)
+        return false;
+    if (!g_GameApplication->GetFileSystem().IsFileExists(NonogramsLevelPath(pack, level)))
+    {
+        QEL::ConsoleLog("Nonograms: no level " + std::to_string(pack) + "-" + std::to_string(level) +
+                        ": the game ends here");
+        return false;
+    }
+    return true;
+}
+
+bool CSceneNonograms::IsCovered() const { return m_Cover && m_Cover->IsCatchTouch(); }
+
+ReturnCodes CSceneNonograms::OnMouseMove(const Vector& pointer)
+{
+    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseMove(pointer);
+}
+
+ReturnCodes CSceneNonograms::OnMouseDown(const Vector& pointer, int button)
+{
+    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseDown(pointer, button);
+}
+
+ReturnCodes CSceneNonograms::OnMouseUp(const Vector& pointer, int button)
+{
+    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseUp(pointer, button);
+}
+
+void CSceneNonograms::OnFocusChange(FocusChangeType change)
+{
+    if (change == FocusChangeType_Deactivated && !CNonogramsPauseWindow::GetInstance()->IsShown())
+        ShowPause();
+}
+
+ReturnCodes CSceneNonograms::OnKeyUp(int key)
+{
+    const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    if (CheatsOn() && m_Field)
+    {
+        if (key == kKeyU)
+            m_Field->OpenAllCells();
+        else if (key == kKeyH)
+            m_Field->UseHint();
+    }
+    if (key == kKeyEscape && !CNonogramsPauseWindow::GetInstance()->IsShown())
+        ShowPause();
+    return QEL::veltrum::ui::ReturnCodes_None;
 }
 
 ReturnCodes CSceneNonograms::Update(float dt)
 {
+    CMusicPlaylist::GetInstance().Update();
     const ReturnCodes result = CBaseWidget::Update(dt);
     // A scene made as the start scene, with no level given, plays the first one.
     if (m_Pack == -1 && m_Level == -1)
         LoadLevel(1, 1);
+    if (m_ReloadPending)
+    {
+        m_ReloadPending = false;
+        if (!IsShippedLevel(m_Pack, m_Level))
+        {
+            // Past the last level: the final comics, then the credits, then the title.
+            CComics* comics = CComics::Create();
+            AddChild(comics);
+            comics->BringToFront();
+            comics->Load(kFinalComics);
+            comics->SetFinishCallback([] {
+                if (g_SceneNonograms)
+                    g_SceneNonograms->ShowCredits();
+            });
+            return QEL::veltrum::ui::ReturnCodes_None;
+        }
+        auto* next = static_cast<CSceneNonograms*>(Create());
+        next->LoadLevel(m_Pack, m_Level);
+        g_SceneNonograms = next;
+        m_Replaced = true;
+        QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(next);
+        return QEL::veltrum::ui::ReturnCodes_None;
+    }
+    if (m_LeavePending)
+    {
+        m_LeavePending = false;
+        QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+        return QEL::veltrum::ui::ReturnCodes_None;
+    }
     return result;
 }

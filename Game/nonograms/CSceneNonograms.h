@@ -39,8 +39,15 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     ~CSceneNonograms() override;
 
     void Init() override;
+    // Loads the stored level again into the tree that Init has rebuilt (the developer reload).
     void Restart() override;
     void OnRenderChange(RenderChangeType change) override;
+    void OnFocusChange(FocusChangeType change) override;
+    QEL::veltrum::ui::ReturnCodes OnKeyUp(int key) override;
+    // While the cover's input is on, no pointer event reaches what lies under it.
+    QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
+    QEL::veltrum::ui::ReturnCodes OnMouseDown(const QEL::Vector& pointer, int button) override;
+    QEL::veltrum::ui::ReturnCodes OnMouseUp(const QEL::Vector& pointer, int button) override;
     QEL::veltrum::ui::ReturnCodes Update(float dt) override;
 
     virtual int GetStars() const { return m_Stars; }
@@ -54,15 +61,29 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
 
     // Builds the level in this scene's field.
     void LoadLevel(int pack, int level);
-    // The game-over dialog and the win window join with the game's windows; until then they are told on the
-    // console.
+    // Each change of level fades the cover in; the next update then plays the level in a fresh scene (or, past
+    // the last level, shows the final comics), or goes to the title.
+    void StartLevel(int pack, int level);
+    void RestartLevel();
+    void NextLevel();
+    void LeaveToTitle();
+    void ShowPause();
+    // The one-button dialog after the last life; OK and Esc alike play the level again.
     void GameOver();
+    void OnGameOverClosed();
     void ShowWinWindow();
+    void ShowCredits();
+
+    // The level after this one: past the pack's last level, the first of the next pack.
+    static void FollowingLevel(int& pack, int& level, int levelsInPack);
+    // Whether that level is one the game has: within "levels_count" and with its file.
+    static bool IsShippedLevel(int pack, int level);
 
     QEL::veltrum::ui::CImageWidget* GetBackground() const { return m_Background; }
     QEL::veltrum::ui::CImageWidget* GetFieldContainer() const { return m_FieldContainer; }
     QEL::veltrum::ui::CBaseWidget* GetCover() const { return m_Cover; }
     QEL::veltrum::ui::CBaseWidget* GetFieldLayer() const { return m_FieldLayer; }
+    QEL::veltrum::ui::CBaseWidget* GetWindowsLayer() const { return m_WindowsLayer; }
     int GetGameOverCount() const { return m_GameOverCount; }
     int GetWinWindowCount() const { return m_WinWindowCount; }
 
@@ -70,6 +91,9 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
                                              const char* what);
     void TakeScreenSize();
+    // The cover blocks the pointer from the fade's start; then the request is set.
+    void FadeCoverThen(float seconds, bool hold, bool& request);
+    bool IsCovered() const;
 
     std::string m_ScreenFile;
     int m_Stars = 0;

@@ -86,6 +86,7 @@ NonogramsBalance ParseNonogramsBalance(const pugi::xml_node& packs, int pack, in
     const pugi::xml_node entry = FindById(FindById(packs, pack), level);
     if (!entry)
         return balance;
+    balance.found = true;
     const std::string where = "Nonograms balance, pack " + std::to_string(pack) + " level " + std::to_string(level);
     balance.lives = ReadInt(entry, "start_life", 0, where);
     balance.backColorId = ReadInt(entry, "back_tiles_color_id", -1, where);

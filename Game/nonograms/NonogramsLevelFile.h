@@ -44,6 +44,8 @@ struct NonogramsBalance
 {
     int lives = 0;
     int backColorId = -1;
+    // The table has an entry for the level.
+    bool found = false;
 };
 
 // The solved picture, column by column (index x * height + y).

@@ -11,6 +11,9 @@
 #                design unit is a pixel
 #   E2E_PREPARE  a function run in the game folder after it is assembled (e2e_replace_file may be used there)
 
+# How many times longer every wait is (a game built with the sanitizers is slower).
+E2E_PATIENCE=${QEL_E2E_PATIENCE:-1}
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -n "${E2E_FOLDER:-}" ] && [ -f "$E2E_FOLDER/console.txt" ]; then
@@ -20,10 +23,10 @@ e2e_fail() {
   exit 1
 }
 
-# Polls a command every 50 ms until it succeeds or the seconds have passed.
+# Polls a command every 50 ms until it succeeds or the seconds (times E2E_PATIENCE) have passed.
 wait_for() {
   local seconds=$1; shift
-  local tries=$((seconds * 20))
+  local tries=$((seconds * 20 * E2E_PATIENCE))
   for ((i = 0; i < tries; i++)); do
     if "$@" > /dev/null 2>&1; then return 0; fi
     sleep 0.05
@@ -100,6 +103,9 @@ e2e_replace_file() {
 }
 
 log_has() { grep -qF -- "$1" "$E2E_FOLDER/log.txt"; }
+log_count() { grep -cF -- "$1" "$E2E_FOLDER/log.txt" || true; }
+# True once the log holds more lines with the text than the count given; wait_for reads the log again each try.
+log_count_above() { [ "$(log_count "$1")" -gt "$2" ]; }
 
 # Waits for a line in the game's log, or fails with the message.
 e2e_wait_log() {
@@ -112,7 +118,7 @@ e2e_start() {
   ./game > console.txt 2>&1 &
   E2E_PID=$!
   trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
-  E2E_WINDOW=$(timeout 30 xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
+  E2E_WINDOW=$(timeout $((30 * E2E_PATIENCE)) xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
   [ -n "$E2E_WINDOW" ] || e2e_fail "no game window appeared"
   e2e_wait_log 30 "Starting load game code!" "the engine did not load"
   e2e_measure_window
@@ -146,9 +152,9 @@ e2e_click() {
   e2e_move "$1" "$2"
   local button=${3:-1} presses
   # The game reads the pointer at the press; wait for the press and the release to reach its log.
-  presses=$(grep -c "Mouse up" "$E2E_FOLDER/log.txt" || true)
+  presses=$(log_count "Mouse up")
   xdotool click "$button"
-  wait_for 10 test "$(grep -c "Mouse up" "$E2E_FOLDER/log.txt" || true)" -gt "$presses" ||
+  wait_for 10 log_count_above "Mouse up" "$presses" ||
     e2e_fail "the click at $1, $2 did not reach the game"
 }
 
@@ -172,7 +178,7 @@ e2e_shot() {
 # Waits for the game to end by itself and checks its exit code.
 e2e_expect_exit() {
   local expected=$1 code=0
-  timeout 20 tail --pid="$E2E_PID" -f /dev/null || e2e_fail "the game did not end"
+  timeout $((20 * E2E_PATIENCE)) tail --pid="$E2E_PID" -f /dev/null || e2e_fail "the game did not end"
   wait "$E2E_PID" || code=$?
   trap - EXIT
   [ "$code" -eq "$expected" ] || e2e_fail "the game ended with $code, expected $expected"
@@ -251,12 +257,7 @@ e2e_open_first_mahjong_level() {
   shoot game_mode
   e2e_click_and_wait -270 130 "the normal mode"
   shoot packs
-  e2e_click_and_wait -370 0 "pack 1"
-  shoot levels
-  e2e_click_and_wait -400 -120 "level 1"
-  # A new profile's first game starts with the comics; the close cross ends them.
-  shoot comics
-  e2e_click 494 -330
+  e2e_first_pack_level "$prefix"
   E2E_TILES=$(grep -c "<object " Resources/xml/levels/1/1.xml)
   e2e_wait_log 30 "Mahjong level 1-1: $E2E_TILES tiles" "level 1 of pack 1 did not open with its $E2E_TILES tiles"
   # The goals window opens once the overlay has faded, over the first level's tutorial offer.
@@ -272,4 +273,53 @@ e2e_close_mahjong_goals() {
     E2E_TUTORIAL_OFFER=
     [ -n "${E2E_KEEP_TUTORIAL_OFFER:-}" ] || e2e_click_and_wait 250 120 "the tutorial offer's no button"
   fi
+}
+
+# From the pack list: pack 1, its level 1, and the start comics of a new profile's first game closed by their cross.
+# With a prefix given, the steps leave screenshots <prefix>levels and <prefix>comics.
+e2e_first_pack_level() {
+  local prefix=${1:-}
+  e2e_click_and_wait -370 0 "pack 1"
+  [ -z "$prefix" ] || e2e_shot "${prefix}levels"
+  e2e_click_and_wait -400 -120 "level 1"
+  [ -z "$prefix" ] || e2e_shot "${prefix}comics"
+  e2e_click 494 -330
+}
+
+# From the title of a new profile to nonograms' pack 1 level 1 (the sailboat): play opens the packs at once, then
+# pack 1, level 1, the start comics closed; waits until the level has opened with its grid and clues. With a
+# prefix given, the steps leave screenshots <prefix>packs, <prefix>levels and <prefix>comics.
+e2e_open_first_nonograms_level() {
+  local prefix=${1:-}
+  e2e_click_and_wait 0 -70 "the play button"
+  [ -z "$prefix" ] || e2e_shot "${prefix}packs"
+  e2e_first_pack_level "$prefix"
+  e2e_wait_log 30 "Nonograms level 1-1: 5 x 5 cells, 10 clues" "the sailboat did not open with its grid and clues"
+  e2e_settle
+}
+
+# A fresh start of the game to the sailboat, through a first profile.
+e2e_start_first_nonograms_level() {
+  e2e_start
+  e2e_first_profile Nona
+  e2e_open_first_nonograms_level "$@"
+}
+
+# A click on cell (x, y) of a 5 x 5 nonograms level: its grid at scale 0.75 puts the cells 30 design units apart,
+# the first one's centre at (-1.5, 2.25). The button is 1 (left, the colour) unless given; 3 marks a cell empty.
+e2e_click_nonograms_cell() {
+  e2e_click $((30 * $1 - 1)) $((30 * $2 + 2)) "${3:-1}"
+}
+
+# The game started, the first profile made, level 1 of pack 1 opened and its goals window closed, then F3 (with
+# `cheats` on): the level editor on that level.
+e2e_open_editor_on_first_level() {
+  e2e_start
+  e2e_first_profile Player
+  e2e_open_first_mahjong_level
+  local tiles=$E2E_TILES
+  e2e_close_mahjong_goals
+  e2e_key F3
+  e2e_wait_log 10 "Level editor on pack 1 level 1: $tiles tiles" "F3 did not open the editor on the level's $tiles tiles"
+  e2e_settle
 }

@@ -17,15 +17,7 @@ e2e_begin "$@"
 cell_x() { echo $((-360 + 25 * ($1 + 1))); }
 cell_y() { echo $((-350 + 35 * ($1 + 1))); }
 
-e2e_start
-e2e_first_profile Player
-e2e_open_first_mahjong_level
-tiles=$E2E_TILES
-e2e_close_mahjong_goals
-
-e2e_key F3
-e2e_wait_log 10 "Level editor on pack 1 level 1: $tiles tiles" "F3 did not open the editor on the level's $tiles tiles"
-e2e_settle
+e2e_open_editor_on_first_level
 e2e_shot editor_01_level_1
 
 # The pack field emptied: a click gives it the focus, Delete and Backspace take its one digit wherever the caret is.

@@ -11,7 +11,7 @@ e2e_first_profile Player
 e2e_open_first_mahjong_level
 e2e_close_mahjong_goals
 e2e_shot pause_1_level
-titles=$(grep -c "Scene title" log.txt || true)
+titles=$(log_count "Scene title")
 before=$(e2e_hash)
 e2e_key Escape
 e2e_wait_change "$before" "Esc did not open the pause window"
@@ -19,9 +19,8 @@ e2e_shot pause_2_window
 e2e_click_and_wait 0 232 "the pause window's main menu button"
 e2e_shot pause_3_confirm
 e2e_click -250 120
-# Counted again at each try: the title's scene line comes a second time.
-title_back() { [ "$(grep -c "Scene title" log.txt || true)" -gt "$titles" ]; }
-wait_for 20 title_back || e2e_fail "the title did not come back"
+# The title's scene line comes a second time.
+wait_for 20 log_count_above "Scene title" "$titles" || e2e_fail "the title did not come back"
 e2e_settle
 e2e_shot pause_4_title
 echo "Esc paused the level and its main menu button led back to the title."

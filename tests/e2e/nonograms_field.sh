@@ -9,17 +9,7 @@ e2e_begin "$@"
 e2e_start
 e2e_first_profile Nona
 e2e_shot nonograms_01_title
-e2e_click_and_wait 0 -70 "the play button"
-e2e_shot nonograms_02_packs
-e2e_click_and_wait -370 0 "pack 1"
-e2e_shot nonograms_03_levels
-e2e_click -400 -120
-# A new profile's first game starts with the comics; the close cross ends them.
-e2e_settle
-e2e_shot nonograms_04_comics
-e2e_click 494 -330
-e2e_wait_log 30 "Nonograms level 1-1: 5 x 5 cells, 10 clues" "the sailboat did not open with its grid and clues"
-e2e_settle
+e2e_open_first_nonograms_level nonograms_0
 e2e_shot nonograms_05_field
 
 # The grid at scale 0.75: 153 design units a side about (60, 63.75), so cells of 30 units from (-16.5, -12.75).

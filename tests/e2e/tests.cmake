@@ -19,8 +19,14 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
         --helper $<TARGET_FILE:x11_window_helper>
         --screenshots ${CMAKE_BINARY_DIR}/screenshots
         ${ARGN})
-    # Alone on the machine: a loaded one delays the frames past what a player would wait for.
-    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "ALSOFT_DRIVERS=null")
+    # Alone on the machine: a loaded one delays the frames past what a player would wait for. A game built with
+    # the sanitizers draws its frames several times slower, so every wait of the script is longer there.
+    set(patience 1)
+    if(QEL_SANITIZE)
+      set(patience 4)
+    endif()
+    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+      ENVIRONMENT "ALSOFT_DRIVERS=null;QEL_E2E_PATIENCE=${patience}")
   endfunction()
   qel_add_e2e_test(GameWindowUnderX run_game.sh mahjong)
   qel_add_e2e_test(StartRoad start_road.sh mahjong)
@@ -28,7 +34,10 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(MahjongPlayToTheWin play_road.sh mahjong)
   qel_add_e2e_test(MahjongEditor mahjong_editor.sh mahjong)
   qel_add_e2e_test(MahjongPause mahjong_pause.sh mahjong)
+  qel_add_e2e_test(MahjongLevelTester mahjong_tester.sh mahjong)
   qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms)
+  qel_add_e2e_test(NonogramsWin nonograms_win.sh nonograms)
+  qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms)
 
   # The test runs the assembled program and the helper; neither is a dependency of a test program.
   add_custom_target(e2e_programs ALL DEPENDS x11_window_helper)

@@ -12,6 +12,8 @@
 #include "CImageWidget.h"
 #include "CTextWidget.h"
 
+#include "CWidgetPool.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -462,6 +464,7 @@ TEST_F(Play, LevelsWithoutColouredCellsOrWithoutAGridAndDamagedScreensAreReporte
     qeltest::ConsoleCapture console;
     auto* scene = new CSceneNonograms("xml/screens/common/dialog.xml");
     scene->Init();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Add(scene);
     scene->LoadLevel(1, 1);
     EXPECT_NE(console.Text().find("no field container (tag 202)"), std::string::npos) << console.Text();
     EXPECT_NE(console.Text().find("no colour holder (tag 310)"), std::string::npos) << console.Text();

@@ -20,3 +20,8 @@ if(TARGET test_tools_nonogramlevels)
   target_link_libraries(test_tools_nonogramlevels PRIVATE PkgConfig::PUGIXML)
   add_dependencies(test_tools_nonogramlevels nonogramlevels)
 endif()
+# Every shipped nonograms level passes the level check: read as the game reads it, solved by line logic alone.
+if(TARGET nonogramlevels)
+  add_test(NAME NonogramLevels.ShippedLevelsPassTheCheck
+    COMMAND $<TARGET_FILE:nonogramlevels> check ${QEL_RESOURCES_DIR})
+endif()

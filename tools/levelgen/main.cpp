@@ -139,6 +139,27 @@ bool ReadHandLevel(const pugi::xml_node& node, std::vector<Tile>& tiles, std::st
     return true;
 }
 
+// The pack's step targets from its "steps" element: the level's entry of each list, when there is one.
+void ReadStepTargets(const pugi::xml_node& root, int pack, int level, int& minSteps, int& maxSteps)
+{
+    const pugi::xml_node steps = root.find_child_by_attribute("steps", "pack", std::to_string(pack).c_str());
+    const auto entry = [level](const char* list, int& value) {
+        std::istringstream values(list);
+        int read = 0;
+        for (int n = 1; values >> read; ++n)
+            if (n == level)
+            {
+                value = read;
+                return;
+            }
+    };
+    if (steps)
+    {
+        entry(steps.attribute("min").as_string(), minSteps);
+        entry(steps.attribute("max").as_string(), maxSteps);
+    }
+}
+
 bool Check(const std::vector<Tile>& tiles, const std::string& name, std::string& error)
 {
     if (tiles.size() % 2 != 0)
@@ -202,21 +223,31 @@ int main(int argc, char** argv)
             {
                 const double t = (level - 1) / 19.0;
                 const int count = Even(tiles.At(t));
-                const std::string& shape = shapes[static_cast<size_t>(level - 1) % shapes.size()];
+                std::string shape = shapes[static_cast<size_t>(level - 1) % shapes.size()];
+                int levelFloors = floors.At(t), levelGold = gold.At(t);
+                // A level that plays too hard with its pack's values takes its own shape, floors or gold.
+                const pugi::xml_node own = root.find_child([&](const pugi::xml_node& node) {
+                    return std::string(node.name()) == "override" && node.attribute("pack").as_int() == packNumber &&
+                           node.attribute("n").as_int() == level;
+                });
+                shape = own.attribute("shape").as_string(shape.c_str());
+                levelFloors = own.attribute("floors").as_int(levelFloors);
+                levelGold = own.attribute("gold").as_int(levelGold);
                 std::vector<TileCell> cells;
-                if (!GrowShape(shape, count, floors.At(t), cells, error))
+                if (!GrowShape(shape, count, levelFloors, cells, error))
                 {
                     error = name + ": " + error;
                     break;
                 }
                 for (const TileCell& cell : cells)
                     layout.push_back({cell, 1, 0});
-                Decorate(layout, std::max(2, Even(gold.At(t))), marks.At(t));
+                Decorate(layout, std::max(2, Even(levelGold)), marks.At(t));
                 levelDistance = distance.At(t);
                 // Normal mode is won once the gold is gone: a tidy path takes about half the pairs.
-                minSteps = std::max(Even(gold.At(t)), count * 2 / 5);
+                minSteps = std::max(Even(levelGold), count * 2 / 5);
                 maxSteps = count * 3 / 5;
             }
+            ReadStepTargets(root, packNumber, level, minSteps, maxSteps);
             if (!Check(layout, name, error) ||
                 !WriteLevel(folder, packNumber, level, levelDistance, minSteps, maxSteps, layout, error))
                 break;

@@ -1,4 +1,5 @@
 // nonogramlevels build RECIPES OUTPUT
+// nonogramlevels check RESOURCES: see LevelCheck.h.
 // Each RECIPES/<pack>/<level>.txt is a picture recipe:
 //   colors <palette index for a> [<for b> [<for c>]]
 //   lives <number>
@@ -6,6 +7,8 @@
 //   then one line per row, top down: "." for an empty cell, "a" to "c" for the level's colours.
 // Lines starting with "#" are comments. Writes OUTPUT/<pack>/<level>.xml and OUTPUT/balance.xml; a damaged
 // recipe stops the run with its name and line, so the build fails.
+#include "LevelCheck.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -149,9 +152,11 @@ int ToNumber(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "check")
+        return CheckLevels(argv[2]);
     if (argc != 4 || std::string(argv[1]) != "build")
     {
-        std::fprintf(stderr, "usage: nonogramlevels build RECIPES OUTPUT\n");
+        std::fprintf(stderr, "usage: nonogramlevels build RECIPES OUTPUT | nonogramlevels check RESOURCES\n");
         return 2;
     }
     const fs::path recipes = argv[2], output = argv[3];

@@ -4,10 +4,12 @@
 #include "CChooseTileWindow.h"
 #include "CEditorGrid.h"
 #include "CEditorPanel.h"
+#include "CTestLevelWindow.h"
 
 #include "mahjong/CSceneMahjong.h"
 #include "mahjong/MahjongLevelFile.h"
 #include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/ShellWindows.h"
 
 #include "CGameApplication.h"
 #include "CImageWidget.h"
@@ -213,6 +215,21 @@ void CSceneMahjongEditor::StartTestPlay()
                                  " tiles");
 }
 
+void CSceneMahjongEditor::ShowTestWindow(int pack, int level)
+{
+    CTestLevelWindow* window = CTestLevelWindow::GetInstance();
+    if (window->GetParent() != this)
+    {
+        DetachFromParent(window);
+        AddChild(window);
+    }
+    window->SetLevel(pack, level);
+    window->BringToFront();
+    window->Show();
+    if (g_GameApplication)
+        g_GameApplication->Trace("Level tester window on " + MahjongLevelPath(pack, level));
+}
+
 ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
 {
     const ReturnCodes children = CBaseWidget::OnKeyUp(key);
@@ -241,9 +258,8 @@ ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
             DryRun();
         return QEL::veltrum::ui::ReturnCodes_Handled;
     case kKeyF6:
-        // The level tester's window joins here; until then the layout is checked and saved.
-        if (ValidateLayout())
-            SaveFromPanel();
+        if (ValidateLayout() && SaveFromPanel())
+            ShowTestWindow(m_Panel->GetPack(), m_Panel->GetLevel());
         return QEL::veltrum::ui::ReturnCodes_Handled;
     default:
         return children;

@@ -1,7 +1,8 @@
 #pragma once
 // The level editor, reached with F3 from a mahjong level under the developer switch: the grid, the tool panel
 // and the two pickers. It saves the layout into the resources folder (checked, asking before it overwrites),
-// loads and clears it, plays it (F3, normal or relaxed) and dry-runs its deal (F5). Its texts are fixed English.
+// loads and clears it, plays it (F3, normal or relaxed), dry-runs its deal (F5) and has the automatic
+// tester play it (F6). Its texts are fixed English.
 
 #include "CBaseWidget.h"
 
@@ -63,6 +64,8 @@ class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget
     void ShowMessage(const std::wstring& text);
     // A new mahjong scene in the editor's place, playing the panel's level.
     void StartTestPlay();
+    // The automatic tester's window over the editor, on that level.
+    void ShowTestWindow(int pack, int level);
 
     CEditorGrid* GetGrid() const { return m_Grid; }
     CEditorPanel* GetPanel() const { return m_Panel; }

@@ -55,3 +55,17 @@ void DetachFromParent(CBaseWidget* window)
     if (window && window->GetParent())
         window->GetParent()->RemoveChild(window);
 }
+
+void MoveUnder(CBaseWidget* window, CBaseWidget* holder)
+{
+    if (!window || !holder || window->GetParent() == holder)
+        return;
+    DetachFromParent(window);
+    holder->AddChild(window);
+}
+
+void HideIfShown(CWindowWidget* window)
+{
+    if (window && window->IsShown())
+        window->Hide();
+}

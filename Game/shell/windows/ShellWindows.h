@@ -21,6 +21,10 @@ void DestroyShellWindows();
 void DestroyPersistent(QEL::veltrum::ui::CBaseWidget* widget);
 // Takes a window that has finished hiding off whatever holds it (a scene, another window), if anything does.
 void DetachFromParent(QEL::veltrum::ui::CBaseWidget* window);
+// Takes a window off its holder and adds it to that one, unless it already lies there.
+void MoveUnder(QEL::veltrum::ui::CBaseWidget* window, QEL::veltrum::ui::CBaseWidget* holder);
+// Hidden when shown: a hide of a window that is not shown would still play its close and end in its hidden hook.
+void HideIfShown(QEL::veltrum::ui::CWindowWidget* window);
 
 // A window made as the engine makes its widgets: constructed, set up by its Init and entered in the widget pool.
 template <typename Window> Window* MakeShellWindow()

@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 using namespace QEL;
 
@@ -123,6 +125,17 @@ TEST_F(ShippedText, StringsFileHoldsTheEngineTextsInEveryLanguage)
             EXPECT_FALSE(text->empty());
         }
     EXPECT_EQ(m_Localization.GetLanguages(), (std::vector<std::string>{"en", "ru"}));
+}
+
+// A key written twice keeps only one of its rows, so the other's wording is silently lost.
+TEST_F(ShippedText, EveryKeyIsWrittenOnce)
+{
+    pugi::xml_document strings;
+    ASSERT_TRUE(strings.load_file(qeltest::BuiltResourcesPath("xml/strings.xml").c_str()));
+    std::set<std::string> seen;
+    for (pugi::xml_node row : strings.child("texts").child("strings").children("s"))
+        EXPECT_TRUE(seen.insert(row.attribute("key").value()).second) << row.attribute("key").value();
+    EXPECT_GT(seen.size(), 100u);
 }
 
 TEST_F(ShippedText, EveryCharacterOfEveryShippedTextHasAGlyphInEveryFont)

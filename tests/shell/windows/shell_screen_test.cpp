@@ -5,6 +5,9 @@
 #include "CImageWidget.h"
 #include "CLocalization.h"
 #include "CSoundManager.h"
+#include "CWidgetPool.h"
+#include "shell/windows/CConfirmWindow.h"
+#include "shell/windows/ShellWindows.h"
 
 #include <algorithm>
 
@@ -55,5 +58,22 @@ TEST_F(ShellScreen, AScreenshotHoldsTheFrameDrawn)
     ASSERT_TRUE(Screenshot("shell_screen_plain"));
     EXPECT_NE(PixelAt(683, 384) & 0xFFFFFF, 0u) << "the button art was not drawn at the centre";
     EXPECT_EQ(PixelAt(5, 5) & 0xFFFFFF, 0u);
+}
+
+// A scene that showed a singleton window only detaches it when it is destroyed; the shell still lets it go.
+TEST_F(ShellScreen, AWindowWhoseSceneWasDestroyedIsDeletedWithTheShellsWindows)
+{
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    bool deleted = false;
+    dialog->SetDestroyCallback([&] { deleted = true; });
+    CBaseWidget* scene = CBaseWidget::Create();
+    scene->AddChild(dialog);
+    Frames();
+    scene->Destroy();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+    ASSERT_FALSE(deleted) << "a persistent window went with its scene";
+    DestroyShellWindows();
+    QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
+    EXPECT_TRUE(deleted);
 }
 } // namespace

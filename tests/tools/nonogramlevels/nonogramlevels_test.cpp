@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace
@@ -101,6 +103,165 @@ const DamagedRecipe kDamaged[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Recipes, DamagedRecipes, testing::ValuesIn(kDamaged),
                          [](const testing::TestParamInfo<DamagedRecipe>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+} // namespace
+
+namespace
+{
+struct CheckRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// One level 1 of pack 1 (unless the case says otherwise) in a fresh Resources folder with a small palette, its
+// balance entry and its names, checked by the tool.
+struct CheckCase
+{
+    const char* name;
+    std::vector<std::string> rows;
+    std::string colors = "4";
+    std::string balance = "<level id=\"1\" start_life=\"3\" back_tiles_color_id=\"-1\"/>";
+    std::string names = "en=\"Boat\" ru=\"Лодка\"";
+    int status = 1;
+    const char* message = "";
+    // Another level file beside level 1: its number, its rows.
+    int otherLevel = 0;
+};
+
+std::string LevelXml(const std::vector<std::string>& rows, const std::string& colors)
+{
+    std::string xml = "<cells width=\"" + std::to_string(rows.front().size()) + "\" height=\"" +
+                      std::to_string(rows.size()) + "\">";
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] != '.')
+                xml += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" color=\"" +
+                       std::to_string(rows[y][x] - 'a') + "\"/>";
+    xml += "</cells><colors>";
+    std::istringstream ids(colors);
+    for (std::string id; ids >> id;)
+        xml += "<color color_id=\"" + id + "\"/>";
+    return xml + "</colors>";
+}
+
+CheckRun Check(const CheckCase& c)
+{
+    const fs::path resources = fs::current_path() / "Resources";
+    fs::remove_all(resources);
+    fs::create_directories(resources / "xml/levels_nonograms/1");
+    // Palette 5 repeats palette 0.
+    std::ofstream(resources / "xml/levels_nonograms/colors.xml")
+        << "<colors><color color=\"#FFFF0000\"/><color color=\"#FF00FF00\"/><color color=\"#FF0000FF\"/>"
+           "<color color=\"#FFFFFF00\"/><color color=\"#FF00FFFF\"/><color color=\"#FFFF0000\"/></colors>";
+    std::ofstream(resources / "xml/levels_nonograms/balance.xml")
+        << "<packs><pack id=\"1\">" << c.balance
+        << "<level id=\"3\" start_life=\"3\"/></pack></packs>";
+    std::ofstream(resources / "xml/strings.xml")
+        << "<texts><strings><s key=\"level_name_1_1\" " << c.names
+        << "/><s key=\"level_name_1_3\" en=\"Three\" ru=\"Три\"/></strings></texts>";
+    std::ofstream(resources / "xml/levels_nonograms/1/1.xml") << LevelXml(c.rows, c.colors);
+    if (c.otherLevel)
+        std::ofstream(resources / ("xml/levels_nonograms/1/" + std::to_string(c.otherLevel) + ".xml"))
+            << LevelXml(c.rows, c.colors);
+    const std::string command = std::string(QEL_BUILD_DIR) + "/tools/nonogramlevels/nonogramlevels check '" +
+                                resources.string() + "' 2>&1";
+    CheckRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), pipe))
+        run.output += buffer.data();
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::vector<std::string> kBoat = {".....", "...aa", "..aa.", ".aaa.", "aaaaa"};
+
+class LevelCheckTable : public testing::TestWithParam<CheckCase>
+{
+};
+
+TEST_P(LevelCheckTable, RefusesEveryLevelThatBreaksARule)
+{
+    const CheckCase& c = GetParam();
+    const CheckRun run = Check(c);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+}
+
+CheckCase Case(const char* name, const char* message)
+{
+    CheckCase c;
+    c.name = name;
+    c.rows = kBoat;
+    c.message = message;
+    return c;
+}
+
+std::vector<CheckCase> CheckCases()
+{
+    std::vector<CheckCase> cases;
+    CheckCase good = Case("a good level", "1/1: 5 x 5, 1 colour, 3 lives, 2 sweeps\n1 levels checked, 0 failed");
+    good.status = 0;
+    cases.push_back(good);
+    CheckCase two = Case("two solutions", "not uniquely solvable by line logic: 4 cells left open");
+    two.rows = {"a....", ".a...", ".....", ".....", "....."};
+    cases.push_back(two);
+    CheckCase guess = Case("a guess needed", "not uniquely solvable by line logic: 8 cells left open");
+    guess.rows = {"a..a.", ".aa..", ".....", "aaaa.", "....."};
+    cases.push_back(guess);
+    CheckCase open = Case("the open cells shown", "      ????.\n      ????.\n      .....\n");
+    open.rows = guess.rows;
+    cases.push_back(open);
+    CheckCase four = Case("four colours", "4 colours: a level has one to 3");
+    four.colors = "1 2 3 4";
+    cases.push_back(four);
+    CheckCase repeated = Case("a colour twice", "colours 0 and 1 are the same colour");
+    repeated.colors = "4 4";
+    cases.push_back(repeated);
+    CheckCase sameValue = Case("two palette entries of one colour", "colours 0 and 1 are the same colour");
+    sameValue.colors = "0 5";
+    cases.push_back(sameValue);
+    CheckCase narrow = Case("a side not a multiple of five", "size 7 x 5");
+    narrow.rows = {"aaaaaaa", ".......", "aaaaaaa", ".......", "aaaaaaa"};
+    cases.push_back(narrow);
+    CheckCase large = Case("a side past 25", "size 30 x 5");
+    large.rows = std::vector<std::string>(5, std::string(30, 'a'));
+    cases.push_back(large);
+    CheckCase noLives = Case("no lives", "0 lives: a level has 1 to 6");
+    noLives.balance = "<level id=\"1\" start_life=\"0\"/>";
+    cases.push_back(noLives);
+    CheckCase manyLives = Case("seven lives", "7 lives: a level has 1 to 6");
+    manyLives.balance = "<level id=\"1\" start_life=\"7\"/>";
+    cases.push_back(manyLives);
+    CheckCase noEntry = Case("no balance entry", "no entry in the balance table");
+    noEntry.balance = "<level id=\"2\" start_life=\"3\"/>";
+    cases.push_back(noEntry);
+    CheckCase english = Case("a name in English only", "no level_name_1_1 in both English and Russian");
+    english.names = "en=\"Boat\"";
+    cases.push_back(english);
+    CheckCase column = Case("seven clues on a column", "column 0 has 7 clues, more than its panel holds (6)");
+    column.rows = std::vector<std::string>(15, ".....");
+    for (int y = 0; y < 13; y += 2)
+        column.rows[size_t(y)] = "a....";
+    cases.push_back(column);
+    CheckCase row = Case("nine clues on a row", "row 0 has 9 clues, more than its panel holds (8)");
+    row.rows = {"a.a.a.a.a.a.a.a.a...", "....................", "....................", "....................",
+                "...................."};
+    cases.push_back(row);
+    CheckCase gap = Case("a gap in the levels", "1/3: 5 x 5, 1 colour, 3 lives, 2 sweeps  FAILED\n"
+                                                "    the levels before it in its pack are missing");
+    gap.otherLevel = 3;
+    cases.push_back(gap);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, LevelCheckTable, testing::ValuesIn(CheckCases()),
+                         [](const testing::TestParamInfo<CheckCase>& info) {
                              return qeltest::CaseName(info.index, info.param.name);
                          });
 } // namespace
