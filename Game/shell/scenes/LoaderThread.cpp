@@ -41,18 +41,11 @@ void Sleep(int milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-bool IsStopped()
-{
-    LoaderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.stopped;
-}
-
 void RunStep(const LoaderStep& step, std::atomic<float>& progress)
 {
     std::lock_guard<std::mutex> inProgress(State().stepInProgress);
     // Checked again under the step lock: the program's end may have come during the pause.
-    if (IsStopped())
+    if (LoaderThread::IsStopped())
         return;
     if (step.progress != LoaderStep::kNoProgress)
         progress.store(step.progress);
@@ -72,7 +65,7 @@ void Run(std::vector<LoaderStep> steps, std::shared_ptr<std::atomic<float>> prog
     for (const LoaderStep& step : steps)
     {
         Sleep(step.pauseMilliseconds);
-        if (IsStopped())
+        if (LoaderThread::IsStopped())
             break;
         RunStep(step, *progress);
     }
@@ -117,6 +110,13 @@ bool LoaderThread::IsRunning()
     LoaderState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.running > 0;
+}
+
+bool LoaderThread::IsStopped()
+{
+    LoaderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.stopped;
 }
 
 void LoaderThread::SetPause(Pause pause)

@@ -36,6 +36,8 @@ class LoaderThread
     static void WaitUntilIdle();
     // True while a started thread has not ended.
     static bool IsRunning();
+    // True from StopAndWait until Reset.
+    static bool IsStopped();
 
     // The pause before a step; a real sleep unless replaced (tests run the steps without waiting).
     static void SetPause(Pause pause);

@@ -258,6 +258,9 @@ TEST(LoaderThreadSteps, TheProgramsEndWaitsForTheStepInProgressAndNoFurtherStepB
         LoaderThread::StopAndWait();
         stopped = true;
     });
+    // Let go only once the end has been asked for: a loaded machine may start the ending thread late.
+    while (!LoaderThread::IsStopped())
+        std::this_thread::yield();
     for (int i = 0; i < 1000; ++i)
         std::this_thread::yield();
     EXPECT_FALSE(stopped) << "the end did not wait for the step in progress";
