@@ -12,6 +12,7 @@
 #include "editor/CSceneMahjongEditor.h"
 
 #include "shell/comics/CComics.h"
+#include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -90,23 +91,12 @@ CSceneMahjong::~CSceneMahjong()
 
 CBaseWidget* CSceneMahjong::FindTagged(CBaseWidget* parent, int tag, bool recursive, const char* what)
 {
-    CBaseWidget* found = parent ? parent->GetChildByTag(tag, recursive) : nullptr;
-    if (!found)
-        QEL::ConsoleError("Scene mahjong game: no " + std::string(what) + " (tag " + std::to_string(tag) + ") in " +
-                          m_ScreenFile);
-    return found;
+    return FindSceneWidget(parent, tag, recursive, "Scene mahjong game", what, m_ScreenFile);
 }
 
 void CSceneMahjong::TakeScreenSize()
 {
-    Vector size(1366.0f, 768.0f, 0.0f);
-    if (g_GameApplication)
-    {
-        const Vector screen = g_GameApplication->GetSystemInfo().GetScreenSize();
-        if (screen.x > 0.0f && screen.y > 0.0f)
-            size = screen;
-    }
-    SetSize(size);
+    SetSize(GameScreenSize());
     RecomputePivot();
     OnSizeChanged();
     ApplyAnchorLayout();

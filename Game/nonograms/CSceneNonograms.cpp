@@ -6,6 +6,7 @@
 #include "NonogramsLevelFile.h"
 
 #include "shell/comics/CComics.h"
+#include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/CCreditsWindow.h"
@@ -108,22 +109,12 @@ CSceneNonograms::~CSceneNonograms()
 
 CBaseWidget* CSceneNonograms::FindTagged(CBaseWidget* parent, int tag, bool recursive, const char* what)
 {
-    CBaseWidget* found = parent ? parent->GetChildByTag(tag, recursive) : nullptr;
-    if (!found)
-        QEL::ConsoleError("Scene nonograms: no " + std::string(what) + " (tag " + std::to_string(tag) + ") in " +
-                          m_ScreenFile);
-    return found;
+    return FindSceneWidget(parent, tag, recursive, "Scene nonograms", what, m_ScreenFile);
 }
 
 void CSceneNonograms::TakeScreenSize()
 {
-    Vector size(1366.0f, 768.0f, 0.0f);
-    if (g_GameApplication)
-    {
-        const Vector screen = g_GameApplication->GetSystemInfo().GetScreenSize();
-        if (screen.x > 0.0f && screen.y > 0.0f)
-            size = screen;
-    }
+    const Vector size = GameScreenSize();
     SetSize(size);
     RecomputePivot();
     OnSizeChanged();
