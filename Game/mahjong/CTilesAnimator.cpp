@@ -92,6 +92,23 @@ Vector ContainerSize()
 }
 
 int UniformAround(int half) { return half > 0 ? std::rand() % (2 * half + 1) - half : 0; }
+
+// A point one span beyond a random side of the box centred on the centre, spread at random along that side.
+Vector PointBeyondASide(const Vector& centre, const Vector& span, int spreadX, int spreadY)
+{
+    Vector point;
+    if (std::rand() % 2)
+    {
+        point.x = std::rand() % 2 ? centre.x - span.x : centre.x + span.x;
+        point.y = centre.y + float(UniformAround(spreadY));
+    }
+    else
+    {
+        point.y = std::rand() % 2 ? centre.y - span.y : centre.y + span.y;
+        point.x = centre.x + float(UniformAround(spreadX));
+    }
+    return point;
+}
 } // namespace
 
 CTilesAnimator& CTilesAnimator::GetInstance()
@@ -209,18 +226,7 @@ void CTilesAnimator::FlyIn(const std::vector<CGameTile*>& tiles, std::function<v
         if (!tile || !tile->IsInPlay())
             continue;
         tile->SetVisible(true);
-        Vector start;
-        if (std::rand() % 2)
-        {
-            start.x = std::rand() % 2 ? half.x - s.x : half.x + s.x;
-            start.y = half.y + float(UniformAround(int(half.y)));
-        }
-        else
-        {
-            start.y = std::rand() % 2 ? half.y - s.y : half.y + s.y;
-            start.x = half.x + float(UniformAround(int(half.x)));
-        }
-        tile->SetPosition(start);
+        tile->SetPosition(PointBeyondASide(half, s, int(half.x), int(half.y)));
         if (tile->GetCell().floor != lastFloor)
         {
             lastFloor = tile->GetCell().floor;
@@ -252,17 +258,8 @@ void CTilesAnimator::FlyAway(const std::vector<CGameTile*>& tiles, std::function
     {
         if (!tile || !tile->IsInPlay())
             continue;
-        Vector target;
-        if (std::rand() % 2)
-        {
-            target.x = std::rand() % 2 ? c.x - s.x : c.x + s.x;
-            target.y = c.y + float(std::rand() % 769 - 384);
-        }
-        else
-        {
-            target.y = std::rand() % 2 ? c.y - s.y : c.y + s.y;
-            target.x = c.x + float(std::rand() % 1367 - 683);
-        }
+        // Spread over the design screen's half width and height.
+        const Vector target = PointBeyondASide(c, s, 683, 384);
         Add(queue, new CMoveToAction(kFlightTime, tile, target, kEaseSineIn, 0.0f));
     }
     Add(queue, CSleepAction::Create(kFlightTime));

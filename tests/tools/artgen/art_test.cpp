@@ -5,6 +5,7 @@
 #include "services/files/FilesFixture.h"
 #include "support/ImageFiles.h"
 #include "support/TestPaths.h"
+#include "support/ToolRun.h"
 
 #include "CLog.h"
 #include "CResourceManager.h"
@@ -20,7 +21,6 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -216,17 +216,11 @@ TEST_P(DamagedRecipe, FailsTheRunWithTheRecipesName)
     qeltest::WriteTextFile(recipes / (std::string(GetParam().recipe)), GetParam().text);
 
     const std::string command = std::string(QEL_BUILD_DIR) + "/tools/artgen/artgen '" + recipes.string() + "' '" +
-                                (fs::current_path() / "out").string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(output.find(GetParam().recipe), std::string::npos) << output;
+                                (fs::current_path() / "out").string() + "'";
+    const qeltest::ToolRun run = qeltest::RunTool(command);
+    ASSERT_GE(run.status, 0) << "the generator did not run to its end";
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(GetParam().recipe), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(fs::current_path() / "out" / "atlases" / "shell_ui.xml"));
 }
 

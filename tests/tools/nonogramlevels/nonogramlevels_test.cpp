@@ -1,27 +1,22 @@
 #include "support/TestNames.h"
 #include "support/TestPaths.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-struct BuildRun
-{
-    int status = -1;
-    std::string output;
-};
+using BuildRun = qeltest::ToolRun;
 
 // The builder over one recipe written to <pack>/<level>.txt of a fresh recipes folder.
 BuildRun Build(const std::string& relative, const std::string& recipe, const fs::path& out)
@@ -31,17 +26,8 @@ BuildRun Build(const std::string& relative, const std::string& recipe, const fs:
     fs::create_directories((recipes / relative).parent_path());
     std::ofstream(recipes / relative) << recipe;
     const std::string command = std::string(QEL_BUILD_DIR) + "/tools/nonogramlevels/nonogramlevels build '" +
-                                recipes.string() + "' '" + out.string() + "' 2>&1";
-    BuildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+                                recipes.string() + "' '" + out.string() + "'";
+    return qeltest::RunTool(command);
 }
 
 TEST(NonogramLevels, ARecipeBecomesItsLevelFileAndItsBalanceEntry)
@@ -109,11 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Recipes, DamagedRecipes, testing::ValuesIn(kDamaged),
 
 namespace
 {
-struct CheckRun
-{
-    int status = -1;
-    std::string output;
-};
+using CheckRun = qeltest::ToolRun;
 
 // One level 1 of pack 1 (unless the case says otherwise) in a fresh Resources folder with a small palette, its
 // balance entry and its names, checked by the tool.
@@ -166,17 +148,8 @@ CheckRun Check(const CheckCase& c)
         std::ofstream(resources / ("xml/levels_nonograms/1/" + std::to_string(c.otherLevel) + ".xml"))
             << LevelXml(c.rows, c.colors);
     const std::string command = std::string(QEL_BUILD_DIR) + "/tools/nonogramlevels/nonogramlevels check '" +
-                                resources.string() + "' 2>&1";
-    CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+                                resources.string() + "'";
+    return qeltest::RunTool(command);
 }
 
 const std::vector<std::string> kBoat = {".....", "...aa", "..aa.", ".aaa.", "aaaaa"};
