@@ -252,13 +252,22 @@ bool CSceneNonograms::HasTutorial(int pack, int level) { return pack == 1 && Tut
 void CSceneNonograms::StartTutorial()
 {
     m_Tutorial.Start(m_Level);
-    if (m_TutorialPanel && m_Tutorial.IsActive())
-    {
-        QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
+    if (m_Tutorial.IsActive())
+        FadeTutorialPanel(true);
+}
+
+void CSceneNonograms::FadeTutorialPanel(bool in)
+{
+    if (!m_TutorialPanel)
+        return;
+    QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
+    if (in)
         fade->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, m_TutorialPanel,
                                                                QEL::veltrum::helpers::EasingType_Linear, -1.0f));
-        AddChild(fade);
-    }
+    else
+        fade->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, m_TutorialPanel,
+                                                               QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    AddChild(fade);
 }
 
 void CSceneNonograms::FinishTutorial()
@@ -267,20 +276,14 @@ void CSceneNonograms::FinishTutorial()
     if (m_Field)
     {
         m_Field->HoldHint(false);
-        // A board already lost keeps its game-over dialog alone; one already won had no input for the click
-        // that opens the win window, so this one does it.
+        // A lost board stays without input; a won one had none for the click that opens the win window, so
+        // this click does it.
         if (m_Field->IsFinished())
             ShowWinWindow();
         else if (!m_Field->IsLost())
             m_Field->SetCatchTouch(true);
     }
-    if (m_TutorialPanel)
-    {
-        QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
-        fade->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, m_TutorialPanel,
-                                                               QEL::veltrum::helpers::EasingType_Linear, -1.0f));
-        AddChild(fade);
-    }
+    FadeTutorialPanel(false);
 }
 
 void CSceneNonograms::FadeCoverThen(float seconds, bool hold, bool& request)

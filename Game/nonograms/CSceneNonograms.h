@@ -108,6 +108,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     bool IsCovered() const;
     // Whether to play the level's lessons: yes starts them.
     void AskTutorialQuestion();
+    void FadeTutorialPanel(bool in);
 
     std::string m_ScreenFile;
     int m_Stars = 0;

@@ -745,7 +745,14 @@ TEST_F(Tutorial, ShiftRDuringAStepStartsTheLevelAfreshWithoutTheOldArrows)
     EXPECT_FALSE(Lessons().IsActive());
     EXPECT_TRUE(Lessons().GetArrows().empty());
     EXPECT_FALSE(Field()->IsTutorialMode());
-    // The level asks again; the old arrows are not touched by what follows.
+    EXPECT_TRUE(Field()->IsCatchTouch());
+    // The old arrows went with the old tree: nothing that follows may reach them.
+    Lessons().Advance();
+    Lessons().OnProgress();
+    TapNowhere();
+    Frames(2);
+    EXPECT_FALSE(Lessons().IsActive());
+    // The level asks again.
     ASSERT_NE(ShownQuestion(), nullptr);
     ClickWidget(ShownQuestion()->GetChildByTag(CConfirmWindow::kYesButton, true));
     RunFor(0.4);
