@@ -575,6 +575,9 @@ void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
         if (!accepted)
             return;
         ++m_TutorialOpenCount;
+        // The last wanted cell moves the lessons on before its own opening shows.
+        if (g_SceneNonograms)
+            g_SceneNonograms->GetTutorial().OnProgress();
     }
     cell->opened = true;
     if (m_Numbers)
@@ -636,10 +639,17 @@ void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
 void CNonogramsField::OpenLine(const DragLine& line)
 {
     const std::vector<float> delays = LineDelays(line);
+    // A line dragged in a tutorial step ends with the step: the rest of it is not the next step's business.
+    const bool tutorial = m_TutorialMode;
+    const int stepsEnded = m_TutorialStepsEnded;
     size_t i = 0;
     for (int x = line.x1; x <= line.x2; ++x)
         for (int y = line.y1; y <= line.y2; ++y)
+        {
+            if (tutorial && stepsEnded != m_TutorialStepsEnded)
+                break;
             OpenCell(GetCell(x, y), false, delays[std::min(i++, delays.size() - 1)]);
+        }
     CActionQueue* queue = CActionQueue::Create();
     queue->AddAction(new helpers::CSleepAction(float(line.Count()) * kLineStep + 0.25f));
     queue->AddAction(new helpers::CCallbackAction([this] { CheckGameOver(); }));
@@ -722,8 +732,32 @@ void CNonogramsField::AdvanceHintMeter()
     if (m_HintButton)
     {
         m_HintButton->SetVisible(!charging);
-        m_HintButton->SetCatchTouch(!charging);
+        m_HintButton->SetCatchTouch(!charging && !m_HintHeld);
     }
+}
+
+void CNonogramsField::HoldHint(bool held)
+{
+    m_HintHeld = held;
+    if (m_HintButton)
+        m_HintButton->SetCatchTouch(!held && m_HintCharge >= m_HintChargeMaximum);
+}
+
+void CNonogramsField::EndTutorialCells()
+{
+    for (auto& column : m_Columns)
+        for (SCell& cell : column)
+        {
+            if (!cell.tutorialMark)
+                continue;
+            Color hidden = cell.tutorialMark->GetOwnColor();
+            hidden.SetA(0);
+            cell.tutorialMark->SetColor(hidden, true);
+            cell.tutorialMark->SetVisible(false);
+        }
+    m_TutorialMode = false;
+    ++m_TutorialStepsEnded;
+    HideHighlights();
 }
 
 void CNonogramsField::PlaceFlyEmitter()

@@ -116,6 +116,19 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     void CheckWin();
     void OpenAllCells();
 
+    // The tutorial's hold on the board: in tutorial mode only cells showing their tutorial mark open, and only as
+    // the step wants them (coloured in their colour with the left button, empty with the right).
+    bool IsTutorialMode() const { return m_TutorialMode; }
+    void SetTutorialMode(bool on) { m_TutorialMode = on; }
+    bool GetTutorialExpectsColor() const { return m_TutorialExpectsColor; }
+    void SetTutorialExpectsColor(bool color) { m_TutorialExpectsColor = color; }
+    // Every tutorial mark hidden, tutorial mode off, no highlight.
+    void EndTutorialCells();
+    // While held, the hint button takes no input even with a full meter; let go, it takes it again with one.
+    void HoldHint(bool held);
+    bool IsHintHeld() const { return m_HintHeld; }
+    QEL::veltrum::ui::CBaseWidget* GetHintButton() const { return m_HintButton; }
+
     const NonogramsGeometry& GetGeometry() const { return m_Geometry; }
     const std::vector<QEL::Color>& GetPalette() const { return m_Palette; }
     std::vector<std::vector<SCell>>& GetColumns() { return m_Columns; }
@@ -153,6 +166,9 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     bool m_TutorialMode = false;
     bool m_TutorialExpectsColor = false;
     int m_TutorialOpenCount = 0;
+    // Counts the ends of tutorial steps: a dragged line stops where the step it began in has ended.
+    int m_TutorialStepsEnded = 0;
+    bool m_HintHeld = false;
     QEL::veltrum::ui::CImageWidget* m_Container = nullptr;
     int m_Height = 0;
     int m_Width = 0;

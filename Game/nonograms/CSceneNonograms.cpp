@@ -45,6 +45,7 @@ constexpr float kCoverFadeOut = 0.3f;
 constexpr float kCoverFadeIn = 0.2f;
 constexpr float kGameOverFadeIn = 0.3f;
 constexpr float kCoverHold = 0.1f;
+constexpr float kTutorialFade = 0.35f;
 constexpr int kDefaultLevelsInPack = 20;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyH = 72;
@@ -130,6 +131,8 @@ void CSceneNonograms::TakeScreenSize()
 
 void CSceneNonograms::Init()
 {
+    // The arrows go with the old tree.
+    m_Tutorial.Reset();
     RemoveAllChildren();
     LoadFromXML(m_ScreenFile);
     TakeScreenSize();
@@ -155,9 +158,12 @@ void CSceneNonograms::Init()
     if (m_Cover)
         fade->AddAction(
             new QEL::veltrum::helpers::CHideAction(kCoverFadeOut, m_Cover, QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    m_QuestionPending = false;
     fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] {
         if (m_Cover)
             m_Cover->SetCatchTouch(false);
+        if (m_QuestionPending)
+            AskTutorialQuestion();
     }));
     AddChild(fade);
 
@@ -195,6 +201,7 @@ void CSceneNonograms::Init()
 
 void CSceneNonograms::Restart()
 {
+    m_Tutorial.Reset();
     if (m_Pack > 0 && m_Level > 0)
         LoadLevel(m_Pack, m_Level);
 }
@@ -222,6 +229,61 @@ void CSceneNonograms::LoadLevel(int pack, int level)
                                          ": " + std::to_string(m_Field->GetWidth()) + " x " +
                                          std::to_string(m_Field->GetHeight()) + " cells, " +
                                          std::to_string(m_Field->GetClueCount()) + " clues");
+    // A modal dialog holds up the updates behind it, the cover's fade with them, and the cover takes every click:
+    // the question waits for the fade's end.
+    m_QuestionPending = HasTutorial(pack, level) && IsCovered();
+    if (HasTutorial(pack, level) && !m_QuestionPending)
+        AskTutorialQuestion();
+}
+
+void CSceneNonograms::AskTutorialQuestion()
+{
+    m_QuestionPending = false;
+    CConfirmWindow* question = CConfirmWindow::GetInstance();
+    question->Setup(1, [] { if (g_SceneNonograms) g_SceneNonograms->StartTutorial(); }, nullptr);
+    question->SetTextKeys("dialog_tutorial_title", "dialog_tutorial_text");
+    MoveUnder(question, m_WindowsLayer ? m_WindowsLayer : this);
+    question->BringToFront();
+    question->Show();
+}
+
+bool CSceneNonograms::HasTutorial(int pack, int level) { return pack == 1 && TutorialFirstStep(level) >= 0; }
+
+void CSceneNonograms::StartTutorial()
+{
+    m_Tutorial.Start(m_Level);
+    if (m_Tutorial.IsActive())
+        FadeTutorialPanel(true);
+}
+
+void CSceneNonograms::FadeTutorialPanel(bool in)
+{
+    if (!m_TutorialPanel)
+        return;
+    QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
+    if (in)
+        fade->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, m_TutorialPanel,
+                                                               QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    else
+        fade->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, m_TutorialPanel,
+                                                               QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    AddChild(fade);
+}
+
+void CSceneNonograms::FinishTutorial()
+{
+    ++m_TutorialFinishCount;
+    if (m_Field)
+    {
+        m_Field->HoldHint(false);
+        // A lost board stays without input; a won one had none for the click that opens the win window, so
+        // this click does it.
+        if (m_Field->IsFinished())
+            ShowWinWindow();
+        else if (!m_Field->IsLost())
+            m_Field->SetCatchTouch(true);
+    }
+    FadeTutorialPanel(false);
 }
 
 void CSceneNonograms::FadeCoverThen(float seconds, bool hold, bool& request)
@@ -363,7 +425,13 @@ ReturnCodes CSceneNonograms::OnMouseDown(const Vector& pointer, int button)
 
 ReturnCodes CSceneNonograms::OnMouseUp(const Vector& pointer, int button)
 {
-    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseUp(pointer, button);
+    if (IsCovered())
+        return QEL::veltrum::ui::ReturnCodes_Handled;
+    const ReturnCodes result = CBaseWidget::OnMouseUp(pointer, button);
+    // A click nothing took moves a click step of the lessons on.
+    if (result == QEL::veltrum::ui::ReturnCodes_None || result == QEL::veltrum::ui::ReturnCodes_Skipped)
+        m_Tutorial.OnProgress();
+    return result;
 }
 
 void CSceneNonograms::OnFocusChange(FocusChangeType change)

@@ -3,6 +3,8 @@
 // colour holders, lives and hint meter, the layers for the field and the windows, and the cover that fades out
 // as the level opens. It hosts the field and loads the level into it.
 
+#include "CNonogramsTutorial.h"
+
 #include "CBaseWidget.h"
 
 #include <string>
@@ -73,6 +75,15 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     void OnGameOverClosed();
     void ShowWinWindow();
     void ShowCredits();
+    // The first levels of pack 1 ask whether to play their lessons.
+    static bool HasTutorial(int pack, int level);
+    // The accepted question: the panel fades in and the lessons of the level begin.
+    void StartTutorial();
+    // After the lessons: the board and the hint as the level's state allows, the panel fades out.
+    void FinishTutorial();
+    CNonogramsTutorial& GetTutorial() { return m_Tutorial; }
+    QEL::veltrum::ui::CBaseWidget* GetTutorialPanel() const { return m_TutorialPanel; }
+    QEL::veltrum::ui::CTextWidget* GetTutorialText() const { return m_TutorialText; }
 
     // The level after this one: past the pack's last level, the first of the next pack.
     static void FollowingLevel(int& pack, int& level, int levelsInPack);
@@ -86,6 +97,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* GetWindowsLayer() const { return m_WindowsLayer; }
     int GetGameOverCount() const { return m_GameOverCount; }
     int GetWinWindowCount() const { return m_WinWindowCount; }
+    int GetTutorialFinishCount() const { return m_TutorialFinishCount; }
 
   private:
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
@@ -94,6 +106,9 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     // The cover blocks the pointer from the fade's start; then the request is set.
     void FadeCoverThen(float seconds, bool hold, bool& request);
     bool IsCovered() const;
+    // Whether to play the level's lessons: yes starts them.
+    void AskTutorialQuestion();
+    void FadeTutorialPanel(bool in);
 
     std::string m_ScreenFile;
     int m_Stars = 0;
@@ -110,7 +125,10 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* m_PauseLayer = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
     QEL::veltrum::ui::CTextWidget* m_TutorialText = nullptr;
+    CNonogramsTutorial m_Tutorial{*this};
     CNonogramsField* m_Field = nullptr;
     int m_GameOverCount = 0;
     int m_WinWindowCount = 0;
+    int m_TutorialFinishCount = 0;
+    bool m_QuestionPending = false;
 };

@@ -24,15 +24,6 @@ int ReadInt(const pugi::xml_node& element, const char* name, int fallback, const
     return fallback;
 }
 
-pugi::xml_node FindById(const pugi::xml_node& parent, int id)
-{
-    const std::string text = std::to_string(id);
-    for (const pugi::xml_node& child : parent.children())
-        if (child.type() == pugi::node_element && text == child.attribute("id").as_string())
-            return child;
-    return pugi::xml_node();
-}
-
 bool InGrid(const NonogramsCellEntry& cell, int width, int height)
 {
     return cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height;
@@ -59,6 +50,15 @@ bool WithDocument(QEL::CResourceManager& resources, const std::string& path,
 }
 } // namespace
 
+pugi::xml_node FindNonogramsElementById(const pugi::xml_node& parent, int id)
+{
+    const std::string text = std::to_string(id);
+    for (const pugi::xml_node& child : parent.children())
+        if (child.type() == pugi::node_element && text == child.attribute("id").as_string())
+            return child;
+    return pugi::xml_node();
+}
+
 bool NonogramsPicture::HasColoredCell() const
 {
     for (int id : colorIds)
@@ -83,7 +83,7 @@ std::vector<QEL::Color> ParseNonogramsPalette(const pugi::xml_node& root)
 NonogramsBalance ParseNonogramsBalance(const pugi::xml_node& packs, int pack, int level)
 {
     NonogramsBalance balance;
-    const pugi::xml_node entry = FindById(FindById(packs, pack), level);
+    const pugi::xml_node entry = FindNonogramsElementById(FindNonogramsElementById(packs, pack), level);
     if (!entry)
         return balance;
     balance.found = true;

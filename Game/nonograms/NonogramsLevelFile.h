@@ -67,6 +67,8 @@ std::string NonogramsLevelPath(int pack, int level);
 constexpr const char* kNonogramsPalettePath = "xml/levels_nonograms/colors.xml";
 constexpr const char* kNonogramsBalancePath = "xml/levels_nonograms/balance.xml";
 
+// The first element child whose "id" text is the plain decimal number; an empty node without one.
+pugi::xml_node FindNonogramsElementById(const pugi::xml_node& parent, int id);
 // Every "color" child of the document element, in order; an unreadable colour text gives what the colour parser
 // makes of it.
 std::vector<QEL::Color> ParseNonogramsPalette(const pugi::xml_node& root);

@@ -28,7 +28,51 @@ CSceneNonograms* NonogramsScreenTest::OpenLevel(int pack, int level)
     if (g_MainScenesManager)
         g_MainScenesManager->SetScene(m_Scene);
     RunFor(0.4);
+    // Declined as it opens at the cover's end: hidden, it takes no input, and it closes in the frames that follow.
+    if (CConfirmWindow* question = ShownQuestion())
+        question->Hide();
     return m_Scene;
+}
+
+CSceneNonograms* NonogramsScreenTest::OpenLevelWithQuestion(int pack, int level)
+{
+    m_Scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+    m_Scene->LoadLevel(pack, level);
+    if (g_MainScenesManager)
+        g_MainScenesManager->SetScene(m_Scene);
+    // The cover's fade, then the question's opening.
+    RunFor(0.6);
+    return m_Scene;
+}
+
+CSceneNonograms* NonogramsScreenTest::OpenTutorialLevel(int level)
+{
+    OpenLevelWithQuestion(1, level);
+    if (CConfirmWindow* question = ShownQuestion())
+    {
+        ClickWidget(question->GetChildByTag(CConfirmWindow::kYesButton, true));
+        RunFor(0.4);
+    }
+    return m_Scene;
+}
+
+CConfirmWindow* NonogramsScreenTest::ShownQuestion()
+{
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    return dialog->IsShown() && dialog->GetMode() == 1 ? dialog : nullptr;
+}
+
+void NonogramsScreenTest::TapAt(float x, float y, int button)
+{
+    MoveTo(x, y);
+    PressButton(button);
+    ReleaseButton(button);
+}
+
+void NonogramsScreenTest::TapCell(int x, int y, int button)
+{
+    const QEL::Vector pixel = PixelOfCell(x, y);
+    TapAt(pixel.x, pixel.y, button);
 }
 
 CSceneNonograms* NonogramsScreenTest::OpenBuiltLevel(const NonogramsLevel& file, const NonogramsBalance& balance,

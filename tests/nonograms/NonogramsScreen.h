@@ -6,6 +6,8 @@
 #include "nonograms/CNonogramsField.h"
 #include "nonograms/CSceneNonograms.h"
 
+#include "shell/windows/CConfirmWindow.h"
+
 #include "support/ShellScreen.h"
 
 namespace qeltest
@@ -15,8 +17,19 @@ class NonogramsScreenTest : public ShellScreenTest
   protected:
     NonogramsScreenTest();
 
-    // A new scene with the level loaded, made current; the cover's fade has run.
+    // A new scene with the level loaded, made current; the cover's fade has run. The tutorial's question that
+    // the first levels ask then is declined: the level is played as usual.
     CSceneNonograms* OpenLevel(int pack, int level);
+    // The same with the question left open and shown.
+    CSceneNonograms* OpenLevelWithQuestion(int pack, int level);
+    // Pack 1's level with the question answered yes: the tutorial shows its first step.
+    CSceneNonograms* OpenTutorialLevel(int level);
+    // The tutorial's question, when it is shown.
+    static CConfirmWindow* ShownQuestion();
+    // Pointer moves, press and release on the cell with no frame between: the handlers alone.
+    void TapCell(int x, int y, int button = 0);
+    // The same on a place of the screen (window pixels).
+    void TapAt(float x, float y, int button = 0);
     // The same with a level given in place of its files.
     CSceneNonograms* OpenBuiltLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack = 1,
                                     int level = 1);

@@ -78,6 +78,9 @@ class Flow : public NonogramsScreenTest
         EXPECT_NE(g_SceneNonograms, old);
         EXPECT_EQ(CurrentScene(), g_SceneNonograms);
         m_Scene = g_SceneNonograms;
+        // The tutorial's question of the first levels is declined, as OpenLevel does.
+        if (CConfirmWindow* question = ShownQuestion())
+            question->Hide();
         return m_Scene;
     }
     CSceneNonograms* PlayLevelAfterChange(const std::function<void()>& change)
@@ -235,6 +238,8 @@ TEST_F(Flow, AClickDuringTheNewScenesFadeOutOpensNothing)
     m_Scene->LoadLevel(1, 1);
     g_MainScenesManager->SetScene(m_Scene);
     Frames(2);
+    // The tutorial's question waits for the fade's end: only the cover stands between the click and the board.
+    ASSERT_EQ(ShownQuestion(), nullptr);
     // The cover that every fade uses lies on the scene itself.
     EXPECT_EQ(m_Scene->GetCover()->GetParent(), m_Scene);
     ClickCell(3, 1);
@@ -477,6 +482,10 @@ TEST_F(Flow, ShiftRRebuildsTheStoredLevelInTheReloadedTree)
     application.GetInputManager().SetKeyDown(kKeyShift, true);
     Key(kKeyR);
     application.GetInputManager().SetKeyDown(kKeyShift, false);
+    RunFor(0.4);
+    // The reloaded level asks its tutorial question again: declined.
+    ASSERT_NE(ShownQuestion(), nullptr);
+    ShownQuestion()->Hide();
     RunFor(0.4);
     EXPECT_EQ(g_SceneNonograms, m_Scene);
     EXPECT_EQ(m_Scene->GetPack(), 1);
