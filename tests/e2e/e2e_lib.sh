@@ -185,11 +185,13 @@ e2e_expect_exit() {
 }
 
 e2e_hash() { "$E2E_HELPER" hash "$E2E_WINDOW"; }
+# True once the window shows something else than the hash given; wait_for takes a new picture at each try.
+e2e_hash_differs() { [ "$(e2e_hash)" != "$1" ]; }
 
 # Waits until the picture has stayed the same for half a second (an animation has ended), at most the seconds
-# given (10 unless given); a screen that keeps moving is no failure.
+# given (E2E_SETTLE_SECONDS, 10 unless set, when not given); a screen that keeps moving is no failure.
 e2e_settle() {
-  local seconds=${1:-10} last="" now same=0
+  local seconds=${1:-${E2E_SETTLE_SECONDS:-10}} last="" now same=0
   for ((i = 0; i < seconds * 4; i++)); do
     now=$(e2e_hash)
     if [ "$now" = "$last" ]; then
@@ -206,7 +208,7 @@ e2e_settle() {
 # Waits until the picture differs from the hash given (what a click should change), then until it settles.
 e2e_wait_change() {
   local before=$1 what=$2
-  wait_for 20 test "$(e2e_hash)" != "$before" || e2e_fail "the screen did not change: $what"
+  wait_for 20 e2e_hash_differs "$before" || e2e_fail "the screen did not change: $what"
   e2e_settle
 }
 
@@ -287,8 +289,9 @@ e2e_first_pack_level() {
 }
 
 # From the title of a new profile to nonograms' pack 1 level 1 (the sailboat): play opens the packs at once, then
-# pack 1, level 1, the start comics closed; waits until the level has opened with its grid and clues. With a
-# prefix given, the steps leave screenshots <prefix>packs, <prefix>levels and <prefix>comics.
+# pack 1, level 1, the start comics closed; waits until the level has opened with its grid and clues. Its tutorial
+# question is declined unless E2E_KEEP_TUTORIAL_OFFER is set. With a prefix given, the steps leave screenshots
+# <prefix>packs, <prefix>levels and <prefix>comics.
 e2e_open_first_nonograms_level() {
   local prefix=${1:-}
   e2e_click_and_wait 0 -70 "the play button"
@@ -296,6 +299,12 @@ e2e_open_first_nonograms_level() {
   e2e_first_pack_level "$prefix"
   e2e_wait_log 30 "Nonograms level 1-1: 5 x 5 cells, 10 clues" "the sailboat did not open with its grid and clues"
   e2e_settle
+  [ -n "${E2E_KEEP_TUTORIAL_OFFER:-}" ] || e2e_decline_nonograms_tutorial
+}
+
+# Pack 1 levels 1 to 3 of nonograms open with a tutorial question: its no button (the shared dialog's, at the right).
+e2e_decline_nonograms_tutorial() {
+  e2e_click_and_wait 250 120 "the tutorial question's no button"
 }
 
 # A fresh start of the game to the sailboat, through a first profile.
@@ -305,10 +314,11 @@ e2e_start_first_nonograms_level() {
   e2e_open_first_nonograms_level "$@"
 }
 
-# A click on cell (x, y) of a 5 x 5 nonograms level: its grid at scale 0.75 puts the cells 30 design units apart,
-# the first one's centre at (-1.5, 2.25). The button is 1 (left, the colour) unless given; 3 marks a cell empty.
+# A click on cell (x, y) of a nonograms level five cells wide: its grid at scale 0.75 puts the cells 30 design units
+# apart, the first one's centre at (-1.5, 2.25), and 3 more after each block of five rows. The button is 1 (left,
+# the colour) unless given; 3 marks a cell empty. A taller grid sets E2E_NONOGRAMS_FIRST_Y to its first row's centre.
 e2e_click_nonograms_cell() {
-  e2e_click $((30 * $1 - 1)) $((30 * $2 + 2)) "${3:-1}"
+  e2e_click $((30 * $1 - 1)) $((${E2E_NONOGRAMS_FIRST_Y:-2} + 30 * $2 + 3 * ($2 / 5))) "${3:-1}"
 }
 
 # The game started, the first profile made, level 1 of pack 1 opened and its goals window closed, then F3 (with

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # From the title to the first nonograms level under a virtual X server: play opens the packs at once, pack 1,
-# level 1, the start comics of a new profile closed; the sailboat's field shows its 5 x 5 grid with its clues,
-# and a click on a cell of the boat opens it.
+# level 1, the start comics of a new profile closed, the tutorial question declined; the sailboat's field shows its
+# 5 x 5 grid with its clues, and a click on a cell of the boat opens it.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"

@@ -28,5 +28,7 @@ first=$(log_count "$level_line")
 e2e_key Escape
 wait_for 30 log_count_above "$level_line" "$first" || e2e_fail "Esc in the game-over dialog did not play the level again"
 e2e_settle
+# The level played again asks its tutorial question again.
+e2e_decline_nonograms_tutorial
 e2e_shot nonograms_over_04_again
 echo "The sailboat's lives run out, and Esc in the game-over dialog plays it again."

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The sailboat solved from the title under a virtual X server: each of its twelve cells opened with a click, the
-# next click shows the win window with three stars (no error made), and its next button opens level 2.
+# The sailboat solved from the title under a virtual X server, its tutorial declined: each of its twelve cells
+# opened with a click, the next click shows the win window with three stars (no error made), and its next button
+# opens level 2 (whose tutorial is declined too).
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_begin "$@"
@@ -20,5 +21,6 @@ e2e_shot nonograms_win_03_three_stars
 e2e_click -270 144
 e2e_wait_log 30 "Nonograms level 1-2: 5 x 5 cells" "the win window's next button did not open level 2"
 e2e_settle
+e2e_decline_nonograms_tutorial
 e2e_shot nonograms_win_04_level_2
 echo "The sailboat is solved by clicks, wins three stars, and its next button opens level 2."

@@ -38,6 +38,7 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms)
   qel_add_e2e_test(NonogramsWin nonograms_win.sh nonograms)
   qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms)
+  qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms)
 
   # The test runs the assembled program and the helper; neither is a dependency of a test program.
   add_custom_target(e2e_programs ALL DEPENDS x11_window_helper)
