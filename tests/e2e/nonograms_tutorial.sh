@@ -9,8 +9,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 locale=${QEL_E2E_LOCALE:-}
 [ -z "$locale" ] || E2E_CONFIG="<element id=\"locale\" type=\"string\" value=\"$locale\"/>"
 e2e_begin "$@"
-# The arrows bob for as long as a step shows: the screen never stands still, so a wait for it ends sooner.
-E2E_SETTLE_SECONDS=$((2 * E2E_PATIENCE))
 
 shot() { e2e_shot "nonograms_tutorial${locale:+_$locale}_$1"; }
 
@@ -56,6 +54,8 @@ win_and_go_on() {
 e2e_start
 e2e_first_profile Nona
 E2E_KEEP_TUTORIAL_OFFER=1 e2e_open_first_nonograms_level
+# The arrows bob for as long as a step shows: the screen never stands still, so a wait for it ends sooner.
+E2E_SETTLE_SECONDS=$E2E_PATIENCE
 shot 1_00_question
 accept_tutorial
 shot 1_01_what_clues_are

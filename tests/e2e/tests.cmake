@@ -39,6 +39,8 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(NonogramsWin nonograms_win.sh nonograms)
   qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms)
   qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms)
+  # Three levels' lessons, some seventy clicks: about five minutes of the plain build, more with the sanitizers.
+  set_tests_properties(EndToEnd.NonogramsTutorial PROPERTIES TIMEOUT 1500)
 
   # The test runs the assembled program and the helper; neither is a dependency of a test program.
   add_custom_target(e2e_programs ALL DEPENDS x11_window_helper)
