@@ -12,6 +12,7 @@
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "support/ConsoleCapture.h"
 
@@ -156,6 +157,45 @@ TEST_F(Flow, PastTheLastLevelTheFinalComicsThenTheCreditsThenTheTitle)
     EXPECT_NE(dynamic_cast<CSceneTitle*>(CurrentScene()), nullptr);
 }
 
+// With the developer keys the last level of the last pack opens from the level list and its win leads to the end.
+TEST_F(Flow, WithCheatsTheLastLevelOpensFromTheListAndItsNextLeadsToTheFinalComics)
+{
+    SetConfigValue("cheats", "bool", "true");
+    OpenLevel(6, 11);
+    m_Scene->ShowPause();
+    RunFor(0.5);
+    ClickButton(CNonogramsPauseWindow::GetInstance(), CNonogramsPauseWindow::kLeaveLevelButton);
+    ClickWidget(CConfirmWindow::GetInstance()->GetChildByTag(CConfirmWindow::kYesButton, true));
+    RunFor(0.6);
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    ASSERT_TRUE(levels->IsShown());
+    ASSERT_EQ(levels->GetPack(), 5);
+    Key(CSelectionWindow::kOpenEverythingKey, L's');
+    const CSceneNonograms* old = m_Scene;
+    ClickWidget(levels->GetArea(19));
+    AfterChange(old);
+    ASSERT_EQ(m_Scene->GetPack(), 6);
+    ASSERT_EQ(m_Scene->GetLevel(), 20);
+    Key(kKeyU);
+    RunFor(2.5);
+    ASSERT_TRUE(Field()->IsFinished());
+    // The last level completes its pack: the pack's trophy notice comes first and takes the clicks until closed.
+    CTrophyWindow* notice = CTrophyWindow::GetInstance();
+    ASSERT_TRUE(notice->IsShown());
+    ClickWidget(notice->GetChildByTag(CTrophyWindow::kCloseButton, true));
+    RunFor(1.0);
+    EXPECT_FALSE(notice->IsShown());
+    // The finished picture hands over to the win window at the next click.
+    Click(0.0f, 0.0f);
+    RunFor(0.6);
+    CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    ClickWidget(win->GetChildByTag(CNonogramsWinWindow::kNextButton, true));
+    RunFor(0.6);
+    EXPECT_EQ(g_SceneNonograms, m_Scene);
+    EXPECT_NE(ComicsOf(m_Scene), nullptr);
+}
+
 struct EndCase
 {
     const char* name;
@@ -196,7 +236,7 @@ TEST_P(GameEnd, TheFinalComicsFollowWithOneConsoleLine)
 INSTANTIATE_TEST_SUITE_P(
     Ends, GameEnd,
     ::testing::Values(EndCase{"NoLevelsCount", nullptr, 1, 2, "no levels_count in the configuration"},
-                      EndCase{"NoLevelFile", "120", 5, 1, "no level 5-1"},
+                      EndCase{"NoLevelFile", "140", 7, 1, "no level 7-1"},
                       EndCase{"PastTheCount", "3", 1, 4, nullptr}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
