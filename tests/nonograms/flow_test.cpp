@@ -12,6 +12,7 @@
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "support/ConsoleCapture.h"
 
@@ -157,6 +158,45 @@ TEST_F(Flow, PastTheLastLevelTheFinalComicsThenTheCreditsThenTheTitle)
     RunFor(1.0);
     EXPECT_EQ(g_SceneNonograms, nullptr);
     EXPECT_NE(dynamic_cast<CSceneTitle*>(CurrentScene()), nullptr);
+}
+
+// With the developer keys the last level of the last pack opens from the level list and its win leads to the end.
+TEST_F(Flow, WithCheatsTheLastLevelOpensFromTheListAndItsNextLeadsToTheFinalComics)
+{
+    SetConfigValue("cheats", "bool", "true");
+    OpenLevel(6, 11);
+    m_Scene->ShowPause();
+    RunFor(0.5);
+    ClickButton(CNonogramsPauseWindow::GetInstance(), CNonogramsPauseWindow::kLeaveLevelButton);
+    ClickWidget(CConfirmWindow::GetInstance()->GetChildByTag(CConfirmWindow::kYesButton, true));
+    RunFor(0.6);
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    ASSERT_TRUE(levels->IsShown());
+    ASSERT_EQ(levels->GetPack(), 5);
+    Key(CSelectionWindow::kOpenEverythingKey, L's');
+    const CSceneNonograms* old = m_Scene;
+    ClickWidget(levels->GetArea(19));
+    AfterChange(old);
+    ASSERT_EQ(m_Scene->GetPack(), 6);
+    ASSERT_EQ(m_Scene->GetLevel(), 20);
+    Key(kKeyU);
+    RunFor(2.5);
+    ASSERT_TRUE(Field()->IsFinished());
+    // The last level completes its pack: the pack's trophy notice comes first and takes the clicks until closed.
+    CTrophyWindow* notice = CTrophyWindow::GetInstance();
+    ASSERT_TRUE(notice->IsShown());
+    ClickWidget(notice->GetChildByTag(CTrophyWindow::kCloseButton, true));
+    RunFor(1.0);
+    EXPECT_FALSE(notice->IsShown());
+    // The finished picture hands over to the win window at the next click.
+    Click(0.0f, 0.0f);
+    RunFor(0.6);
+    CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    ClickWidget(win->GetChildByTag(CNonogramsWinWindow::kNextButton, true));
+    RunFor(0.6);
+    EXPECT_EQ(g_SceneNonograms, m_Scene);
+    EXPECT_NE(ComicsOf(m_Scene), nullptr);
 }
 
 struct EndCase
