@@ -65,6 +65,9 @@ class CGameApplication
     // step and decides whether the frame is due; Draw draws a due frame within the budget of the second.
     void Update();
     void Draw();
+    // Whole milliseconds of frame time before the next draw is due (at least 1): how long the loop may sleep
+    // when no message waits.
+    unsigned GetMillisecondsToNextDraw() const;
 
     // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
     void SetFullscreen(bool fullscreen);

@@ -22,9 +22,11 @@ class CTexture;
 class CRender
 {
   public:
-    // Vertices and indices one batch can hold (the sizes of the two dynamic buffers).
-    static constexpr int kMaxBatchVertices = 60000;
-    static constexpr int kMaxBatchIndices = 60000;
+    // Vertices and indices one batch can hold (the sizes of the two dynamic buffers): every vertex of a batch
+    // within reach of a 16-bit index, and the six indices of each of its quads, so that a load of quads from one
+    // texture splits at the vertex limit only (16,383 quads a batch).
+    static constexpr int kMaxBatchVertices = 65536;
+    static constexpr int kMaxBatchIndices = kMaxBatchVertices / 4 * 6;
 
     explicit CRender(CGameApplication& application);
     virtual ~CRender();

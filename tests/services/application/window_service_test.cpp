@@ -315,7 +315,30 @@ TEST_F(WindowService, NothingUpdatesOrDrawsWhilePausedAndTheInactiveTimeIsForgot
     System().RunPass();
     ASSERT_EQ(m_FrameTimes.size(), 2u);
     EXPECT_EQ(m_FrameTimes[0], 0.0);
-    EXPECT_DOUBLE_EQ(m_FrameTimes[1], static_cast<double>(0.001f));
+    // The first empty pass after the pause sleeps until the next draw is due, and the step is that sleep.
+    EXPECT_DOUBLE_EQ(m_FrameTimes[1], static_cast<double>(0.016f));
+}
+
+TEST_F(WindowService, AnEmptyQueueSleepsUntilTheNextDrawIsDue)
+{
+    RunUntilIdle();
+    for (int pass = 0; pass < 3; ++pass)
+        System().RunPass();
+    // From here on every empty pass sleeps one draw interval and draws once, whatever came before.
+    const int updates = m_Updates;
+    const int draws = m_Draws;
+    const std::uint64_t before = m_Clock.Now();
+    for (int pass = 0; pass < 10; ++pass)
+        System().RunPass();
+    EXPECT_EQ(m_Updates - updates, 10);
+    EXPECT_EQ(m_Draws - draws, 10);
+    EXPECT_EQ(m_Clock.Now() - before, 10u * 16u);
+
+    // A message waiting is taken at once, without a sleep.
+    window::PostMessage(System().GetWindow(), window::WM_MOUSEMOVE, 0, 0);
+    const std::uint64_t atMessage = m_Clock.Now();
+    EXPECT_TRUE(System().RunPass());
+    EXPECT_EQ(m_Clock.Now(), atMessage);
 }
 
 TEST_F(WindowService, QuitMessageIsReportedAndDoesNotEndTheLoop)

@@ -25,29 +25,63 @@ uint32_t SamplerOf(const RecordedDraw& draw, SamplerState state)
     return draw.states.sampler[0][static_cast<size_t>(state)];
 }
 
-TEST(RenderBatches, TenThousandQuadsOfOneTextureTakeTwoDrawCalls)
+TEST(RenderBatches, ABackgroundAndTenThousandQuadsOfOneAtlasTakeTwoDrawCalls)
 {
     RenderTestApplication test(Backend::Recording);
-    QEL::CTexture texture = qeltest::MakeTexture(test.Render(), 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    QEL::CTexture background = qeltest::MakeTexture(test.Render(), 4, 4, std::vector<uint32_t>(16, 0xFF808080));
+    QEL::CTexture atlas = qeltest::MakeTexture(test.Render(), 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    QEL::CMesh full = MakeQuad(0, 0, 64, 64, 0xFFFFFFFF);
     QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
     test.Render().BeginScene();
+    test.Render().DrawMesh(&background, &full);
     for (int i = 0; i < 10000; ++i)
-        test.Render().DrawMesh(&texture, &quad);
+        test.Render().DrawMesh(&atlas, &quad);
     test.Render().Present();
 
     const auto& draws = test.Recorder().Draws();
     ASSERT_EQ(draws.size(), 2u);
-    // The last quad would have reached the 60,000-index limit, so it went into a batch of its own.
-    EXPECT_EQ(draws[0].primitiveCount, 19998u);
-    EXPECT_EQ(draws[0].vertexCount, 39996u);
-    EXPECT_EQ(draws[1].primitiveCount, 2u);
-    EXPECT_EQ(draws[0].texture, texture.texture);
-    EXPECT_EQ(draws[1].texture, texture.texture);
+    EXPECT_EQ(draws[0].texture, background.texture);
+    EXPECT_EQ(draws[0].primitiveCount, 2u);
+    EXPECT_EQ(draws[1].texture, atlas.texture);
+    EXPECT_EQ(draws[1].primitiveCount, 20000u);
+    EXPECT_EQ(draws[1].vertexCount, 40000u);
     EXPECT_EQ(test.Render().GetFrameBatchCount(), 2);
-    EXPECT_EQ(test.Render().GetFrameTriangleCount(), 20000);
+    EXPECT_EQ(test.Render().GetFrameTriangleCount(), 20002);
     // Every mesh's indices were offset by the vertices before it in its batch.
-    EXPECT_EQ(draws[0].vertices[6 * 9998].x, 0.0f);
-    EXPECT_EQ(draws[0].vertices[6 * 9998 + 1].x, 8.0f);
+    EXPECT_EQ(draws[1].vertices[6 * 9999].x, 0.0f);
+    EXPECT_EQ(draws[1].vertices[6 * 9999 + 1].x, 8.0f);
+}
+
+TEST(RenderBatches, QuadsOfOneTextureSplitOnlyWhereTheirVerticesLeaveSixteenBitIndices)
+{
+    constexpr int kQuadsABatch = QEL::CRender::kMaxBatchVertices / 4 - 1;
+    const struct
+    {
+        int quads;
+        std::vector<uint32_t> triangles;
+    } cases[] = {
+        {kQuadsABatch, {uint32_t(kQuadsABatch) * 2}},
+        {kQuadsABatch + 1, {uint32_t(kQuadsABatch) * 2, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTestApplication test(Backend::Recording);
+        QEL::CTexture texture = qeltest::MakeTexture(test.Render(), 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+        QEL::CMesh quad = MakeQuad(0, 0, 8, 8, 0xFFFFFFFF);
+        test.Render().BeginScene();
+        for (int i = 0; i < c.quads; ++i)
+            test.Render().DrawMesh(&texture, &quad);
+        test.Render().Present();
+
+        std::vector<uint32_t> triangles;
+        for (const RecordedDraw& draw : test.Recorder().Draws())
+        {
+            triangles.push_back(draw.primitiveCount);
+            // The batch's highest vertex is still within a 16-bit index.
+            EXPECT_LE(draw.vertexCount, 65536u) << c.quads;
+        }
+        EXPECT_EQ(triangles, c.triangles) << c.quads;
+    }
 }
 
 TEST(RenderBatches, AlternatingTexturesTakeOneDrawCallPerQuad)
@@ -194,10 +228,10 @@ TEST(RenderBatches, MeshesThatNeverFitABatchAreReportedAndSkipped)
         int indices;
         bool drawn;
     } cases[] = {
-        {60000, 6, false},
-        {4, 60000, false},
-        {70000, 90000, false},
-        {59996, 59997, true},
+        {QEL::CRender::kMaxBatchVertices, 6, false},
+        {4, QEL::CRender::kMaxBatchIndices, false},
+        {70000, 100000, false},
+        {QEL::CRender::kMaxBatchVertices - 4, QEL::CRender::kMaxBatchIndices - 3, true},
     };
     for (const auto& c : cases)
     {
@@ -228,7 +262,7 @@ TEST(RenderBatches, MeshesThatNeverFitABatchAreReportedAndSkipped)
 TEST(RenderBatches, MeshesWithoutTrianglesNeverFillTheBuffersPastTheirEnd)
 {
     // Vertices without indices (or fewer than three indices) make no triangle, so no draw empties their batch;
-    // three such meshes of 30,000 vertices would otherwise be written past the 60,000-vertex buffer.
+    // three such meshes of 30,000 vertices would otherwise be written past the 65,536-vertex buffer.
     RenderTestApplication test(Backend::Recording);
     QEL::CMesh pointsOnly;
     pointsOnly.Create(30000, 0);

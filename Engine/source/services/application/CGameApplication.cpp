@@ -176,6 +176,12 @@ void CGameApplication::Update()
         m_UpdateCallback();
 }
 
+unsigned CGameApplication::GetMillisecondsToNextDraw() const
+{
+    const double left = (kDrawInterval - m_DrawAccumulator) * 1000.0;
+    return left >= 2.0 ? static_cast<unsigned>(left) : 1u;
+}
+
 void CGameApplication::Draw()
 {
     if (m_DrawDue == 0.0f || m_FramesThisSecond > kFramesPerSecond)

@@ -113,8 +113,14 @@ bool COperatingSystem::RunPass()
         window::TranslateMessage(message);
         window::DispatchMessage(message);
     }
-    else
+    else if (m_Application.IsPaused())
         platform::clock::Sleep(1);
+    else
+    {
+        // Nothing to handle: sleep until the next draw is due rather than wake a thousand times a second to
+        // update a screen nobody sees change. Input that comes meanwhile waits at most that long.
+        platform::clock::Sleep(m_Application.GetMillisecondsToNextDraw());
+    }
 
     if (m_Application.IsPaused())
         platform::clock::Sleep(kPausedSleepMilliseconds);
