@@ -96,7 +96,12 @@ void ShellScreenTest::Frames(int count, int milliseconds)
     {
         m_Clock.Advance(static_cast<std::uint64_t>(milliseconds));
         application.Update();
-        application.Draw();
+        // Only the last frame of a run is drawn: the tests look at what it shows, and the drawing of the frames
+        // before it is most of a window test's time. The end of every frame still runs.
+        if (frame + 1 == count)
+            application.Draw();
+        else
+            OnGamePostRender();
     }
 }
 
