@@ -223,6 +223,30 @@ void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* container)
     BuildLevel(file, balance, pack, level, container);
 }
 
+FieldExtent CNonogramsField::ClueExtent() const
+{
+    FieldExtent extent;
+    const Vector size = m_Container->GetSize();
+    extent.width = size.x;
+    extent.height = size.y;
+    extent.x = m_Container->GetPosition().x;
+    extent.rowPanelWidth = m_RowCluePanel ? m_RowCluePanel->GetSize().x : 0.0f;
+    extent.columnPanelHeight = m_ColumnCluePanel ? m_ColumnCluePanel->GetSize().y : 0.0f;
+    if (!m_Numbers)
+        return extent;
+    // The numbers stand out of their panels, which sit 4 units off the grid: the farthest label's outer edge.
+    constexpr float kPanelGap = 4.0f;
+    for (const auto& line : m_Numbers->GetColumnClues())
+        for (const SClue& clue : line)
+            extent.cluesAbove = std::max(extent.cluesAbove, kPanelGap - clue.label->GetPosition().y +
+                                                                clue.label->GetSize().y * clue.label->GetScale().y);
+    for (const auto& line : m_Numbers->GetRowClues())
+        for (const SClue& clue : line)
+            extent.cluesLeft = std::max(extent.cluesLeft, kPanelGap - clue.label->GetPosition().x +
+                                                              clue.label->GetSize().x * clue.label->GetScale().x);
+    return extent;
+}
+
 void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
                                  CImageWidget* container)
 {
@@ -277,12 +301,11 @@ void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
 
     if (m_Container)
     {
-        const float rowPanelWidth = m_RowCluePanel ? m_RowCluePanel->GetSize().x : 0.0f;
-        const float columnPanelHeight = m_ColumnCluePanel ? m_ColumnCluePanel->GetSize().y : 0.0f;
-        const Vector size = m_Container->GetSize();
-        const float scale = FieldScale(size.x, rowPanelWidth, columnPanelHeight, size.y);
+        const FieldPlace place = PlaceField(ClueExtent());
+        const float scale = place.scale;
+        m_WinY = place.winY;
         m_Container->SetScaleF(scale, scale, scale);
-        float y = columnPanelHeight * 0.5f * scale;
+        float y = place.y;
         // The tree of this level stands taller than its grid shows: it sits lower, also after a re-layout.
         if (pack == 1 && level == 3)
             y -= 60.0f;
@@ -848,7 +871,7 @@ void CNonogramsField::CheckWin()
             first->AddAction(new helpers::CAlphaToAction(kWinSeconds, widget, 255.0f, helpers::EasingType_SineIn, 0.0f));
         }
     if (m_Container)
-        first->AddAction(new helpers::CMoveToAction(kWinSeconds, m_Container, Vector(), helpers::EasingType_SineIn, 0.45f));
+        first->AddAction(new helpers::CMoveToAction(kWinSeconds, m_Container, Vector(0.0f, m_WinY, 0.0f), helpers::EasingType_SineIn, 0.45f));
     second->AddAction(new helpers::CSleepAction(0.7f));
     for (int x = 0; x < m_Width; ++x)
     {

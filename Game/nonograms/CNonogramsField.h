@@ -162,6 +162,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     void CreateCells();
     int SelectedColorId() const;
     void PlaceFlyEmitter();
+    // The grid's size and place and how far its clue numbers reach out of it, unscaled.
+    FieldExtent ClueExtent() const;
 
     bool m_TutorialMode = false;
     bool m_TutorialExpectsColor = false;
@@ -204,6 +206,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     int m_HintChargeMaximum = kHintMaximum;
     QEL::veltrum::ui::CTextWidget* m_LevelNameText = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_WinPicture = nullptr;
+    // Where the finished picture moves, clear of the banner.
+    float m_WinY = 0.0f;
     QEL::veltrum::ui::CBaseWidget* m_WinBanner = nullptr;
     int m_LastReleasedButton = kLeftButton;
     QEL::veltrum::particles::CEmmiterWidget* m_FlyEmitter = nullptr;

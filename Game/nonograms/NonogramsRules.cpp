@@ -156,6 +156,37 @@ float FieldScale(float containerWidth, float rowPanelWidth, float columnPanelHei
     return std::min(sx, sy);
 }
 
+FieldPlace PlaceField(const FieldExtent& e)
+{
+    FieldPlace place;
+    place.scale = FieldScale(e.width, e.rowPanelWidth, e.columnPanelHeight, e.height);
+    place.y = e.columnPanelHeight * 0.5f * place.scale;
+    const float winRoom = kWinBannerTop - kFieldRoomTop;
+    const auto fits = [&](float s, float y) {
+        return e.height * s <= winRoom && y - (e.height * 0.5f + e.cluesAbove) * s >= kFieldRoomTop &&
+               y + e.height * 0.5f * s <= kFieldRoomBottom &&
+               e.x - (e.width * 0.5f + e.cluesLeft) * s >= kFieldRoomLeft;
+    };
+    if (!fits(place.scale, place.y))
+    {
+        const float down = e.height + e.cluesAbove, across = e.width * 0.5f + e.cluesLeft;
+        if (down > 0.0f)
+            place.scale = std::min(place.scale, (kFieldRoomBottom - kFieldRoomTop) / down);
+        if (across > 0.0f)
+            place.scale = std::min(place.scale, (e.x - kFieldRoomLeft) / across);
+        if (e.height > 0.0f)
+            place.scale = std::min(place.scale, winRoom / e.height);
+        // As near the former place as the room lets it be.
+        const float highest = kFieldRoomTop + (e.cluesAbove + e.height * 0.5f) * place.scale;
+        const float lowest = kFieldRoomBottom - e.height * 0.5f * place.scale;
+        place.y = highest > lowest ? 0.5f * (highest + lowest)
+                                   : std::clamp(e.columnPanelHeight * 0.5f * place.scale, highest, lowest);
+    }
+    if (e.height * place.scale * 0.5f > std::min(kWinBannerTop, -kFieldRoomTop))
+        place.winY = kFieldRoomTop + winRoom * 0.5f;
+    return place;
+}
+
 QEL::Vector HintControlPoint(const QEL::Vector& end, int across, int down, int flipAcross, int flipDown)
 {
     QEL::Vector control(end.x + 100.0f + float(across) / float(RAND_MAX) * 150.0f,

@@ -88,6 +88,32 @@ int StarsForErrors(int errors, int lives);
 float HintMeterFill(int charge, int maximum);
 // The container's scale: the room of 850 x 758 design units over the grid with its clue panels, at most 0.75.
 float FieldScale(float containerWidth, float rowPanelWidth, float columnPanelHeight, float containerHeight);
+
+// The screen's room for the field in design units from the centre: below the level name and the lives, above the
+// bottom edge, right of the colour holders; the finished picture stands above the banner.
+constexpr float kFieldRoomTop = -290.0f;
+constexpr float kFieldRoomBottom = 380.0f;
+constexpr float kFieldRoomLeft = -410.0f;
+constexpr float kWinBannerTop = 250.0f;
+
+// The container's unscaled grid size and how far its clue numbers reach beyond it (above the grid, left of it).
+struct FieldExtent
+{
+    float width = 0.0f, height = 0.0f;
+    float rowPanelWidth = 0.0f, columnPanelHeight = 0.0f;
+    float cluesLeft = 0.0f, cluesAbove = 0.0f;
+    float x = 0.0f; // the container's centre
+};
+struct FieldPlace
+{
+    float scale = 0.75f;
+    float y = 0.0f;    // the container's centre while playing
+    float winY = 0.0f; // and once the picture is finished (the clues hidden)
+};
+// FieldScale with the column panel's half height below the centre; where that would put a clue number or the
+// grid off the room, or the finished picture under the banner, the largest scale that fits, moved down no
+// farther than the room needs.
+FieldPlace PlaceField(const FieldExtent& extent);
 // Whole blocks of five cells that the repeated textures show.
 inline int WholeBlocks(int cells) { return cells / 5; }
 // The curve's control point of the hint's flight to the end point, from four rand() values: 100 to 250 units right

@@ -254,6 +254,33 @@ TEST(FieldScale, TheTighterRoomWinsAndNeverAbove075)
     EXPECT_EQ(WholeBlocks(4), 0);
 }
 
+TEST(PlaceField, KeepsTheFormerPlaceWhereItFitsElseTheLargestScaleThatDoes)
+{
+    // A 10 x 10 grid with its panels and clues as shipped: the former scale, place and the centre at the win.
+    FieldExtent small{408.0f, 408.0f, 160.0f, 170.0f, 100.0f, 150.0f, 60.0f};
+    FieldPlace place = PlaceField(small);
+    EXPECT_FLOAT_EQ(place.scale, 0.75f);
+    EXPECT_FLOAT_EQ(place.y, 170.0f * 0.5f * 0.75f);
+    EXPECT_FLOAT_EQ(place.winY, 0.0f);
+
+    // 10 x 15 with six numbers over a column: the scale stays, the field moves down until they clear the title.
+    FieldExtent tall{408.0f, 612.0f, 160.0f, 170.0f, 100.0f, 222.0f, 60.0f};
+    place = PlaceField(tall);
+    EXPECT_FLOAT_EQ(place.scale, 0.75f);
+    EXPECT_FLOAT_EQ(place.y - (306.0f + 222.0f) * 0.75f, kFieldRoomTop);
+
+    // 25 x 25: smaller, the numbers' top and the grid's bottom inside the room, the finished picture above the
+    // banner and below the title.
+    FieldExtent large{1020.0f, 1020.0f, 160.0f, 170.0f, 200.0f, 222.0f, 60.0f};
+    place = PlaceField(large);
+    EXPECT_LT(place.scale, 0.6f);
+    EXPECT_GE(place.y - (510.0f + 222.0f) * place.scale, kFieldRoomTop - 1e-3f);
+    EXPECT_LE(place.y + 510.0f * place.scale, kFieldRoomBottom + 1e-3f);
+    EXPECT_LE(place.winY + 510.0f * place.scale, kWinBannerTop + 1e-3f);
+    EXPECT_GE(place.winY - 510.0f * place.scale, kFieldRoomTop - 1e-3f);
+    EXPECT_GE(60.0f - (510.0f + 200.0f) * place.scale, kFieldRoomLeft);
+}
+
 TEST(HintFlight, TheControlPointLies100To250UnitsRightAndBelowOrIsMirroredThroughTheCentre)
 {
     const QEL::Vector end(40.0f, -30.0f, 0.0f);
