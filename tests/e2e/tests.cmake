@@ -9,6 +9,7 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   target_link_libraries(x11_window_helper PRIVATE X11::X11 PNG::PNG)
   # A script over tests/e2e/e2e_lib.sh run on one game's folder, with its screenshots in build*/screenshots.
   function(qel_add_e2e_test name script game)
+    cmake_parse_arguments(PARSE_ARGV 3 run "LONG" "" "")
     add_test(NAME EndToEnd.${name}
       COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}
         --cmake ${CMAKE_COMMAND}
@@ -18,27 +19,34 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
         --overlay ${CMAKE_SOURCE_DIR}/Game/main/games/${game}.xml
         --helper $<TARGET_FILE:x11_window_helper>
         --screenshots ${CMAKE_BINARY_DIR}/screenshots
-        ${ARGN})
+        ${run_UNPARSED_ARGUMENTS})
     # Alone on the machine: a loaded one delays the frames past what a player would wait for. A game built with
     # the sanitizers draws its frames several times slower, so every wait of the script is longer there.
     set(patience 1)
     if(QEL_SANITIZE)
       set(patience 4)
     endif()
-    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+    set(labels e2e)
+    if(run_LONG)
+      list(APPEND labels long)
+    endif()
+    set_tests_properties(EndToEnd.${name} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE LABELS "${labels}"
       ENVIRONMENT "ALSOFT_DRIVERS=null;QEL_E2E_PATIENCE=${patience}")
   endfunction()
+  # The runs that cross the most ground (start to title, a level of each game played to its win) run with every
+  # test; the others carry the label "long" and run with scripts/test --long: each is a minute or more of a real
+  # program, several under the sanitizers, and together they would take most of a two-core machine's test time.
   qel_add_e2e_test(GameWindowUnderX run_game.sh mahjong)
   qel_add_e2e_test(StartRoad start_road.sh mahjong)
-  qel_add_e2e_test(MahjongLevel mahjong_level.sh mahjong)
   qel_add_e2e_test(MahjongPlayToTheWin play_road.sh mahjong)
-  qel_add_e2e_test(MahjongEditor mahjong_editor.sh mahjong)
-  qel_add_e2e_test(MahjongPause mahjong_pause.sh mahjong)
-  qel_add_e2e_test(MahjongLevelTester mahjong_tester.sh mahjong)
-  qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms)
   qel_add_e2e_test(NonogramsWin nonograms_win.sh nonograms)
-  qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms)
-  qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms)
+  qel_add_e2e_test(MahjongLevel mahjong_level.sh mahjong LONG)
+  qel_add_e2e_test(MahjongEditor mahjong_editor.sh mahjong LONG)
+  qel_add_e2e_test(MahjongPause mahjong_pause.sh mahjong LONG)
+  qel_add_e2e_test(MahjongLevelTester mahjong_tester.sh mahjong LONG)
+  qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms LONG)
+  qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms LONG)
+  qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms LONG)
   # Three levels' lessons, some seventy clicks: about five minutes of the plain build, more with the sanitizers.
   set_tests_properties(EndToEnd.NonogramsTutorial PROPERTIES TIMEOUT 1500)
 
