@@ -154,6 +154,18 @@ class Tutorial : public NonogramsScreenTest
         return panel && panel->IsVisible() && panel->GetColor().GetA() > 0;
     }
     bool HintTakesInput() { return Field()->GetHintButton() && Field()->GetHintButton()->IsCatchTouch(); }
+    // A left-button drag down or up column x, from row `from` to row `to`, cell by cell.
+    void DragColumn(int x, int from, int to)
+    {
+        MoveTo(PixelOfCell(x, from).x, PixelOfCell(x, from).y);
+        PressButton(kLeftButton);
+        for (int y = from; y != to;)
+        {
+            y += to > from ? 1 : -1;
+            MoveTo(PixelOfCell(x, y).x, PixelOfCell(x, y).y);
+        }
+        ReleaseButton(kLeftButton);
+    }
     int VisibleMarks()
     {
         int count = 0;
@@ -621,11 +633,7 @@ TEST_F(Tutorial, ADragThatEndsAStepOpensNothingPastIt)
     m_Scene->StartTutorial();
     Lessons().ShowStep(10);
     // Down column 4 from the marked (4,1): (4,2) and (4,3) are empty, (4,4) coloured and unmarked.
-    MoveTo(PixelOfCell(4, 1).x, PixelOfCell(4, 1).y);
-    PressButton(kLeftButton);
-    for (int y = 2; y <= 4; ++y)
-        MoveTo(PixelOfCell(4, y).x, PixelOfCell(4, y).y);
-    ReleaseButton(kLeftButton);
+    DragColumn(4, 1, 4);
     EXPECT_TRUE(Cell(4, 1)->opened);
     EXPECT_EQ(Lessons().GetStep(), 11);
     for (int y = 2; y <= 4; ++y)
@@ -642,11 +650,7 @@ TEST_F(Tutorial, ADragInAStepOpensItsMarkedCellsOnly)
     m_Scene->StartTutorial();
     Lessons().ShowStep(6);
     // Up column 3 from (3,4), opened in no step yet: unmarked, so it stays closed.
-    MoveTo(PixelOfCell(3, 4).x, PixelOfCell(3, 4).y);
-    PressButton(kLeftButton);
-    for (int y = 3; y >= 0; --y)
-        MoveTo(PixelOfCell(3, y).x, PixelOfCell(3, y).y);
-    ReleaseButton(kLeftButton);
+    DragColumn(3, 4, 0);
     for (int y = 1; y <= 3; ++y)
         EXPECT_TRUE(Cell(3, y)->opened) << y;
     EXPECT_FALSE(Cell(3, 0)->opened && !Cell(3, 0)->emptyMark->IsVisible());
