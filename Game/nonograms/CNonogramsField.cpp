@@ -755,7 +755,7 @@ void CNonogramsField::AdvanceHintMeter()
     if (m_HintButton)
     {
         m_HintButton->SetVisible(!charging);
-        m_HintButton->SetCatchTouch(!charging && !m_HintHeld);
+        m_HintButton->SetCatchTouch(HintTakesInput());
     }
 }
 
@@ -763,8 +763,10 @@ void CNonogramsField::HoldHint(bool held)
 {
     m_HintHeld = held;
     if (m_HintButton)
-        m_HintButton->SetCatchTouch(!held && m_HintCharge >= m_HintChargeMaximum);
+        m_HintButton->SetCatchTouch(HintTakesInput());
 }
+
+bool CNonogramsField::HintTakesInput() const { return !m_HintHeld && m_HintCharge >= m_HintChargeMaximum; }
 
 void CNonogramsField::EndTutorialCells()
 {

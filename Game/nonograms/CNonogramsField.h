@@ -126,6 +126,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     void EndTutorialCells();
     // While held, the hint button takes no input even with a full meter; let go, it takes it again with one.
     void HoldHint(bool held);
+    // A full meter and no lesson holding it.
+    bool HintTakesInput() const;
     bool IsHintHeld() const { return m_HintHeld; }
     QEL::veltrum::ui::CBaseWidget* GetHintButton() const { return m_HintButton; }
 
