@@ -231,6 +231,31 @@ bool AlphaTestChangesNothing(const DeviceStates& s)
     return keepsDestination && Render(s, RenderState::StencilEnable) == 0 && !writesDepth;
 }
 
+// True when every pixel of the picture has alpha 255 (rows `pitch` bytes apart, bytes blue, green, red, alpha).
+bool EveryPixelOpaque(const uint8_t* pixels, int pitch, uint32_t width, uint32_t height)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
+        for (uint32_t x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 0xFF)
+                return false;
+    }
+    return true;
+}
+
+// True when every vertex of the bytes has alpha 255 in its diffuse colour (none: opaque white).
+bool EveryVertexOpaque(const std::vector<uint8_t>& vertices, uint32_t fvf, uint32_t stride)
+{
+    if ((fvf & FvfDiffuse) == 0)
+        return true;
+    constexpr size_t kDiffuseAlpha = 12 + 3; // after the position; the top byte of a little-endian 0xAARRGGBB
+    for (size_t at = kDiffuseAlpha; at < vertices.size(); at += stride)
+        if (vertices[at] != 0xFF)
+            return false;
+    return true;
+}
+
 enum ProgramKind : size_t
 {
     ProgramStages,
@@ -255,6 +280,14 @@ struct DrawCommand
     int baseVertex = 0; // of the first vertex in `vertices`
     std::vector<uint8_t> vertices;
     std::vector<uint16_t> indices;
+};
+
+// A clear of the whole depth or stencil buffer not yet carried out, with its value.
+struct WaitingClear
+{
+    bool waiting = false;
+    float depth = 0.0f;
+    uint32_t stencil = 0;
 };
 
 bool SameMatrix(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
@@ -384,10 +417,7 @@ class GLDevice : public DeviceBase
 
     void ExecuteClear(const DrawCommand& command)
     {
-        const uint32_t flags = command.clearFlags;
-        const uint32_t color = command.clearColor;
         const DeviceStates& s = command.states;
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         const Viewport& viewport = s.viewport;
         Rect area{int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
                   int32_t(viewport.y + viewport.height)};
@@ -399,6 +429,54 @@ class GLDevice : public DeviceBase
             if (area.right <= area.left || area.bottom <= area.top)
                 return;
         }
+        uint32_t flags = command.clearFlags;
+        if (flags & ClearZBuffer)
+            flags &= ~WaitOrFlush(&m_WaitingDepth, area, ClearZBuffer, command);
+        if (flags & ClearStencil)
+            flags &= ~WaitOrFlush(&m_WaitingStencil, area, ClearStencil, command);
+        if (flags != 0)
+            ClearNow(area, flags, command);
+    }
+
+    // A clear of the whole target waits, replacing the one waiting; a clear of a part needs the waiting one done
+    // first. Returns the flag when the clear waits.
+    uint32_t WaitOrFlush(WaitingClear* waiting, const Rect& area, uint32_t flag, const DrawCommand& command)
+    {
+        if (area.left <= 0 && area.top <= 0 && area.right >= int32_t(m_Parameters.backBufferWidth) &&
+            area.bottom >= int32_t(m_Parameters.backBufferHeight))
+        {
+            *waiting = WaitingClear{true, command.clearZ, command.clearStencil};
+            return flag;
+        }
+        FlushWaitingClear(waiting, flag);
+        return 0;
+    }
+
+    void FlushWaitingClear(WaitingClear* waiting, uint32_t flag)
+    {
+        if (!waiting->waiting)
+            return;
+        waiting->waiting = false;
+        DrawCommand whole;
+        whole.clearZ = waiting->depth;
+        whole.clearStencil = waiting->stencil;
+        ClearNow(Rect{0, 0, int32_t(m_Parameters.backBufferWidth), int32_t(m_Parameters.backBufferHeight)}, flag,
+                 whole);
+    }
+
+    // A draw that tests depth or stencil first gets the clear of it that waits.
+    void FlushClearsReadBy(const DeviceStates& s)
+    {
+        if (Render(s, RenderState::ZEnable) != 0)
+            FlushWaitingClear(&m_WaitingDepth, ClearZBuffer);
+        if (Render(s, RenderState::StencilEnable) != 0)
+            FlushWaitingClear(&m_WaitingStencil, ClearStencil);
+    }
+
+    void ClearNow(const Rect& area, uint32_t flags, const DrawCommand& command)
+    {
+        const uint32_t color = command.clearColor;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         glEnable(GL_SCISSOR_TEST);
         SetGLScissor(area);
         GLbitfield mask = 0;
@@ -525,18 +603,32 @@ class GLDevice : public DeviceBase
     void ExecuteDraw(const DrawCommand& command)
     {
         const DeviceStates& s = command.states;
+        const uint32_t stride = s.streamStride != 0 ? s.streamStride : FvfStride(s.fvf);
+        FlushClearsReadBy(s);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        ApplyRenderStates(s);
+        ApplyTexture(s);
+        ApplyRenderStates(s, Render(s, RenderState::AlphaBlendEnable) != 0 && !BlendingChangesNothing(command, stride));
         if (s.program)
             ApplyCustomProgram(s, *s.program, command.programMatrices);
         else
             ApplyProgram(s);
-        ApplyTexture(s);
         glBindVertexArray(m_VertexArray);
         Upload(command);
-        BindVertexFormat(s.fvf, s.streamStride != 0 ? s.streamStride : FvfStride(s.fvf));
+        BindVertexFormat(s.fvf, stride);
         glDrawElementsBaseVertex(command.type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES,
                                  GLsizei(command.indices.size()), GL_UNSIGNED_SHORT, nullptr, command.baseVertex);
+    }
+
+    // Blending by source alpha changes nothing where every source pixel is opaque, an opaque texture times opaque
+    // vertex colours: such a draw (a background) need not read the target under it.
+    static bool BlendingChangesNothing(const DrawCommand& command, uint32_t stride)
+    {
+        const DeviceStates& s = command.states;
+        if (Render(s, RenderState::BlendOp) != BlendOpAdd || Render(s, RenderState::SrcBlend) != BlendSrcAlpha ||
+            Render(s, RenderState::DestBlend) != BlendInvSrcAlpha || s.program || !s.texture ||
+            !s.texture->Gpu().opaque || !IsPlainModulate(s))
+            return false;
+        return EveryVertexOpaque(command.vertices, s.fvf, stride);
     }
 
     void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
@@ -827,7 +919,7 @@ class GLDevice : public DeviceBase
         m_Framebuffer = m_ColorBuffer = m_DepthStencilBuffer = 0;
     }
 
-    void ApplyRenderStates(const DeviceStates& s)
+    void ApplyRenderStates(const DeviceStates& s, bool blend)
     {
         const Viewport& viewport = s.viewport;
         glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
@@ -836,7 +928,7 @@ class GLDevice : public DeviceBase
         const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0;
         if (scissorTest)
             SetGLScissor(s.scissor);
-        if (m_AppliedValid && m_AppliedRender == s.render)
+        if (m_AppliedValid && m_AppliedRender == s.render && m_AppliedBlend == blend)
             return;
         scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
         const bool depthTest = Render(s, RenderState::ZEnable) != 0;
@@ -844,7 +936,7 @@ class GLDevice : public DeviceBase
         glDepthFunc(ToGLCompare(Render(s, RenderState::ZFunc)));
         glDepthMask(Render(s, RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
 
-        Render(s, RenderState::AlphaBlendEnable) != 0 ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         glBlendFunc(ToGLBlend(Render(s, RenderState::SrcBlend)), ToGLBlend(Render(s, RenderState::DestBlend)));
         glBlendEquation(ToGLBlendOp(Render(s, RenderState::BlendOp)));
 
@@ -871,6 +963,7 @@ class GLDevice : public DeviceBase
             glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
         }
         m_AppliedRender = s.render;
+        m_AppliedBlend = blend;
         m_AppliedValid = true;
     }
 
@@ -947,6 +1040,7 @@ class GLDevice : public DeviceBase
                 }
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
                 gpu.uploadedRevision = texture->Revision();
+                gpu.opaque = EveryPixelOpaque(pixels, pitch, texture->Width(), texture->Height());
             });
             gpu.width = texture->Width();
             gpu.height = texture->Height();
@@ -1020,7 +1114,12 @@ class GLDevice : public DeviceBase
     GLuint m_DepthStencilBuffer = 0;
     // Drawing into a window surface with alpha for a back buffer without: alpha writes stay off.
     bool m_OpaqueAlpha = false;
+    // Depth and stencil clears of the whole target wait for the first draw that tests them: a 2D frame that uses
+    // neither then costs no clear of them, and the software rasteriser pays for every pixel it clears.
+    WaitingClear m_WaitingDepth;
+    WaitingClear m_WaitingStencil;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
+    bool m_AppliedBlend = false;
     bool m_AppliedValid = false;
 };
 

@@ -1,7 +1,7 @@
 -- The sprite load of bench/sprite_load_bench.cpp drawn by LOVE, for scripts/compare-sprites: a 1366 x 768
 -- background and N blended 64 x 80 sprites cut from one 512 x 512 atlas, with the same pixels and the same places.
---   love sprite-load frames N FRAMES   after 20 frames to warm up, FRAMES frames from the clear to after the
---                                      present; prints "frames N <mean ms> <draw calls>"
+--   love sprite-load frames N FRAMES   after 20 frames to warm up, at least FRAMES frames and one second from
+--                                      the clear to after the present; prints "frames N <mean ms> <draw calls>"
 --   love sprite-load idle SECONDS      a black frame 60 times a second for that long, as an idle program shows
 local W, H, SW, SH, ATLAS = 1366, 768, 64, 80, 512
 local COLUMNS, ROWS = math.floor(ATLAS / SW), math.floor(ATLAS / SH)
@@ -45,8 +45,11 @@ local function frames(sprites, count)
     for cell = 0, CELLS - 1 do
         quads[cell] = love.graphics.newQuad(cell % COLUMNS * SW, math.floor(cell / COLUMNS) * SH, SW, SH, ATLAS, ATLAS)
     end
-    local total, calls = 0, 0
-    for frame = 1, 20 + count do
+    local total, calls, measured, frame = 0, 0, 0, 0
+    -- At least a second of measured frames, as the engine's benchmark measures: the same length of sample on
+    -- both sides, so that the best of the rounds is as lucky on one as on the other.
+    while measured < count or total < 1.0 do
+        frame = frame + 1
         love.event.pump()
         local start = love.timer.getTime()
         love.graphics.origin()
@@ -56,9 +59,10 @@ local function frames(sprites, count)
         love.graphics.present()
         if frame > 20 then
             total = total + (love.timer.getTime() - start)
+            measured = measured + 1
         end
     end
-    print(string.format("frames %d %.3f %d", sprites, total * 1000 / count, calls))
+    print(string.format("frames %d %.3f %d", sprites, total * 1000 / measured, calls))
 end
 
 local function idle(seconds)

@@ -143,6 +143,37 @@ TEST_F(GLDeviceFixture, BlendFactorsCombineSourceWithTheBackground)
     }
 }
 
+// An opaque texture with opaque vertex colours may be drawn without reading the target; any translucent texel or
+// vertex, also one written into the texture after it was drawn, still blends.
+TEST_F(GLDeviceFixture, OpaqueTexelsCoverTheBackgroundAndTranslucentOnesStillBlend)
+{
+    const uint32_t opaque = 0xFFFF8040;
+    const uint32_t blended = ColorArgb(255, 160, 128, 128); // 0x80FF8040 over the background
+    const TexturePtr texture = MakeTexture(*m_Device, 2, 1, {opaque, opaque});
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    const auto draw = [&](uint32_t vertexColor) {
+        BeginFrame(0xFF4080C0);
+        m_Batch->Add(-0.5f, -0.5f, 3.5f, 1.5f, vertexColor); // texel 0 over pixels 0..1, texel 1 over 2..3
+        EXPECT_EQ(m_Batch->Draw(texture), Result::Ok);
+        const Pixels pixels = EndFrame();
+        EXPECT_EQ(m_Device->Present(), Result::Ok);
+        return std::pair(At(pixels, 0, 0), At(pixels, 3, 0));
+    };
+    EXPECT_EQ(draw(0xFFFFFFFF), std::pair(opaque, opaque));
+    const auto [left, right] = draw(0x80FFFFFF);
+    EXPECT_TRUE(NearColor(left, blended));
+    EXPECT_TRUE(NearColor(right, blended));
+
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
+    static_cast<uint32_t*>(locked.bits)[1] = 0x80FF8040;
+    texture->UnlockRect(0);
+    const auto [opaqueLeft, translucentRight] = draw(0xFFFFFFFF);
+    EXPECT_EQ(opaqueLeft, opaque);
+    EXPECT_TRUE(NearColor(translucentRight, blended));
+}
+
 TEST_F(GLDeviceFixture, BlendingOffWritesTheSourceAsItIs)
 {
     m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);
@@ -180,6 +211,49 @@ TEST_F(GLDeviceFixture, StencilMaskLimitsLaterDrawsToTheMaskedArea)
             EXPECT_EQ(At(pixels, x, y), inside ? 0xFF00FF00u : 0xFF000000u) << x << ", " << y;
         }
     EXPECT_EQ(At(pixels, 20, 20), 0xFF0000FFu);
+}
+
+// Clears of the whole depth or stencil buffer may be carried out late, but a later test sees the last value
+// cleared, and a clear of a part lands on top of the earlier clear of the whole.
+TEST_F(GLDeviceFixture, DepthAndStencilTestsSeeTheirLastClearsInOrder)
+{
+    for (const float depth : {0.5f, 0.0f})
+    {
+        BeginFrame(0xFF000000); // clears depth to 0 first
+        ASSERT_EQ(m_Device->Clear(ClearZBuffer, 0, depth, 0), Result::Ok);
+        m_Batch->Add(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFF0000); // no depth test: the clears may wait past it
+        ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+        m_Device->SetRenderState(RenderState::ZEnable, 1);
+        m_Device->SetRenderState(RenderState::ZWriteEnable, 0);
+        m_Device->SetRenderState(RenderState::ZFunc, CmpLess);
+        m_Batch->Add(3.5f, 3.5f, 7.5f, 7.5f, 0xFF00FF00); // at depth 0: passes only below a depth of 0.5
+        ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+        m_Device->SetRenderState(RenderState::ZEnable, 0);
+        const Pixels pixels = EndFrame();
+        EXPECT_EQ(At(pixels, 1, 1), 0xFFFF0000u);
+        EXPECT_EQ(At(pixels, 5, 5), depth > 0.0f ? 0xFF00FF00u : 0xFF000000u) << depth;
+        ASSERT_EQ(m_Device->Present(), Result::Ok);
+    }
+
+    BeginFrame(0xFF000000);
+    ASSERT_EQ(m_Device->Clear(ClearStencil, 0, 0.0f, 1), Result::Ok);
+    ASSERT_EQ(m_Device->SetScissorRect(Rect{2, 2, 4, 4}), Result::Ok);
+    m_Device->SetRenderState(RenderState::ScissorTestEnable, 1);
+    ASSERT_EQ(m_Device->Clear(ClearStencil, 0, 0.0f, 0), Result::Ok); // pixels 2..3 x 2..3 back to 0
+    m_Device->SetRenderState(RenderState::ScissorTestEnable, 0);
+    m_Device->SetRenderState(RenderState::StencilEnable, 1);
+    m_Device->SetRenderState(RenderState::StencilRef, 1);
+    m_Device->SetRenderState(RenderState::StencilFunc, CmpEqual);
+    m_Batch->Add(-0.5f, -0.5f, 7.5f, 7.5f, 0xFF0000FF);
+    ASSERT_EQ(m_Batch->Draw(), Result::Ok);
+    m_Device->SetRenderState(RenderState::StencilEnable, 0);
+    const Pixels pixels = EndFrame();
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+        {
+            const bool cleared = x >= 2 && x <= 3 && y >= 2 && y <= 3;
+            EXPECT_EQ(At(pixels, x, y), cleared ? 0xFF000000u : 0xFF0000FFu) << x << ", " << y;
+        }
 }
 
 TEST_F(GLDeviceFixture, TheScissorRectangleLimitsDrawsAndClearsWhileTheTestIsOn)
