@@ -133,7 +133,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* image, std::strin
         return false;
     image->width = header.width;
     image->height = header.height;
-    image->bgra.assign(size_t(header.width) * header.height * 4, 0);
+    image->bgra = PixelBytes(size_t(header.width) * header.height * 4);
     const uint32_t bpp = header.bitsPerPixel;
     for (uint32_t row = 0; row < header.height; ++row)
     {

@@ -249,7 +249,7 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage* image, std::strin
         return false;
     image->width = h.width;
     image->height = h.height;
-    image->bgra.assign(size_t(h.width) * h.height * 4, 0);
+    image->bgra = PixelBytes(size_t(h.width) * h.height * 4);
     if (h.pixelFlags & kFlagFourCC)
         DecodeBlocks(h, data + kHeaderEnd, image);
     else

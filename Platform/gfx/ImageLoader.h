@@ -5,6 +5,7 @@
 // Damaged, truncated or oversized files are refused with an error, never read past their end.
 
 #include "gfx/Device.h"
+#include "gfx/PixelBytes.h"
 #include "gfx/Types.h"
 
 #include <cstddef>
@@ -37,7 +38,7 @@ struct DecodedImage
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> bgra;
+    PixelBytes bgra;
 };
 
 // The largest width or height any decoder accepts, the device's texture limit.

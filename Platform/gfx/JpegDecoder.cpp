@@ -78,7 +78,7 @@ bool Read(JpegReader* reader, const uint8_t* data, size_t size, DecodedImage* im
     image->width = reader->info.output_width;
     image->height = reader->info.output_height;
     const size_t rowBytes = size_t(image->width) * 4;
-    image->bgra.assign(rowBytes * image->height, 0);
+    image->bgra = PixelBytes(rowBytes * image->height);
     while (reader->info.output_scanline < reader->info.output_height)
     {
         JSAMPROW row = image->bgra.data() + rowBytes * reader->info.output_scanline;

@@ -103,7 +103,7 @@ bool Read(PngSource* source, PngReader* reader, PngImage* image, std::vector<png
     image->rowBytes = png_get_rowbytes(reader->png, reader->info);
     if (image->width == 0 || image->height == 0 || image->rowBytes < size_t(image->width) * 3)
         png_error(reader->png, "unexpected row size");
-    image->pixels.assign(image->rowBytes * image->height, 0);
+    image->pixels = PixelBytes(image->rowBytes * image->height);
     rows->resize(image->height);
     for (uint32_t y = 0; y < image->height; ++y)
         (*rows)[y] = image->pixels.data() + size_t(y) * image->rowBytes;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "gfx/PixelBytes.h"
+
 #include <vector>
 
 namespace platform::gfx
@@ -20,7 +22,7 @@ struct PngImage
     int bitDepth = 0;  // after the transformations: 8
     int colorType = 0; // after the transformations: kPngColorRgb or kPngColorRgbAlpha
     size_t rowBytes = 0;
-    std::vector<uint8_t> pixels; // height rows of rowBytes, from the top
+    PixelBytes pixels; // height rows of rowBytes, from the top
 
     bool HasAlpha() const;
 };

@@ -9,7 +9,7 @@ int RowPitch(uint32_t width) { return static_cast<int>((width * 4 + 15) / 16 * 1
 
 Texture::Texture(uint32_t width, uint32_t height, Pool pool, GpuReleaseQueue releaseQueue)
     : m_Width(width), m_Height(height), m_Pitch(RowPitch(width)), m_Pool(pool),
-      m_Pixels(static_cast<size_t>(RowPitch(width)) * height, 0), m_ReleaseQueue(std::move(releaseQueue))
+      m_Pixels(static_cast<size_t>(RowPitch(width)) * height), m_ReleaseQueue(std::move(releaseQueue))
 {
 }
 

@@ -3,6 +3,7 @@
 // that draws uploads them on its drawing thread at their first use after a change, so any thread may create,
 // lock and release them (the loader thread makes textures while the main thread draws).
 
+#include "gfx/PixelBytes.h"
 #include "gfx/Types.h"
 
 #include <atomic>
@@ -63,7 +64,7 @@ class Texture
     uint32_t m_Height;
     int m_Pitch;
     Pool m_Pool;
-    std::vector<uint8_t> m_Pixels;
+    PixelBytes m_Pixels;
     mutable std::mutex m_Mutex;
     std::unique_lock<std::mutex> m_Lock;
     std::atomic<std::thread::id> m_LockedBy{};
