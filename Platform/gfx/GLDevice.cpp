@@ -231,31 +231,6 @@ bool AlphaTestChangesNothing(const DeviceStates& s)
     return keepsDestination && Render(s, RenderState::StencilEnable) == 0 && !writesDepth;
 }
 
-// True when every pixel of the picture has alpha 255 (rows `pitch` bytes apart, bytes blue, green, red, alpha).
-bool EveryPixelOpaque(const uint8_t* pixels, int pitch, uint32_t width, uint32_t height)
-{
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
-        for (uint32_t x = 0; x < width; ++x)
-            if (row[x * 4 + 3] != 0xFF)
-                return false;
-    }
-    return true;
-}
-
-// True when every vertex of the bytes has alpha 255 in its diffuse colour (none: opaque white).
-bool EveryVertexOpaque(const std::vector<uint8_t>& vertices, uint32_t fvf, uint32_t stride)
-{
-    if ((fvf & FvfDiffuse) == 0)
-        return true;
-    constexpr size_t kDiffuseAlpha = 12 + 3; // after the position; the top byte of a little-endian 0xAARRGGBB
-    for (size_t at = kDiffuseAlpha; at < vertices.size(); at += stride)
-        if (vertices[at] != 0xFF)
-            return false;
-    return true;
-}
-
 enum ProgramKind : size_t
 {
     ProgramStages,
@@ -606,29 +581,17 @@ class GLDevice : public DeviceBase
         const uint32_t stride = s.streamStride != 0 ? s.streamStride : FvfStride(s.fvf);
         FlushClearsReadBy(s);
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        ApplyTexture(s);
-        ApplyRenderStates(s, Render(s, RenderState::AlphaBlendEnable) != 0 && !BlendingChangesNothing(command, stride));
+        ApplyRenderStates(s);
         if (s.program)
             ApplyCustomProgram(s, *s.program, command.programMatrices);
         else
             ApplyProgram(s);
+        ApplyTexture(s);
         glBindVertexArray(m_VertexArray);
         Upload(command);
         BindVertexFormat(s.fvf, stride);
         glDrawElementsBaseVertex(command.type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES,
                                  GLsizei(command.indices.size()), GL_UNSIGNED_SHORT, nullptr, command.baseVertex);
-    }
-
-    // Blending by source alpha changes nothing where every source pixel is opaque, an opaque texture times opaque
-    // vertex colours: such a draw (a background) need not read the target under it.
-    static bool BlendingChangesNothing(const DrawCommand& command, uint32_t stride)
-    {
-        const DeviceStates& s = command.states;
-        if (Render(s, RenderState::BlendOp) != BlendOpAdd || Render(s, RenderState::SrcBlend) != BlendSrcAlpha ||
-            Render(s, RenderState::DestBlend) != BlendInvSrcAlpha || s.program || !s.texture ||
-            !s.texture->Gpu().opaque || !IsPlainModulate(s))
-            return false;
-        return EveryVertexOpaque(command.vertices, s.fvf, stride);
     }
 
     void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
@@ -919,7 +882,7 @@ class GLDevice : public DeviceBase
         m_Framebuffer = m_ColorBuffer = m_DepthStencilBuffer = 0;
     }
 
-    void ApplyRenderStates(const DeviceStates& s, bool blend)
+    void ApplyRenderStates(const DeviceStates& s)
     {
         const Viewport& viewport = s.viewport;
         glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
@@ -928,7 +891,7 @@ class GLDevice : public DeviceBase
         const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0;
         if (scissorTest)
             SetGLScissor(s.scissor);
-        if (m_AppliedValid && m_AppliedRender == s.render && m_AppliedBlend == blend)
+        if (m_AppliedValid && m_AppliedRender == s.render)
             return;
         scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
         const bool depthTest = Render(s, RenderState::ZEnable) != 0;
@@ -936,7 +899,7 @@ class GLDevice : public DeviceBase
         glDepthFunc(ToGLCompare(Render(s, RenderState::ZFunc)));
         glDepthMask(Render(s, RenderState::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
 
-        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        Render(s, RenderState::AlphaBlendEnable) != 0 ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         glBlendFunc(ToGLBlend(Render(s, RenderState::SrcBlend)), ToGLBlend(Render(s, RenderState::DestBlend)));
         glBlendEquation(ToGLBlendOp(Render(s, RenderState::BlendOp)));
 
@@ -963,7 +926,6 @@ class GLDevice : public DeviceBase
             glCullFace(cull == CullCounterClockwise ? GL_FRONT : GL_BACK);
         }
         m_AppliedRender = s.render;
-        m_AppliedBlend = blend;
         m_AppliedValid = true;
     }
 
@@ -1040,7 +1002,6 @@ class GLDevice : public DeviceBase
                 }
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
                 gpu.uploadedRevision = texture->Revision();
-                gpu.opaque = EveryPixelOpaque(pixels, pitch, texture->Width(), texture->Height());
             });
             gpu.width = texture->Width();
             gpu.height = texture->Height();
@@ -1119,7 +1080,6 @@ class GLDevice : public DeviceBase
     WaitingClear m_WaitingDepth;
     WaitingClear m_WaitingStencil;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
-    bool m_AppliedBlend = false;
     bool m_AppliedValid = false;
 };
 

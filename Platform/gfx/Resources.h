@@ -27,7 +27,6 @@ struct GpuObject
     uint64_t uploadedRevision = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    bool opaque = false; // every uploaded pixel has alpha 255
 };
 
 // An A8R8G8B8 texture of one level. Rows are `Pitch()` bytes apart (rounded up to 16 bytes, so a narrow texture

@@ -143,37 +143,6 @@ TEST_F(GLDeviceFixture, BlendFactorsCombineSourceWithTheBackground)
     }
 }
 
-// An opaque texture with opaque vertex colours may be drawn without reading the target; any translucent texel or
-// vertex, also one written into the texture after it was drawn, still blends.
-TEST_F(GLDeviceFixture, OpaqueTexelsCoverTheBackgroundAndTranslucentOnesStillBlend)
-{
-    const uint32_t opaque = 0xFFFF8040;
-    const uint32_t blended = ColorArgb(255, 160, 128, 128); // 0x80FF8040 over the background
-    const TexturePtr texture = MakeTexture(*m_Device, 2, 1, {opaque, opaque});
-    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
-    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
-    const auto draw = [&](uint32_t vertexColor) {
-        BeginFrame(0xFF4080C0);
-        m_Batch->Add(-0.5f, -0.5f, 3.5f, 1.5f, vertexColor); // texel 0 over pixels 0..1, texel 1 over 2..3
-        EXPECT_EQ(m_Batch->Draw(texture), Result::Ok);
-        const Pixels pixels = EndFrame();
-        EXPECT_EQ(m_Device->Present(), Result::Ok);
-        return std::pair(At(pixels, 0, 0), At(pixels, 3, 0));
-    };
-    EXPECT_EQ(draw(0xFFFFFFFF), std::pair(opaque, opaque));
-    const auto [left, right] = draw(0x80FFFFFF);
-    EXPECT_TRUE(NearColor(left, blended));
-    EXPECT_TRUE(NearColor(right, blended));
-
-    LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
-    static_cast<uint32_t*>(locked.bits)[1] = 0x80FF8040;
-    texture->UnlockRect(0);
-    const auto [opaqueLeft, translucentRight] = draw(0xFFFFFFFF);
-    EXPECT_EQ(opaqueLeft, opaque);
-    EXPECT_TRUE(NearColor(translucentRight, blended));
-}
-
 TEST_F(GLDeviceFixture, BlendingOffWritesTheSourceAsItIs)
 {
     m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);
