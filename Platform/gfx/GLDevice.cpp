@@ -1,5 +1,7 @@
 #include "gfx/GLDevice.h"
 
+#include "gfx/TexelMapping.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -586,12 +588,30 @@ class GLDevice : public DeviceBase
             ApplyCustomProgram(s, *s.program, command.programMatrices);
         else
             ApplyProgram(s);
-        ApplyTexture(s);
+        ApplyTexture(s, SamplesTexelCentres(command, stride));
         glBindVertexArray(m_VertexArray);
         Upload(command);
         BindVertexFormat(s.fvf, stride);
         glDrawElementsBaseVertex(command.type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES,
                                  GLsizei(command.indices.size()), GL_UNSIGNED_SHORT, nullptr, command.baseVertex);
+    }
+
+    // A draw of the device's own programs whose linear filter would read texel centres only: the nearest texel is
+    // the same colour. An image's own shader may read anywhere and keeps its filter.
+    static bool SamplesTexelCentres(const DrawCommand& command, uint32_t stride)
+    {
+        const DeviceStates& s = command.states;
+        const auto& sampler = s.sampler[0];
+        if (s.program || !s.texture || command.type != PrimitiveType::TriangleList ||
+            (ToGLFilter(sampler[size_t(SamplerState::MinFilter)]) == GL_NEAREST &&
+             ToGLFilter(sampler[size_t(SamplerState::MagFilter)]) == GL_NEAREST))
+            return false;
+        Matrix transform;
+        MatrixMultiply(&transform, &s.world, &s.view);
+        MatrixMultiply(&transform, &transform, &s.projection);
+        const DrawnTriangles triangles{command.vertices.data(), command.vertices.size(), stride, s.fvf,
+                                       command.indices.data(), command.indices.size(), command.baseVertex};
+        return TexelsLandOnPixels(triangles, transform, s.viewport, s.texture->Width(), s.texture->Height());
     }
 
     void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
@@ -971,7 +991,7 @@ class GLDevice : public DeviceBase
             glUniform1i(glGetUniformLocation(name, sampler.c_str()), 0);
     }
 
-    void ApplyTexture(const DeviceStates& s)
+    void ApplyTexture(const DeviceStates& s, bool nearestTexel)
     {
         glActiveTexture(GL_TEXTURE0);
         Texture* texture = s.texture.get();
@@ -1009,8 +1029,11 @@ class GLDevice : public DeviceBase
         const auto& sampler = s.sampler[0];
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, ToGLAddress(sampler[size_t(SamplerState::AddressV)]));
-        glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, ToGLFilter(sampler[size_t(SamplerState::MinFilter)]));
-        glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, ToGLFilter(sampler[size_t(SamplerState::MagFilter)]));
+        const auto filter = [&](SamplerState state) {
+            return nearestTexel ? GL_NEAREST : ToGLFilter(sampler[size_t(state)]);
+        };
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, filter(SamplerState::MinFilter));
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, filter(SamplerState::MagFilter));
         glBindSampler(0, m_Sampler);
     }
 

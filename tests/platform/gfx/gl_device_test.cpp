@@ -71,6 +71,29 @@ TEST_F(GLDeviceFixture, DesignUnitsWithTheHalfUnitShiftLandTexelForTexelOnPixels
     EXPECT_EQ(At(pixels, left, top + 4), 0xFF000000u);
 }
 
+// Linear filtering where texels fall between pixel centres; where they land one for one (the device then reads
+// the nearest texel), mirrored or not, each pixel has its texel's colour exactly.
+TEST_F(GLDeviceFixture, LinearFilteringBlendsTexelsOnlyWhereTheyMissThePixelCentres)
+{
+    const TexturePtr texture = MakeTexture(*m_Device, 2, 1, {0xFFFF0000, 0xFF0000FF});
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF); // stretched twice across
+    m_Batch->Add(-0.5f, 0.5f, 1.5f, 1.5f, 0xFFFFFFFF);  // one for one
+    m_Batch->Add(1.5f, 1.5f, -0.5f, 2.5f, 0xFFFFFFFF);  // one for one, mirrored
+    m_Batch->Add(0.0f, 2.5f, 2.0f, 3.5f, 0xFFFFFFFF);   // half a texel to the right
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFF0000u);
+    EXPECT_TRUE(NearColor(At(pixels, 1, 0), 0xFFBF0040));
+    EXPECT_TRUE(NearColor(At(pixels, 2, 0), 0xFF4000BF));
+    EXPECT_EQ(At(pixels, 3, 0), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 0, 1), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 0, 2), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 1, 2), 0xFFFF0000u);
+    EXPECT_TRUE(NearColor(At(pixels, 1, 3), 0xFF800080)) << "between the two texels";
+}
+
 TEST_F(GLDeviceFixture, TextureMemoryIsBlueGreenRedAlphaAndRowZeroIsTheTop)
 {
     const std::vector<uint32_t> texels = {0xFFFF0000, 0xFF00FF00, // top: red, green
