@@ -233,6 +233,14 @@ bool AlphaTestChangesNothing(const DeviceStates& s)
     return keepsDestination && Render(s, RenderState::StencilEnable) == 0 && !writesDepth;
 }
 
+Matrix WorldViewProjection(const DeviceStates& s)
+{
+    Matrix transform;
+    MatrixMultiply(&transform, &s.world, &s.view);
+    MatrixMultiply(&transform, &transform, &s.projection);
+    return transform;
+}
+
 enum ProgramKind : size_t
 {
     ProgramStages,
@@ -606,12 +614,10 @@ class GLDevice : public DeviceBase
             (ToGLFilter(sampler[size_t(SamplerState::MinFilter)]) == GL_NEAREST &&
              ToGLFilter(sampler[size_t(SamplerState::MagFilter)]) == GL_NEAREST))
             return false;
-        Matrix transform;
-        MatrixMultiply(&transform, &s.world, &s.view);
-        MatrixMultiply(&transform, &transform, &s.projection);
         const DrawnTriangles triangles{command.vertices.data(), command.vertices.size(), stride, s.fvf,
                                        command.indices.data(), command.indices.size(), command.baseVertex};
-        return TexelsLandOnPixels(triangles, transform, s.viewport, s.texture->Width(), s.texture->Height());
+        return TexelsLandOnPixels(triangles, WorldViewProjection(s), s.viewport, s.texture->Width(),
+                                  s.texture->Height());
     }
 
     void Execute(const DrawCommand& command) { command.clear ? ExecuteClear(command) : ExecuteDraw(command); }
@@ -961,9 +967,7 @@ class GLDevice : public DeviceBase
         const ProgramKind kind = ChooseProgram(s);
         const FixedProgram& program = m_Programs[kind];
         glUseProgram(program.name);
-        Matrix transform;
-        MatrixMultiply(&transform, &s.world, &s.view);
-        MatrixMultiply(&transform, &transform, &s.projection);
+        const Matrix transform = WorldViewProjection(s);
         glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform.m[0][0]);
         glUniform2f(program.halfPixel, 1.0f / float(s.viewport.width), -1.0f / float(s.viewport.height));
         if (kind != ProgramStages)
