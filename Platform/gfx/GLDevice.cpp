@@ -420,7 +420,7 @@ class GLDevice : public DeviceBase
         if (flags & ClearStencil)
             flags &= ~WaitOrFlush(&m_WaitingStencil, area, ClearStencil, command);
         if (flags != 0)
-            ClearNow(area, flags, command);
+            ClearNow(area, flags, command.clearColor, command.clearZ, command.clearStencil);
     }
 
     // A clear of the whole target waits, replacing the one waiting; a clear of a part needs the waiting one done
@@ -442,11 +442,8 @@ class GLDevice : public DeviceBase
         if (!waiting->waiting)
             return;
         waiting->waiting = false;
-        DrawCommand whole;
-        whole.clearZ = waiting->depth;
-        whole.clearStencil = waiting->stencil;
-        ClearNow(Rect{0, 0, int32_t(m_Parameters.backBufferWidth), int32_t(m_Parameters.backBufferHeight)}, flag,
-                 whole);
+        ClearNow(Rect{0, 0, int32_t(m_Parameters.backBufferWidth), int32_t(m_Parameters.backBufferHeight)}, flag, 0,
+                 waiting->depth, waiting->stencil);
     }
 
     // A draw that tests depth or stencil first gets the clear of it that waits.
@@ -458,9 +455,8 @@ class GLDevice : public DeviceBase
             FlushWaitingClear(&m_WaitingStencil, ClearStencil);
     }
 
-    void ClearNow(const Rect& area, uint32_t flags, const DrawCommand& command)
+    void ClearNow(const Rect& area, uint32_t flags, uint32_t color, float depth, uint32_t stencil)
     {
-        const uint32_t color = command.clearColor;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         glEnable(GL_SCISSOR_TEST);
         SetGLScissor(area);
@@ -477,13 +473,13 @@ class GLDevice : public DeviceBase
         if (flags & ClearZBuffer)
         {
             glDepthMask(GL_TRUE);
-            glClearDepth(std::clamp(command.clearZ, 0.0f, 1.0f));
+            glClearDepth(std::clamp(depth, 0.0f, 1.0f));
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if (flags & ClearStencil)
         {
             glStencilMask(0xFF);
-            glClearStencil(GLint(command.clearStencil & 0xFF));
+            glClearStencil(GLint(stencil & 0xFF));
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         glClear(mask);

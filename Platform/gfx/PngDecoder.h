@@ -6,12 +6,11 @@
 // Damaged input is answered with false: the signature is checked, every read stays inside the bytes, sizes are
 // capped (kMaxImageSide), and libpng's errors return here instead of ending the process.
 
+#include "gfx/PixelBytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "gfx/PixelBytes.h"
-
-#include <vector>
 
 namespace platform::gfx
 {
