@@ -44,6 +44,33 @@ void RepeatPanel(CImageWidget* panel, int columnBlocks, int rowBlocks)
                     rowBlocks < 0 ? size.y : float(rowBlocks) * size.y, 0.0f);
     panel->OnSizeChanged();
 }
+
+// How far a number or its mark reaches from the panel's corner at the grid: up from the column panel's bottom,
+// left from the row panel's right edge (labels hang from that corner by their hot spot, Init).
+float Reach(const CTextWidget* widget, bool column)
+{
+    const Vector at = widget->GetPosition(), size = widget->GetSize();
+    return column ? size.y - at.y : size.x - at.x;
+}
+
+// A long line has more numbers than one block of the panel's texture was drawn for: the panel then grows outwards
+// past the farthest number and mark, so that none stands off the dark. The texture runs on seamlessly that way.
+void GrowPanelOverClues(CImageWidget* panel, const std::vector<std::vector<SClue>>& lines, bool column)
+{
+    constexpr float kMargin = 6.0f;
+    if (!panel)
+        return;
+    float reach = 0.0f;
+    for (const auto& line : lines)
+        for (const SClue& clue : line)
+            reach = std::max({reach, Reach(clue.label, column), Reach(clue.completionMark, column)});
+    if (reach <= 0.0f)
+        return;
+    const Vector size = panel->GetSize();
+    panel->SetSizeF(column ? size.x : std::max(size.x, reach + kMargin),
+                    column ? std::max(size.y, reach + kMargin) : size.y, 0.0f);
+    panel->OnSizeChanged();
+}
 } // namespace
 
 CNonogramsNumbers* CNonogramsNumbers::Create(CNonogramsField* field)
@@ -132,9 +159,11 @@ void CNonogramsNumbers::Init()
                 rowPanel->AddChild(clue.label);
             rowMarks.push_back(clue.completionMark);
             m_RowClues[size_t(y)].push_back(clue);
-            labelX -= std::max(20.0f, clue.label->GetSize().x);
+            labelX -= RowLabelStep(clue.label->GetSize().x);
         }
     }
+    GrowPanelOverClues(rowPanel, m_RowClues, false);
+    GrowPanelOverClues(columnPanel, m_ColumnClues, true);
     for (auto [panel, marks] : {std::pair{rowPanel, &rowMarks}, std::pair{columnPanel, &columnMarks}})
         for (CTextWidget* mark : *marks)
         {

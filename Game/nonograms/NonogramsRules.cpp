@@ -21,6 +21,8 @@ std::vector<ClueRun> LineRuns(const std::vector<int>& colors)
     return runs;
 }
 
+float RowLabelStep(float labelWidth) { return std::max(20.0f, labelWidth + kRowClueGap); }
+
 std::vector<float> RowLabelPositions(const std::vector<float>& labelWidths)
 {
     std::vector<float> positions;
@@ -28,7 +30,7 @@ std::vector<float> RowLabelPositions(const std::vector<float>& labelWidths)
     for (float width : labelWidths)
     {
         positions.push_back(x);
-        x -= std::max(20.0f, width);
+        x -= RowLabelStep(width);
     }
     return positions;
 }

@@ -19,7 +19,13 @@ struct ClueRun
 // clue nearest the grid). Runs of different colours may touch; empty cells (-1) make no run.
 std::vector<ClueRun> LineRuns(const std::vector<int>& colors);
 
-// The x of each row label from the grid outwards: the first at -15, each next one max(20, width) further left.
+// The room between two numbers of a row, so that "2 2" never reads as "22", also on a 25 x 25 field drawn at
+// half size: what a slot of 20 leaves beside a number 12 wide.
+constexpr float kRowClueGap = 8.0f;
+// How far a row label moves the next one left: max(20, its width and the gap); a label up to 12 wide keeps the
+// slot of 20.
+float RowLabelStep(float labelWidth);
+// The x of each row label from the grid outwards: the first at -15, each next one a RowLabelStep further left.
 std::vector<float> RowLabelPositions(const std::vector<float>& labelWidths);
 
 struct NonogramsGeometry

@@ -12,6 +12,31 @@
 
 namespace qeltest
 {
+Box BoxOf(QEL::veltrum::ui::CBaseWidget* widget, const std::string& what)
+{
+    widget->UpdateCornerQuad();
+    Box box{1e9f, 1e9f, -1e9f, -1e9f, what};
+    for (const QEL::Vector& corner : widget->GetHitPolygon())
+    {
+        box.left = std::min(box.left, corner.x + 683.0f);
+        box.right = std::max(box.right, corner.x + 683.0f);
+        box.top = std::min(box.top, corner.y + 384.0f);
+        box.bottom = std::max(box.bottom, corner.y + 384.0f);
+    }
+    return box;
+}
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Describe(const Box& box)
+{
+    return box.what + " (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) + ") - (" +
+           std::to_string(int(box.right)) + ", " + std::to_string(int(box.bottom)) + ")";
+}
+
 NonogramsScreenTest::NonogramsScreenTest()
 {
     pugi::xml_document game;

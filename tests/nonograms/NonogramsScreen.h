@@ -10,8 +10,20 @@
 
 #include "support/ShellScreen.h"
 
+#include <string>
+
 namespace qeltest
 {
+// A widget's hit area in window pixels, named for the messages.
+struct Box
+{
+    float left, top, right, bottom;
+    std::string what;
+};
+Box BoxOf(QEL::veltrum::ui::CBaseWidget* widget, const std::string& what);
+bool Overlap(const Box& a, const Box& b);
+std::string Describe(const Box& box);
+
 class NonogramsScreenTest : public ShellScreenTest
 {
   protected:

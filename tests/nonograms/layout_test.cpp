@@ -27,38 +27,6 @@ constexpr int kKeyU = 85;
 constexpr int kPacks = 6;
 constexpr int kLevelsInPack = 20;
 
-struct Box
-{
-    float left, top, right, bottom;
-    std::string what;
-};
-
-// The widget's hit area in window pixels.
-Box BoxOf(CBaseWidget* widget, const std::string& what)
-{
-    widget->UpdateCornerQuad();
-    Box box{1e9f, 1e9f, -1e9f, -1e9f, what};
-    for (const Vector& corner : widget->GetHitPolygon())
-    {
-        box.left = std::min(box.left, corner.x + 683.0f);
-        box.right = std::max(box.right, corner.x + 683.0f);
-        box.top = std::min(box.top, corner.y + 384.0f);
-        box.bottom = std::max(box.bottom, corner.y + 384.0f);
-    }
-    return box;
-}
-
-bool Overlap(const Box& a, const Box& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-std::string Describe(const Box& box)
-{
-    return box.what + " (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) + ") - (" +
-           std::to_string(int(box.right)) + ", " + std::to_string(int(box.bottom)) + ")";
-}
-
 class Layout : public NonogramsScreenTest
 {
   protected:

@@ -55,10 +55,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, RunsTable, testing::ValuesIn(kRunsCases),
                              return qeltest::CaseName(info.index, info.param.name);
                          });
 
-TEST(RowLabels, FirstAtMinus15ThenAtLeast20Apart)
+// Numbers up to 12 wide stand in slots of 20; a wider one keeps a gap of 8 to the next.
+TEST(RowLabels, FirstAtMinus15ThenSlotsOf20OrTheWidthAndAGap)
 {
-    EXPECT_EQ(RowLabelPositions({30.0f, 30.0f}), (std::vector<float>{-15.0f, -45.0f}));
-    EXPECT_EQ(RowLabelPositions({12.0f, 25.0f, 8.0f}), (std::vector<float>{-15.0f, -35.0f, -60.0f}));
+    EXPECT_EQ(RowLabelPositions({12.0f, 8.0f, 12.0f}), (std::vector<float>{-15.0f, -35.0f, -55.0f}));
+    EXPECT_EQ(RowLabelPositions({16.0f, 16.0f}), (std::vector<float>{-15.0f, -39.0f}));
+    EXPECT_EQ(RowLabelPositions({30.0f, 30.0f}), (std::vector<float>{-15.0f, -53.0f}));
+    EXPECT_EQ(RowLabelPositions({12.0f, 32.0f, 8.0f}), (std::vector<float>{-15.0f, -35.0f, -75.0f}));
     EXPECT_TRUE(RowLabelPositions({}).empty());
 }
 
