@@ -154,7 +154,11 @@ void CNonogramsNumbers::Init()
                 clue.cells.push_back(&columns[size_t(x)][size_t(y)]);
             const Vector at(labelX, geometry.RowLabelY(y), 0.0f);
             clue.label->SetPosition(at);
-            clue.completionMark->SetPosition(Vector(at.x, at.y + clue.completionMark->GetPosition().y, 0.0f));
+            // The stroke stands centred across its number: flush right it reached past a one-digit number into
+            // the gap, and a done "1" read as "-1".
+            const float centring = (clue.completionMark->GetSize().x - clue.label->GetSize().x) / 2.0f;
+            clue.completionMark->SetPosition(
+                Vector(at.x + centring, at.y + clue.completionMark->GetPosition().y, 0.0f));
             if (rowPanel)
                 rowPanel->AddChild(clue.label);
             rowMarks.push_back(clue.completionMark);

@@ -73,7 +73,15 @@ class ClueNumbers : public NonogramsScreenTest
         {
             OpenLevel(pack, level);
             RunFor(0.5);
-            EXPECT_TRUE(Screenshot("nonograms_clues_" + std::to_string(pack) + "_" + std::to_string(level)));
+            const std::string name = std::to_string(pack) + "_" + std::to_string(level);
+            EXPECT_TRUE(Screenshot("nonograms_clues_" + name));
+            // The left half of the picture opened: the numbers of its runs done, struck through.
+            for (int x = 0; x < Field()->GetWidth() / 2; ++x)
+                for (int y = 0; y < Field()->GetHeight(); ++y)
+                    if (Cell(x, y)->colorId != -1)
+                        Field()->OpenCell(Cell(x, y), true, 0.0f);
+            RunFor(1.0);
+            EXPECT_TRUE(Screenshot("nonograms_clues_done_" + name));
             return;
         }
         m_Scene = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
