@@ -78,6 +78,10 @@ class CMahjongPlayer : public QEL::CBasePlayer
   protected:
     // The game's element; the nonograms profile keeps its mode out of the file.
     void LoadGameElement(const pugi::xml_document& document, bool readCurrentMode);
+    // Moves one mode's progress into the other: each level keeps its better stars, counted trophies add up,
+    // the star trophies and trophy_29 are counted again, and the first mode is left empty. True when it held
+    // any progress.
+    bool FoldModeInto(GameMode from, GameMode into);
 
   private:
     StarTable* StarsOf(int mode);

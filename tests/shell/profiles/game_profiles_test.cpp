@@ -266,11 +266,15 @@ TEST(GameProfiles, GameElementSurvivesASaveAndLoadAndTheNonogramsProfileKeepsIts
               41);
     EXPECT_STREQ(mahjong.child("trophies").child("normal_mode").child("trophy").attribute("id").value(), "trophy_1");
 
+    // Nonograms has the relaxed mode only: what the file holds for the normal mode is taken into it.
     struct Case
     {
         const char* gameType;
         GameMode modeAfterLoad;
-    } cases[] = {{"mahjong", GameMode_Normal}, {"nonograms", GameMode_Relaxed}};
+        int32_t normalStarsOfLevel3;
+        int32_t relaxedStarsOfLevel3;
+        Progress starTrophy;
+    } cases[] = {{"mahjong", GameMode_Normal, 2, 0, {3, false}}, {"nonograms", GameMode_Relaxed, 0, 2, {5, true}}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.gameType);
@@ -283,12 +287,69 @@ TEST(GameProfiles, GameElementSurvivesASaveAndLoadAndTheNonogramsProfileKeepsIts
         EXPECT_FALSE(loaded.GetFirstStart());
         EXPECT_EQ(loaded.GetCurrentSet(), 3);
         EXPECT_EQ(loaded.GetMaxTrophies(), 8);
-        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, 3), 2);
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, 3), test.normalStarsOfLevel3);
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, 3), test.relaxedStarsOfLevel3);
         EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, 40), 3);
         loaded.SetCurrentMode(GameMode_Relaxed);
         EXPECT_EQ(ProgressOf(loaded, "trophy_5"), (Progress{1, true}));
-        EXPECT_EQ(ProgressOf(loaded, "trophy_1"), (Progress{3, false}));
+        EXPECT_EQ(ProgressOf(loaded, "trophy_1"), test.starTrophy);
     }
+}
+
+TEST(GameProfiles, ANonogramsProfileSwitchedToTheNormalModeGetsItsProgressBackAndStaysRelaxed)
+{
+    // Played in the relaxed mode, then switched to the normal mode by a tab and played on there.
+    GameRun before("mahjong");
+    ASSERT_TRUE(before.players().AddPlayer(L"Ann"));
+    CMahjongPlayer& ann = before.current();
+    ann.SetLevelStars(1, 3);
+    ann.SetLevelStars(2, 1);
+    ann.AddTrophyProgress("trophy_10", 2);
+    ann.SetCurrentMode(GameMode_Normal);
+    ann.SetLevelStars(2, 2);
+    ann.SetLevelStars(3, 2);
+    ann.AddTrophyProgress("trophy_10", 2);
+    ann.AddTrophyProgress("trophy_5", 1);
+    pugi::xml_document switched;
+    ann.Save(switched);
+
+    GameRun after("nonograms");
+    CMahjongPlayer& loaded = *static_cast<CMahjongPlayer*>(after.players().GetPlayer(2));
+    loaded.Load(switched);
+    EXPECT_EQ(loaded.GetCurrentMode(), GameMode_Relaxed);
+    struct Level
+    {
+        int32_t index, stars;
+    } levels[] = {{1, 3}, {2, 2}, {3, 2}, {4, 0}};
+    for (const Level& level : levels)
+    {
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, level.index), level.stars) << level.index;
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, level.index), 0) << level.index;
+    }
+    EXPECT_EQ(loaded.GetLastCompletedLevel(), 3);
+    struct Trophy
+    {
+        const char* id;
+        Progress progress;
+    } trophies[] = {
+        {"trophy_1", {7, true}},  // the stars as they now stand: 3 + 2 + 2
+        {"trophy_2", {7, false}},
+        {"trophy_5", {1, true}},  // earned in the normal mode
+        {"trophy_10", {4, true}}, // 2 + 2 moves against a need of 3
+        {"trophy_29", {3, true}}, // trophy_1, trophy_5 and trophy_10 earned
+    };
+    for (const Trophy& trophy : trophies)
+        EXPECT_EQ(ProgressOf(loaded, trophy.id), trophy.progress) << trophy.id;
+
+    // Nothing switches it again, and what was taken over is not counted twice after a save.
+    loaded.SetCurrentMode(GameMode_Normal);
+    EXPECT_EQ(loaded.GetCurrentMode(), GameMode_Relaxed);
+    pugi::xml_document resaved;
+    loaded.Save(resaved);
+    CMahjongPlayer& again = *static_cast<CMahjongPlayer*>(after.players().GetPlayer(3));
+    again.Load(resaved);
+    EXPECT_EQ(ProgressOf(again, "trophy_10"), (Progress{4, true}));
+    EXPECT_EQ(again.GetLevelStars(GameMode_Relaxed, 2), 2);
 }
 
 TEST(GameProfiles, ReadingTheGameElementToleratesOddValues)

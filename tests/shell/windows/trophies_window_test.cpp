@@ -236,17 +236,34 @@ TEST_F(TrophiesWindow, TheModeTabsShowThatModesTrophiesAndLeaveTheProfileInIt)
     EXPECT_EQ(Player()->GetCurrentMode(), GameMode_Normal);
 }
 
-TEST_F(TrophiesWindow, NonogramsLeavesTheModeTabsAlone)
+TEST_F(TrophiesWindow, InNonogramsTheModeTabsAreHiddenAndNothingSwitchesTheMode)
+{
+    // The mahjong screen, with its tabs, shown in nonograms.
+    SetGameType("nonograms");
+    MakeCurrentPlayer();
+    CTrophiesWindow* window = Show(MakeWindow(CTrophiesWindow::kScreenFile));
+    for (int tab : {CTrophiesWindow::kRelaxedTab, CTrophiesWindow::kNormalTab})
+        EXPECT_FALSE(Own(window, tab)->IsVisible()) << tab;
+    // A tab that showed anyway switches nothing.
+    Own(window, CTrophiesWindow::kNormalTab)->SetVisible(true);
+    ClickWidget(Own(window, CTrophiesWindow::kNormalTab));
+    EXPECT_EQ(Player()->GetCurrentMode(), GameMode_Relaxed);
+}
+
+TEST_F(TrophiesWindow, InMahjongTheWindowOpensOnTheTabOfTheModeChosenLast)
 {
     MakeCurrentPlayer();
-    SetGameType("nonograms");
-    CTrophiesWindow* window = CTrophiesWindow::GetInstance();
-    Own(window, CTrophiesWindow::kRelaxedTab)->SetDisabled(false);
-    Own(window, CTrophiesWindow::kNormalTab)->SetDisabled(true);
-    Show(window);
-    EXPECT_FALSE(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)));
-    EXPECT_TRUE(LooksDisabled(Own(window, CTrophiesWindow::kNormalTab)));
-    EXPECT_EQ(TextOf(window->GetChildByTag(CTrophiesWindow::kSummaryText, true)), L"0 of 19 trophies earned");
+    for (GameMode mode : {GameMode_Normal, GameMode_Relaxed, GameMode_Normal})
+    {
+        SCOPED_TRACE(GameModeToString(mode));
+        Player()->SetCurrentMode(mode);
+        CTrophiesWindow* window = Show();
+        EXPECT_TRUE(Own(window, CTrophiesWindow::kNormalTab)->IsVisible());
+        EXPECT_EQ(LooksDisabled(Own(window, CTrophiesWindow::kNormalTab)), mode == GameMode_Normal);
+        EXPECT_EQ(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)), mode == GameMode_Relaxed);
+        ClickWidget(Own(window, CTrophiesWindow::kCloseButton));
+        RunFor(kPastTheAnimation);
+    }
 }
 
 TEST_F(TrophiesWindow, ASinglePageOffersNoPagingAndAnUndefinedTrophysPlaceIsHidden)
