@@ -53,7 +53,7 @@ void CMahjongPlayer::Reset()
     SetCustomCursor(true);
     m_CurrentSet = 1;
     SetName(GetText("common_default_player_name"));
-    const TrophyDefinitions definitions = LoadTrophyDefinitions(m_Services.application.GetResourceManager());
+    const TrophyDefinitions definitions = LoadDefinitions();
     for (int mode : kModes)
     {
         m_Stars[mode].assign(static_cast<size_t>(m_LevelsCount), 0);
@@ -260,7 +260,7 @@ void CMahjongPlayer::AddTrophyProgress(const std::string& id, int32_t amount)
     if (found == records.end())
     {
         // A profile saved before the trophy was defined has no record of it yet.
-        const TrophyDefinitions definitions = LoadTrophyDefinitions(m_Services.application.GetResourceManager());
+        const TrophyDefinitions definitions = LoadDefinitions();
         const TrophyRecord* definition = definitions.Find(id);
         if (!definition)
             return;
@@ -281,7 +281,8 @@ void CMahjongPlayer::AddTrophyProgress(const std::string& id, int32_t amount)
 
 void CMahjongPlayer::NotifyTrophy(const TrophyRecord& record)
 {
-    if (record.id.empty() || GetText(record.id + "_description") == kMissingText)
+    if (record.id.empty() ||
+        GetText(TrophyTextKey(m_Services.application.GetConfig(), record.id, "_description")) == kMissingText)
         return;
     if (m_Services.isTrophyNoticeShown && m_Services.isTrophyNoticeShown())
     {
@@ -318,6 +319,12 @@ const CMahjongPlayer::TrophyMap& CMahjongPlayer::GetTrophies(GameMode mode) cons
     static const TrophyMap kNone;
     const auto found = m_Trophies.find(mode);
     return found == m_Trophies.end() ? kNone : found->second;
+}
+
+TrophyDefinitions CMahjongPlayer::LoadDefinitions() const
+{
+    QEL::CGameApplication& application = m_Services.application;
+    return LoadTrophyDefinitions(application.GetResourceManager(), TrophyDefinitionsPath(application.GetConfig()));
 }
 
 std::wstring CMahjongPlayer::GetText(const std::string& key) const

@@ -19,6 +19,7 @@ namespace QEL
 {
 class CConfig;
 }
+struct TrophyDefinitions;
 
 class CMahjongPlayer : public QEL::CBasePlayer
 {
@@ -87,6 +88,8 @@ class CMahjongPlayer : public QEL::CBasePlayer
     StarTable* StarsOf(int mode);
     const StarTable* StarsOf(int mode) const;
     std::wstring GetText(const std::string& key) const;
+    // The game's trophy list.
+    TrophyDefinitions LoadDefinitions() const;
     int32_t GetLevelsInPack() const;
     void ShowNotice(const std::string& id);
     void SaveCurrentProfile();

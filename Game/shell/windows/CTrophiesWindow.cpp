@@ -9,7 +9,9 @@
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
+#include "shell/GameOwnFiles.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/profiles/TrophyDefinitions.h"
 
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
@@ -45,6 +47,8 @@ void ShowPart(CBaseWidget* place, int tag, bool shown)
 } // namespace
 
 CTrophiesWindow* CTrophiesWindow::GetInstance() { return GetShellWindow<CTrophiesWindow>(g_TrophiesWindow); }
+
+CTrophiesWindow* CTrophiesWindow::Create() { return Create(GameOwnString(GameOwnKeys::kTrophiesScreen, kScreenFile)); }
 
 CTrophiesWindow* CTrophiesWindow::Create(const std::string& screenFile)
 {
@@ -184,8 +188,9 @@ void CTrophiesWindow::FillPlaces()
             continue;
         ++m_ShownCount;
         QEL::CLocalization& texts = g_GameApplication->GetLocalization();
-        SetPartText(place, kPlaceTitle, texts.GetText(id + "_title"));
-        SetPartText(place, kPlaceDescription, texts.GetText(id + "_description"));
+        const QEL::CConfig& config = g_GameApplication->GetConfig();
+        SetPartText(place, kPlaceTitle, texts.GetText(TrophyTextKey(config, id, "_title")));
+        SetPartText(place, kPlaceDescription, texts.GetText(TrophyTextKey(config, id, "_description")));
         const bool done = record->count >= record->need;
         ShowPart(place, kDoneMark, done);
         ShowPart(place, kNotDoneMark, !done);

@@ -42,7 +42,9 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
 
     // The one instance, made on first use.
     static CTrophiesWindow* GetInstance();
-    static CTrophiesWindow* Create(const std::string& screenFile = kScreenFile);
+    // With the screen file the game names for itself (its places are the trophies it awards).
+    static CTrophiesWindow* Create();
+    static CTrophiesWindow* Create(const std::string& screenFile);
 
     ~CTrophiesWindow() override;
 
