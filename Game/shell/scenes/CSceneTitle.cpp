@@ -2,6 +2,7 @@
 
 #include "GameSceneStarters.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -21,6 +22,7 @@
 #include "CCallbackAction.h"
 #include "CGameApplication.h"
 #include "CHideAction.h"
+#include "CImageWidget.h"
 #include "CLocalization.h"
 #include "CPlayersManager.h"
 #include "CScenesManager.h"
@@ -48,6 +50,7 @@ namespace
 {
 constexpr const char* kScreenFile = "xml/screens/title/title.xml";
 constexpr const char* kStartComics = "xml/comics/start.xml";
+constexpr const char* kProgramName = "title_program_name";
 constexpr const char* kTitleMusic = "title";
 
 CSceneTitle* g_TitleScene = nullptr;
@@ -140,6 +143,7 @@ void CSceneTitle::Init()
     m_PackToStart = -1;
     m_LevelToStart = -1;
     LoadFromXML(kScreenFile);
+    ShowGameIdentity();
 
     m_Cover = GetChildByTag(kCoverTag, true);
     if (m_Cover)
@@ -172,6 +176,19 @@ void CSceneTitle::Init()
     m_PlayerName = dynamic_cast<CTextWidget*>(GetChildByTag(kPlayerNameTag, true));
     ShowPlayerName();
     CSceneTitle::OnRenderChange(RenderChangeType_AfterReset);
+}
+
+void CSceneTitle::ShowGameIdentity()
+{
+    if (auto* name = dynamic_cast<CTextWidget*>(GetChildByTag(kGameNameTag, true)))
+        name->SetText(Text(GameOwnString(GameOwnKeys::kTitleName, kProgramName)));
+    if (auto* picture = dynamic_cast<QEL::veltrum::ui::CImageWidget*>(GetChildByTag(kGamePictureTag, true)))
+    {
+        const std::string path = GameOwnString(GameOwnKeys::kTitlePicture, "");
+        picture->SetVisible(!path.empty());
+        if (!path.empty())
+            picture->SetTexture(path);
+    }
 }
 
 void CSceneTitle::WireButtons()

@@ -18,6 +18,9 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
   public:
     static constexpr int kCoverTag = 200;
     static constexpr int kPlayerNameTag = 400;
+    // The game's own name and picture, named by its configuration.
+    static constexpr int kGameNameTag = 401;
+    static constexpr int kGamePictureTag = 201;
     static constexpr int kPlayButton = 100;
     static constexpr int kOptionsButton = 102;
     static constexpr int kTrophiesButton = 103;
@@ -46,6 +49,7 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     int GetLevelToStart() const { return m_LevelToStart; }
 
   private:
+    void ShowGameIdentity();
     void WireButtons();
     void OnPlayButton();
     void OnExitButton();
