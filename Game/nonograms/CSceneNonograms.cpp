@@ -5,6 +5,7 @@
 #include "CNonogramsWinWindow.h"
 #include "NonogramsLevelFile.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/comics/CComics.h"
 #include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
@@ -473,7 +474,7 @@ ReturnCodes CSceneNonograms::Update(float dt)
             CComics* comics = CComics::Create();
             AddChild(comics);
             comics->BringToFront();
-            comics->Load(kFinalComics);
+            comics->Load(GameOwnString(GameOwnKeys::kFinalComics, kFinalComics));
             comics->SetFinishCallback([] {
                 if (g_SceneNonograms)
                     g_SceneNonograms->ShowCredits();

@@ -340,7 +340,7 @@ void CSceneTitle::StartGame()
     CComics* comics = CComics::Create();
     AddChild(comics);
     comics->BringToFront();
-    comics->Load(kStartComics);
+    comics->Load(GameOwnString(GameOwnKeys::kStartComics, kStartComics));
     comics->SetFinishCallback([this] { OnStartComicsFinished(); });
 }
 

@@ -360,4 +360,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GameTitle>& info) {
         return std::string(info.param.game) + "_" + info.param.language;
     });
+
+TEST_F(Title, ANewNonogramsPlayerSeesTheNonogramsStartComics)
+{
+    UseGame("nonograms");
+    Profile();
+    Open()->StartLevel(1, 2);
+    RunFor(kSettle);
+    CComics* comics = nullptr;
+    for (CBaseWidget* child : CSceneTitle::GetInstance()->GetChildren())
+        if (auto* found = dynamic_cast<CComics*>(child))
+            comics = found;
+    ASSERT_NE(comics, nullptr);
+    ASSERT_EQ(comics->GetPages().size(), 1u);
+    EXPECT_EQ(comics->GetPages().front()->GetTexturePath(), "images/comics/nonograms_start.jpg");
+}
 } // namespace
