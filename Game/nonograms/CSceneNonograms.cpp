@@ -362,7 +362,7 @@ void CSceneNonograms::GameOver()
     // One button: Esc declines, and must play the level again as OK does, or the board is left without input.
     dialog->Setup(0, [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); },
                   [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); });
-    dialog->SetTextKeys("dialog_deadlock_title", "dialog_deadlock_text");
+    dialog->SetTextKeys("nonograms_game_over_title", "nonograms_game_over_text");
     MoveUnder(dialog, this);
     dialog->BringToFront();
     dialog->Show();
