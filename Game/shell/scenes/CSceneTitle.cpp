@@ -36,6 +36,7 @@
 #include "ConsoleOutput.h"
 
 #include <string>
+#include <utility>
 
 using QEL::veltrum::ui::CActionQueue;
 using QEL::veltrum::ui::CBaseWidget;
@@ -244,6 +245,8 @@ void CSceneTitle::OnCoverGone()
         m_Cover->SetCatchTouch(false);
     AskForFirstProfile();
     ShowCorruptedProfileNotices();
+    if (m_LevelListPack > 0)
+        ShowLevelList(std::exchange(m_LevelListPack, 0));
 }
 
 void CSceneTitle::AskForFirstProfile()
@@ -315,6 +318,29 @@ void CSceneTitle::OpenPackSelection()
     AddChild(CSelectLevelWindow::GetInstance());
     packs->BringToFront();
     packs->Show();
+}
+
+void CSceneTitle::OpenLevelList(int pack)
+{
+    // A window held up the cover's fade behind it, and the cover would keep every click: it waits for the fade.
+    if (m_Cover && m_Cover->IsCatchTouch())
+    {
+        m_LevelListPack = pack;
+        return;
+    }
+    ShowLevelList(pack);
+}
+
+void CSceneTitle::ShowLevelList(int pack)
+{
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    AddChild(CSelectPackWindow::GetInstance());
+    AddChild(levels);
+    levels->SetPack(pack - 1);
+    levels->SetCurrentLevel(-1);
+    levels->SetInGame(false);
+    levels->BringToFront();
+    levels->Show();
 }
 
 void CSceneTitle::StartLevel(int pack, int level)
