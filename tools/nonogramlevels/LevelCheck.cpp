@@ -150,6 +150,14 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
                            " cells left open (?)");
         report.openCells = OpenCells(level, solution);
     }
+    else if (const int differs = FirstDifferingCell(solution.cells, picture.colorIds); differs >= 0)
+    {
+        // Solved is not enough: what the clues lead to must be the level's own picture.
+        const int x = level.height > 0 ? differs / level.height : 0;
+        const int y = level.height > 0 ? differs % level.height : 0;
+        problems.push_back("the solved cells differ from the picture, first at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ")");
+    }
     return report;
 }
 } // namespace
