@@ -1,6 +1,6 @@
 #include "NonogramsLevelFile.h"
 
-#include "mahjong/MahjongLevelFile.h"
+#include "shell/LevelNumber.h"
 
 #include "CResourceManager.h"
 #include "CXMLResource.h"
