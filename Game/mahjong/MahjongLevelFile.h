@@ -3,6 +3,7 @@
 // tile with its cell, type and (when the designer fixed it) suit. The game, the tester and the editor read it.
 
 #include "MahjongBoard.h"
+#include "shell/LevelNumber.h"
 
 #include <string>
 #include <vector>
@@ -38,10 +39,6 @@ struct MahjongLevel
 
 // "xml/levels/temp.xml" when the pack or the level is -1 (the editor's work), else "xml/levels/<pack>/<level>.xml".
 std::string MahjongLevelPath(int pack, int level);
-
-// Decimal or "0x"/"0X" hexadecimal, leading white space and a minus sign allowed; missing or empty is 0. False
-// (and 0) when the text is no number.
-bool ParseLevelNumber(const char* text, int& value);
 
 // Reads the root "tiles" of a level document. Objects whose cell lies off the board, or whose numbers cannot be
 // read, are skipped with a console line naming the file and the object's number, so the kept tiles are numbered

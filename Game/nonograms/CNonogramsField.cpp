@@ -210,17 +210,27 @@ void CNonogramsField::CreateCells()
         AppendChildren(widgets);
 }
 
-void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* container)
+bool CNonogramsField::IsColorOffered(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(m_LevelColors.size()))
+        return false;
+    const int colorId = m_LevelColors[size_t(slot)];
+    return colorId >= 0 && colorId < static_cast<int>(m_Palette.size());
+}
+
+bool CNonogramsField::LoadLevel(int pack, int level, CImageWidget* container)
 {
     NonogramsBalance balance;
     NonogramsLevel file;
+    bool read = false;
     if (g_GameApplication)
     {
         QEL::CResourceManager& resources = g_GameApplication->GetResourceManager();
         balance = ReadNonogramsBalance(resources, pack, level);
-        ReadNonogramsLevel(resources, pack, level, file);
+        read = ReadNonogramsLevel(resources, pack, level, file);
     }
     BuildLevel(file, balance, pack, level, container);
+    return read;
 }
 
 FieldExtent CNonogramsField::ClueExtent() const
@@ -335,14 +345,14 @@ void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
     {
         CBaseWidget* holder = SceneWidget(kFirstColorHolderTag + i, "colour holder");
         auto* button = dynamic_cast<CButtonWidget*>(SceneWidget(kFirstColorButtonTag + i, "colour button"));
+        // A level colour the palette lacks has no colour to show: no swatch is offered for it.
+        const bool offered = IsColorOffered(i);
         if (button)
         {
-            if (i < static_cast<int>(m_LevelColors.size()))
+            if (offered)
             {
                 button->SetCascadeColorChange(true);
-                const int colorId = m_LevelColors[size_t(i)];
-                if (colorId >= 0 && colorId < static_cast<int>(m_Palette.size()))
-                    button->SetColor(m_Palette[size_t(colorId)], true);
+                button->SetColor(m_Palette[size_t(m_LevelColors[size_t(i)])], true);
                 button->SetCallback([this](CBaseWidget* widget, QEL::veltrum::ui::CButtonWidget_EventType type) {
                     if (type == QEL::veltrum::ui::CButtonWidget_EventType_Click)
                         SelectColor(widget->GetTag() - kFirstColorButtonTag, false);
@@ -352,7 +362,7 @@ void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
             if (i == m_SelectedColor)
                 button->SetCatchTouch(false);
         }
-        if (holder && i >= static_cast<int>(m_LevelColors.size()))
+        if (holder && !offered)
             holder->SetVisible(false);
         m_ColorButtons.push_back(button);
         m_HolderPositions.push_back(holder ? holder->GetPosition() : Vector());

@@ -92,8 +92,11 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     virtual int GetSectionOffsetY() const { return m_Geometry.sectionOffsetY; }
     virtual void SetSectionOffsetY(int offset) { m_Geometry.sectionOffsetY = offset; }
 
-    // Builds the level of the files in the container; once per field.
-    void LoadLevel(int pack, int level, QEL::veltrum::ui::CImageWidget* container);
+    // Builds the level of the files in the container; once per field. False when the level file could not be
+    // read or its grid is not one the game plays: the field is then empty.
+    bool LoadLevel(int pack, int level, QEL::veltrum::ui::CImageWidget* container);
+    // Whether the colour slot has a swatch: a level colour that the palette has.
+    bool IsColorOffered(int slot) const;
     // Builds a level already read (pack and level name its texts and its place in the profile).
     void BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
                     QEL::veltrum::ui::CImageWidget* container);

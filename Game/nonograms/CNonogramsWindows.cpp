@@ -48,30 +48,15 @@ void LoadWindow(CWindowWidget& window, const char* screenFile)
 // list work inside the game.
 void HoldSelectionWindows()
 {
-    if (!g_SceneNonograms)
-        return;
-    CBaseWidget* layer = g_SceneNonograms->GetWindowsLayer();
-    if (!layer)
-        layer = g_SceneNonograms;
-    for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
-                                static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
-    {
-        DetachFromParent(window);
-        layer->AddChild(window);
-    }
+    if (g_SceneNonograms)
+        g_SceneNonograms->HoldSelectionWindows();
 }
 
+// The level list of the level played, inside the game.
 void ShowLevelList()
 {
-    if (!g_SceneNonograms)
-        return;
-    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
-    levels->SetPack(g_SceneNonograms->GetPack() - 1);
-    levels->SetCurrentLevel(g_SceneNonograms->GetLevel());
-    levels->SetShowInstantly(false);
-    levels->SetInGame(true);
-    levels->BringToFront();
-    levels->Show();
+    if (g_SceneNonograms)
+        g_SceneNonograms->ShowLevelList(g_SceneNonograms->GetPack());
 }
 } // namespace
 

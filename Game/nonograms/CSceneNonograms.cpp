@@ -5,7 +5,9 @@
 #include "CNonogramsWinWindow.h"
 #include "NonogramsLevelFile.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/comics/CComics.h"
+#include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -26,11 +28,13 @@
 #include "CSleepAction.h"
 #include "CSoundManager.h"
 #include "CImageWidget.h"
+#include "CLocalization.h"
 #include "CLog.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 #include "Easing.h"
+#include "EngineUtils.h"
 
 using QEL::Vector;
 using QEL::veltrum::ui::CBaseWidget;
@@ -162,7 +166,9 @@ void CSceneNonograms::Init()
     fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] {
         if (m_Cover)
             m_Cover->SetCatchTouch(false);
-        if (m_QuestionPending)
+        if (m_LevelDamaged)
+            TellLevelDamaged(m_Pack, m_Level);
+        else if (m_QuestionPending)
             AskTutorialQuestion();
     }));
     AddChild(fade);
@@ -217,12 +223,11 @@ void CSceneNonograms::LoadLevel(int pack, int level)
 {
     if (g_GameApplication)
         g_GameApplication->GetResourceManager().ReleaseUnused();
-    m_Pack = pack;
-    m_Level = level;
+    m_Pack = m_ShownPack = pack;
+    m_Level = m_ShownLevel = level;
     if (m_Background)
         m_Background->SetTexture("images/game/backgrounds/" + std::to_string(pack) + ".jpg");
-    if (m_Field)
-        m_Field->LoadLevel(pack, level, m_FieldContainer);
+    m_LevelDamaged = m_Field && !m_Field->LoadLevel(pack, level, m_FieldContainer);
     OnRenderChange(RenderChangeType_AfterReset);
     if (g_GameApplication && m_Field)
         g_GameApplication->GetLog().Info("Nonograms level " + std::to_string(pack) + "-" + std::to_string(level) +
@@ -230,10 +235,75 @@ void CSceneNonograms::LoadLevel(int pack, int level)
                                          std::to_string(m_Field->GetHeight()) + " cells, " +
                                          std::to_string(m_Field->GetClueCount()) + " clues");
     // A modal dialog holds up the updates behind it, the cover's fade with them, and the cover takes every click:
-    // the question waits for the fade's end.
+    // the question (or the word on a damaged level) waits for the fade's end.
+    if (m_LevelDamaged)
+    {
+        m_QuestionPending = false;
+        if (!IsCovered())
+            TellLevelDamaged(pack, level);
+        return;
+    }
     m_QuestionPending = HasTutorial(pack, level) && IsCovered();
     if (HasTutorial(pack, level) && !m_QuestionPending)
         AskTutorialQuestion();
+}
+
+void CSceneNonograms::TellLevelDamaged(int pack, int level)
+{
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    const auto closed = [pack] {
+        if (g_SceneNonograms)
+            g_SceneNonograms->OnLevelDamagedClosed(pack);
+    };
+    // One button: Esc closes it as OK does.
+    dialog->Setup(0, closed, closed);
+    std::wstring text;
+    if (g_GameApplication)
+    {
+        QEL::CLocalization& texts = g_GameApplication->GetLocalization();
+        text = texts.GetText("nonograms_level_damaged_text");
+        text = QEL::veltrum::ui::ReplaceAll(text, L"%s", QEL::ToWString(pack), false);
+        text = QEL::veltrum::ui::ReplaceAll(text, L"%v", QEL::ToWString(level), false);
+        dialog->SetTexts(texts.GetText("nonograms_level_damaged_title"), text);
+    }
+    MoveUnder(dialog, m_WindowsLayer ? m_WindowsLayer : this);
+    dialog->BringToFront();
+    dialog->Show();
+}
+
+void CSceneNonograms::OnLevelDamagedClosed(int pack)
+{
+    if (!m_LevelDamaged)
+    {
+        ShowLevelList(pack);
+        return;
+    }
+    // Nothing to play here: the title's level list.
+    m_LevelListPackOnTitle = pack;
+    LeaveToTitle();
+}
+
+void CSceneNonograms::HoldSelectionWindows()
+{
+    CBaseWidget* layer = m_WindowsLayer ? m_WindowsLayer : this;
+    for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
+                                static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
+    {
+        DetachFromParent(window);
+        layer->AddChild(window);
+    }
+}
+
+void CSceneNonograms::ShowLevelList(int pack)
+{
+    HoldSelectionWindows();
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    levels->SetPack(pack - 1);
+    levels->SetCurrentLevel(pack == m_Pack ? m_Level : -1);
+    levels->SetShowInstantly(false);
+    levels->SetInGame(true);
+    levels->BringToFront();
+    levels->Show();
 }
 
 void CSceneNonograms::AskTutorialQuestion()
@@ -361,7 +431,7 @@ void CSceneNonograms::GameOver()
     // One button: Esc declines, and must play the level again as OK does, or the board is left without input.
     dialog->Setup(0, [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); },
                   [] { if (g_SceneNonograms) g_SceneNonograms->OnGameOverClosed(); });
-    dialog->SetTextKeys("dialog_deadlock_title", "dialog_deadlock_text");
+    dialog->SetTextKeys("nonograms_game_over_title", "nonograms_game_over_text");
     MoveUnder(dialog, this);
     dialog->BringToFront();
     dialog->Show();
@@ -389,26 +459,38 @@ void CSceneNonograms::ShowCredits()
     credits->BringToFront();
 }
 
-bool CSceneNonograms::IsShippedLevel(int pack, int level)
+bool CSceneNonograms::IsPastLastLevel(int pack, int level)
 {
     if (!g_GameApplication)
-        return false;
+        return true;
     int levelsCount = -1;
     g_GameApplication->GetConfig().GetInt("levels_count", &levelsCount);
     if (levelsCount < 0)
     {
         QEL::ConsoleLog("Nonograms: no levels_count in the configuration: the game ends here");
-        return false;
+        return true;
     }
-    if ((pack - 1) * LevelsInPack() + level > levelsCount)
-        return false;
-    if (!g_GameApplication->GetFileSystem().IsFileExists(NonogramsLevelPath(pack, level)))
-    {
-        QEL::ConsoleLog("Nonograms: no level " + std::to_string(pack) + "-" + std::to_string(level) +
-                        ": the game ends here");
-        return false;
-    }
-    return true;
+    return (pack - 1) * LevelsInPack() + level > levelsCount;
+}
+
+bool CSceneNonograms::IsLevelPlayable(int pack, int level)
+{
+    NonogramsLevel file;
+    return g_GameApplication && ReadNonogramsLevel(g_GameApplication->GetResourceManager(), pack, level, file);
+}
+
+void CSceneNonograms::FadeCoverOutThen(std::function<void()> then)
+{
+    QEL::veltrum::ui::CActionQueue* fade = QEL::veltrum::ui::CActionQueue::Create();
+    if (m_Cover)
+        fade->AddAction(
+            new QEL::veltrum::helpers::CHideAction(kCoverFadeOut, m_Cover, QEL::veltrum::helpers::EasingType_Linear, -1.0f));
+    fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this, then = std::move(then)] {
+        if (m_Cover)
+            m_Cover->SetCatchTouch(false);
+        then();
+    }));
+    AddChild(fade);
 }
 
 bool CSceneNonograms::IsCovered() const { return m_Cover && m_Cover->IsCatchTouch(); }
@@ -467,17 +549,27 @@ ReturnCodes CSceneNonograms::Update(float dt)
     if (m_ReloadPending)
     {
         m_ReloadPending = false;
-        if (!IsShippedLevel(m_Pack, m_Level))
+        if (IsPastLastLevel(m_Pack, m_Level))
         {
             // Past the last level: the final comics, then the credits, then the title.
             CComics* comics = CComics::Create();
             AddChild(comics);
             comics->BringToFront();
-            comics->Load(kFinalComics);
+            comics->Load(GameOwnString(GameOwnKeys::kFinalComics, kFinalComics));
             comics->SetFinishCallback([] {
                 if (g_SceneNonograms)
                     g_SceneNonograms->ShowCredits();
             });
+            return QEL::veltrum::ui::ReturnCodes_None;
+        }
+        if (!IsLevelPlayable(m_Pack, m_Level))
+        {
+            // This scene keeps the level it shows; the player hears of the other one and picks again.
+            const int refusedPack = m_Pack, refusedLevel = m_Level;
+            m_Pack = m_ShownPack;
+            m_Level = m_ShownLevel;
+            // A modal dialog would hold up the cover's fade: it comes once the cover has gone.
+            FadeCoverOutThen([this, refusedPack, refusedLevel] { TellLevelDamaged(refusedPack, refusedLevel); });
             return QEL::veltrum::ui::ReturnCodes_None;
         }
         auto* next = static_cast<CSceneNonograms*>(Create());
@@ -490,7 +582,12 @@ ReturnCodes CSceneNonograms::Update(float dt)
     if (m_LeavePending)
     {
         m_LeavePending = false;
+        const int levelListPack = m_LevelListPackOnTitle;
+        // Switching destroys this scene: nothing of it is touched afterwards.
         QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
+        if (levelListPack > 0)
+            if (CSceneTitle* title = CSceneTitle::GetInstance())
+                title->OpenLevelList(levelListPack);
         return QEL::veltrum::ui::ReturnCodes_None;
     }
     return result;

@@ -7,6 +7,7 @@
 
 #include "CBaseWidget.h"
 
+#include <functional>
 #include <string>
 
 namespace QEL::veltrum::ui
@@ -61,8 +62,11 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     virtual CNonogramsField* GetField() const { return m_Field; }
     virtual void SetField(CNonogramsField* field) { m_Field = field; }
 
-    // Builds the level in this scene's field.
+    // Builds the level in this scene's field. A level that cannot be played (its file missing, unreadable or of
+    // a grid the game does not take) leaves the field empty: the player is told, and goes back to the title's
+    // level list.
     void LoadLevel(int pack, int level);
+    bool IsLevelDamaged() const { return m_LevelDamaged; }
     // Each change of level fades the cover in; the next update then plays the level in a fresh scene (or, past
     // the last level, shows the final comics), or goes to the title.
     void StartLevel(int pack, int level);
@@ -87,8 +91,14 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
 
     // The level after this one: past the pack's last level, the first of the next pack.
     static void FollowingLevel(int& pack, int& level, int levelsInPack);
-    // Whether that level is one the game has: within "levels_count" and with its file.
-    static bool IsShippedLevel(int pack, int level);
+    // Whether that level lies past the last one ("levels_count"): the game has been played through.
+    static bool IsPastLastLevel(int pack, int level);
+    // Whether that level's file can be read and its grid played.
+    static bool IsLevelPlayable(int pack, int level);
+    // The level list of the pack inside the game (its current level marked when it is this scene's own pack).
+    void ShowLevelList(int pack);
+    // The level and pack lists join this scene's windows layer, so that they work inside the game.
+    void HoldSelectionWindows();
 
     QEL::veltrum::ui::CImageWidget* GetBackground() const { return m_Background; }
     QEL::veltrum::ui::CImageWidget* GetFieldContainer() const { return m_FieldContainer; }
@@ -108,6 +118,11 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     bool IsCovered() const;
     // Whether to play the level's lessons: yes starts them.
     void AskTutorialQuestion();
+    // The dialog on a level that cannot be played; its OK (or Esc) goes to the level list: inside the game when
+    // this scene still plays a level of its own, else on the title.
+    void TellLevelDamaged(int pack, int level);
+    void OnLevelDamagedClosed(int pack);
+    void FadeCoverOutThen(std::function<void()> then);
     void FadeTutorialPanel(bool in);
 
     std::string m_ScreenFile;
@@ -131,4 +146,10 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     int m_WinWindowCount = 0;
     int m_TutorialFinishCount = 0;
     bool m_QuestionPending = false;
+    bool m_LevelDamaged = false;
+    // The level the field shows, kept while a start of another one is refused.
+    int m_ShownPack = -1;
+    int m_ShownLevel = -1;
+    // The pack whose list the title opens after a refused level; 0: none.
+    int m_LevelListPackOnTitle = 0;
 };

@@ -1,6 +1,6 @@
 #include "NonogramsLevelFile.h"
 
-#include "mahjong/MahjongLevelFile.h"
+#include "shell/LevelNumber.h"
 
 #include "CResourceManager.h"
 #include "CXMLResource.h"
@@ -49,6 +49,11 @@ bool WithDocument(QEL::CResourceManager& resources, const std::string& path,
     return xml != nullptr;
 }
 } // namespace
+
+bool IsNonogramsSideAccepted(int side)
+{
+    return side >= kNonogramsSideStep && side <= kNonogramsMaxSide && side % kNonogramsSideStep == 0;
+}
 
 pugi::xml_node FindNonogramsElementById(const pugi::xml_node& parent, int id)
 {
@@ -105,10 +110,11 @@ bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& 
     }
     const int width = ReadInt(cells, "width", 0, where);
     const int height = ReadInt(cells, "height", 0, where);
-    if (width < 1 || width > kNonogramsMaxSide || height < 1 || height > kNonogramsMaxSide)
+    if (!IsNonogramsSideAccepted(width) || !IsNonogramsSideAccepted(height))
     {
         QEL::ConsoleError(where + ": a grid of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " lies outside 1 to " + std::to_string(kNonogramsMaxSide) + ": an empty field");
+                          ": each side must be a multiple of " + std::to_string(kNonogramsSideStep) + " from " +
+                          std::to_string(kNonogramsSideStep) + " to " + std::to_string(kNonogramsMaxSide));
         return false;
     }
     level.width = width;

@@ -19,8 +19,11 @@ namespace QEL
 class CResourceManager;
 }
 
-// The largest grid side a level may have.
-constexpr int kNonogramsMaxSide = 50;
+// The grid sides a level may have, for the game and the level check alike: whole blocks of 5 cells (the field's
+// background repeats one block of 5 x 5 cells), from one block to the most the screen and the clue panels hold.
+constexpr int kNonogramsSideStep = 5;
+constexpr int kNonogramsMaxSide = 25;
+bool IsNonogramsSideAccepted(int side);
 
 struct NonogramsCellEntry
 {
@@ -76,7 +79,7 @@ std::vector<QEL::Color> ParseNonogramsPalette(const pugi::xml_node& root);
 // one, no lives and no background colour.
 NonogramsBalance ParseNonogramsBalance(const pugi::xml_node& packs, int pack, int level);
 // The level document's "cells", "colors" and "back_cells". False, with a console line, when "cells" is missing or
-// its width or height lies outside 1 to kNonogramsMaxSide: the level is then empty.
+// its width or height is not an accepted side: the level is then empty.
 bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& fileName, NonogramsLevel& level);
 // The picture of a level: the cells with their level colours, then the back cells, then the background colour on
 // every empty cell. Entries outside the grid, the level's colours or the palette are skipped with a console line.
@@ -87,4 +90,5 @@ NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std:
 // default (an empty palette, no lives, an empty level) with a console line.
 std::vector<QEL::Color> ReadNonogramsPalette(QEL::CResourceManager& resources);
 NonogramsBalance ReadNonogramsBalance(QEL::CResourceManager& resources, int pack, int level);
+// False when the file is missing, unreadable or its grid is not accepted: the level cannot be played.
 bool ReadNonogramsLevel(QEL::CResourceManager& resources, int pack, int levelNumber, NonogramsLevel& level);

@@ -281,3 +281,12 @@ NonogramsSolution SolveByLines(const NonogramsPuzzle& puzzle)
     solution.solved = !solution.contradiction && solution.openCells == 0;
     return solution;
 }
+
+int FirstDifferingCell(const std::vector<int>& solved, const std::vector<int>& picture)
+{
+    const size_t common = std::min(solved.size(), picture.size());
+    for (size_t index = 0; index < common; ++index)
+        if (solved[index] != picture[index])
+            return static_cast<int>(index);
+    return solved.size() == picture.size() ? -1 : static_cast<int>(common);
+}

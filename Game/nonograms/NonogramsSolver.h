@@ -52,3 +52,7 @@ struct NonogramsSolution
 };
 
 NonogramsSolution SolveByLines(const NonogramsPuzzle& puzzle);
+
+// The first cell, column by column, where the solver's cells differ from the picture's palette indexes (-1
+// empty); -1 when they agree everywhere. Grids of different sizes differ at the first cell past the shorter one.
+int FirstDifferingCell(const std::vector<int>& solved, const std::vector<int>& picture);

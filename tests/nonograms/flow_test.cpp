@@ -239,7 +239,6 @@ TEST_P(GameEnd, TheFinalComicsFollowWithOneConsoleLine)
 INSTANTIATE_TEST_SUITE_P(
     Ends, GameEnd,
     ::testing::Values(EndCase{"NoLevelsCount", nullptr, 1, 2, "no levels_count in the configuration"},
-                      EndCase{"NoLevelFile", "140", 7, 1, "no level 7-1"},
                       EndCase{"PastTheCount", "3", 1, 4, nullptr}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 

@@ -107,6 +107,33 @@ TEST_F(Play, EachErrorReddensALifeAndTheFourthEndsTheLevelOnce)
     EXPECT_TRUE(Screenshot("nonograms_lives_lost"));
 }
 
+TEST_F(Play, ASpentLifeReadsAsAnEmptyHeartAndTheGameOverSaysTheLivesAreSpent)
+{
+    OpenLevel(1, 1);
+    const auto& icons = Field()->GetLifeIcons();
+    ClickCell(0, 1, kLeft);
+    RunFor(0.6);
+    ReadBack();
+    // The red tint keeps only the red of the art: the blue body of a spent life goes dark, a life left stays blue.
+    const QEL::Vector spent = CentreOf(icons[0]), left = CentreOf(icons[1]);
+    const uint32_t spentPixel = PixelAt(int(spent.x), int(spent.y)), leftPixel = PixelAt(int(left.x), int(left.y));
+    for (int shift : {0, 8, 16})
+        EXPECT_LT((spentPixel >> shift) & 0xFF, 0x50u) << std::hex << spentPixel;
+    EXPECT_GT(leftPixel & 0xFF, ((leftPixel >> 16) & 0xFF) + 0x40) << std::hex << leftPixel;
+
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{0, 2}, std::pair{4, 2}})
+        ClickCell(x, y, kLeft);
+    RunFor(0.6);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    const auto text = [dialog](int tag) {
+        return static_cast<QEL::veltrum::ui::CTextWidget*>(dialog->GetChildByTag(tag, true))->GetText();
+    };
+    EXPECT_EQ(text(CConfirmWindow::kTitleText), L"Out of lives");
+    EXPECT_EQ(text(CConfirmWindow::kBodyText), L"Every life is spent: the picture starts again from the beginning.");
+    ASSERT_TRUE(Screenshot("nonograms_game_over_en"));
+}
+
 TEST_F(Play, AWrongLastCellAfterTheLastLifeLosesAndSavesNoStars)
 {
     CMahjongPlayer* profile = Profile();

@@ -165,3 +165,26 @@ TEST(LineClues, TheRunsInGridOrderWithTheirPaletteColours)
     EXPECT_EQ(clues[2].length, 1);
 }
 } // namespace
+
+namespace
+{
+TEST(FirstDifferingCell, TheSolvedCellsAreComparedWithThePicture)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> solved;
+        std::vector<int> picture;
+        int differs;
+    } cases[] = {
+        {"the same picture", {-1, 3, 3, -1}, {-1, 3, 3, -1}, -1},
+        {"a colour swapped", {-1, 3, 4, -1}, {-1, 3, 3, -1}, 2},
+        {"a cell left empty", {-1, 3, 3, -1}, {3, 3, 3, -1}, 0},
+        {"a cell left open", {-1, 3, 3, -2}, {-1, 3, 3, -1}, 3},
+        {"a smaller grid", {-1, 3}, {-1, 3, 3, -1}, 2},
+        {"no cells at all", {}, {}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstDifferingCell(c.solved, c.picture), c.differs) << c.name;
+}
+} // namespace

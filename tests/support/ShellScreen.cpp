@@ -193,6 +193,15 @@ void ShellScreenTest::SetConfigValue(const std::string& id, const std::string& t
     application.GetConfig().ParseElements(elements);
 }
 
+void ShellScreenTest::UseGame(const std::string& game)
+{
+    pugi::xml_document overlay;
+    EXPECT_TRUE(overlay.load_file((std::string(QEL_SOURCE_DIR) + "/Game/main/games/" + game + ".xml").c_str())) << game;
+    for (const pugi::xml_node& element : overlay.child("elements").children("element"))
+        SetConfigValue(element.attribute("id").as_string(), element.attribute("type").as_string(),
+                       element.attribute("value").as_string());
+}
+
 QEL::CBasePlayer* ShellScreenTest::MakeCurrentPlayer(const std::wstring& name)
 {
     QEL::CPlayersManager& players = application.GetPlayersManager();

@@ -69,6 +69,9 @@ class ShellScreenTest : public testing::Test
     void UseLanguage(const std::string& locale);
     // The shipped configuration with this value and those set before it replaced (or added).
     void SetConfigValue(const std::string& id, const std::string& type, const std::string& value);
+    // Every entry of the game's own configuration (Game/main/games/<game>.xml), as its folder has them. The
+    // profile slots stay those the test folder made (mahjong's).
+    void UseGame(const std::string& game);
 
     // A created profile made current, with the given name.
     QEL::CBasePlayer* MakeCurrentPlayer(const std::wstring& name = L"Tester");

@@ -73,6 +73,8 @@ Output Picture::GetOutput() const
         return Output::LoosePng;
     if (under("nonograms/game/repeat/"))
         return Output::Repeated;
+    if (under("title/"))
+        return Output::GameOwn;
     return Output::Atlas;
 }
 
@@ -83,7 +85,8 @@ std::string Picture::OutputPath() const
     case Output::Jpeg: return "images/" + name + ".jpg";
     case Output::LoosePng: return name + ".png";
     case Output::Atlas:
-    case Output::Repeated: break;
+    case Output::Repeated:
+    case Output::GameOwn: break;
     }
     return "images/" + name + ".png";
 }

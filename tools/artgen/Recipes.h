@@ -25,6 +25,8 @@ enum class Output
     LoosePng,   // Branch/: the splash slides, <name>.png at the top of the resources, found there by file name
     Repeated,   // nonograms/game/repeat/: textures repeated across a quad, images/<name>.png only (an atlas frame
                 // cannot repeat)
+    GameOwn,    // title/: a picture only one game shows, images/<name>.png only, so that the shared atlas page
+                // carries nothing of one game
 };
 
 struct Picture

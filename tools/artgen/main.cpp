@@ -8,7 +8,8 @@
 //   comics/...      comic pages, written as JPEG under images/comics/;
 //   Branch/...      the splash slides, written as PNG under Branch/ (beside images/, not in it);
 //   nonograms/game/repeat/...
-//                   textures that repeat across their quad, written as PNG under images/ and kept out of the atlas.
+//                   textures that repeat across their quad, written as PNG under images/ and kept out of the atlas;
+//   title/...       each game's own title picture, written as PNG under images/title/ and kept out of the atlas.
 // Any damaged recipe stops the run with its name, so the build fails.
 #include "Atlas.h"
 #include "Recipes.h"

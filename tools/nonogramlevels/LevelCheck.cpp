@@ -18,7 +18,6 @@ namespace
 constexpr int kMaxColors = 3;
 constexpr int kMinLives = 1;
 constexpr int kMaxLives = 6;
-constexpr int kMaxSide = 25;
 // The clue panels hold six numbers above a column and eight left of a row.
 constexpr size_t kMaxColumnClues = 6;
 constexpr size_t kMaxRowClues = 8;
@@ -29,8 +28,6 @@ int ToNumber(const std::string& text)
         return -1;
     return std::stoi(text);
 }
-
-bool GoodSide(int side) { return side >= 5 && side <= kMaxSide && side % 5 == 0; }
 
 struct Sources
 {
@@ -83,15 +80,26 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
     const std::string path = NonogramsLevelPath(pack, number);
     pugi::xml_document document;
     NonogramsLevel level;
-    if (!document.load_file(file.c_str()) || !ParseNonogramsLevel(document, path, level))
+    if (!document.load_file(file.c_str()))
     {
         problems.push_back("unreadable level file");
         return report;
     }
+    if (!ParseNonogramsLevel(document, path, level))
+    {
+        // The game refuses the same files: a level it cannot open is told to the player as damaged.
+        const pugi::xml_node cells = document.child("cells");
+        if (!cells)
+            problems.push_back("no \"cells\" element");
+        else
+            problems.push_back(std::string("size ") + cells.attribute("width").as_string() + " x " +
+                               cells.attribute("height").as_string() + ": each side must be a multiple of " +
+                               std::to_string(kNonogramsSideStep) + " from " + std::to_string(kNonogramsSideStep) +
+                               " to " + std::to_string(kNonogramsMaxSide));
+        return report;
+    }
 
-    if (!GoodSide(level.width) || !GoodSide(level.height))
-        problems.push_back("size " + std::to_string(level.width) + " x " + std::to_string(level.height) +
-                           ": each side must be a multiple of 5 from 5 to " + std::to_string(kMaxSide));
+
     if (level.colors.empty() || level.colors.size() > size_t(kMaxColors))
         problems.push_back(std::to_string(level.colors.size()) + " colours: a level has one to " +
                            std::to_string(kMaxColors));
@@ -141,6 +149,14 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
         problems.push_back("not uniquely solvable by line logic: " + std::to_string(solution.openCells) +
                            " cells left open (?)");
         report.openCells = OpenCells(level, solution);
+    }
+    else if (const int differs = FirstDifferingCell(solution.cells, picture.colorIds); differs >= 0)
+    {
+        // Solved is not enough: what the clues lead to must be the level's own picture.
+        const int x = level.height > 0 ? differs / level.height : 0;
+        const int y = level.height > 0 ? differs % level.height : 0;
+        problems.push_back("the solved cells differ from the picture, first at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ")");
     }
     return report;
 }

@@ -14,9 +14,18 @@ constexpr int32_t kDefaultLevelsCount = 120;
 constexpr int32_t kDefaultLevelsInPack = 20;
 constexpr int kModes[] = {GameMode_Normal, GameMode_Relaxed};
 const char* const kTrophyOfTrophies = "trophy_29";
+// The trophies that count the stars of the mode, each against its own need.
+const char* const kStarTrophies[] = {"trophy_1", "trophy_2", "trophy_3"};
 const wchar_t* const kMissingText = L"default_text";
 
 std::string ModeElementName(int mode) { return GameModeToString(mode) + "_mode"; }
+
+// Trophies whose count follows from the rest of the mode rather than adding up.
+bool IsRecountedTrophy(const std::string& id)
+{
+    return id == kTrophyOfTrophies || std::find(std::begin(kStarTrophies), std::end(kStarTrophies), id) !=
+                                          std::end(kStarTrophies);
+}
 } // namespace
 
 int32_t CMahjongPlayer::ConfiguredLevelsCount(const QEL::CConfig& config)
@@ -44,7 +53,7 @@ void CMahjongPlayer::Reset()
     SetCustomCursor(true);
     m_CurrentSet = 1;
     SetName(GetText("common_default_player_name"));
-    const TrophyDefinitions definitions = LoadTrophyDefinitions(m_Services.application.GetResourceManager());
+    const TrophyDefinitions definitions = LoadDefinitions();
     for (int mode : kModes)
     {
         m_Stars[mode].assign(static_cast<size_t>(m_LevelsCount), 0);
@@ -131,6 +140,52 @@ void CMahjongPlayer::LoadGameElement(const pugi::xml_document& document, bool re
     }
 }
 
+bool CMahjongPlayer::FoldModeInto(GameMode from, GameMode into)
+{
+    StarTable* fromStars = StarsOf(from);
+    StarTable* intoStars = StarsOf(into);
+    if (from == into || !fromStars || !intoStars)
+        return false;
+    bool moved = false;
+    for (size_t index = 0; index < fromStars->size() && index < intoStars->size(); ++index)
+    {
+        moved = moved || (*fromStars)[index] != 0;
+        (*intoStars)[index] = std::max((*intoStars)[index], (*fromStars)[index]);
+        (*fromStars)[index] = 0;
+    }
+    TrophyMap& intoTrophies = m_Trophies[into];
+    for (auto& [id, record] : m_Trophies[from])
+    {
+        if (record.count == 0 && !record.done)
+            continue;
+        moved = true;
+        TrophyRecord& kept = intoTrophies.try_emplace(id, TrophyRecord{id, record.need, 0, false}).first->second;
+        kept.done = kept.done || record.done;
+        // What both modes counted (cells opened, hints used, packs finished) adds up; the star trophies and
+        // trophy_29 are counted again below.
+        if (!IsRecountedTrophy(id))
+            kept.count += record.count;
+        kept.done = kept.done || kept.count >= kept.need;
+        record.count = 0;
+        record.done = false;
+    }
+    // The star trophies count the stars of the mode, trophy_29 the other trophies earned: both from the
+    // folded mode as it now stands.
+    const auto recount = [&intoTrophies](const char* id, int32_t count) {
+        if (auto found = intoTrophies.find(id); found != intoTrophies.end())
+        {
+            found->second.count = count;
+            found->second.done = found->second.done || count >= found->second.need;
+        }
+    };
+    for (const char* id : kStarTrophies)
+        recount(id, TotalStars(*intoStars));
+    recount(kTrophyOfTrophies, int32_t(std::count_if(intoTrophies.begin(), intoTrophies.end(), [](const auto& entry) {
+                return entry.first != kTrophyOfTrophies && entry.second.done;
+            })));
+    return moved;
+}
+
 StarTable* CMahjongPlayer::StarsOf(int mode)
 {
     const auto found = m_Stars.find(mode);
@@ -161,12 +216,11 @@ void CMahjongPlayer::SetLevelStars(int32_t levelIndex, int32_t stars)
     const int32_t levelsInPack = GetLevelsInPack();
     if (levelIndex % levelsInPack == 0)
         AddTrophyProgress("trophy_" + QEL::ToString(levelIndex / levelsInPack + 3), 1);
-    const char* const starTrophies[] = {"trophy_1", "trophy_2", "trophy_3"};
-    for (const char* id : starTrophies)
+    for (const char* id : kStarTrophies)
         ResetTrophyProgress(id);
     // AddTrophyProgress saves and may move this profile into a slot; the table stays with the object.
     const int32_t total = TotalStars(*StarsOf(m_CurrentMode));
-    for (const char* id : starTrophies)
+    for (const char* id : kStarTrophies)
         AddTrophyProgress(id, total);
     SaveCurrentProfile();
 }
@@ -206,7 +260,7 @@ void CMahjongPlayer::AddTrophyProgress(const std::string& id, int32_t amount)
     if (found == records.end())
     {
         // A profile saved before the trophy was defined has no record of it yet.
-        const TrophyDefinitions definitions = LoadTrophyDefinitions(m_Services.application.GetResourceManager());
+        const TrophyDefinitions definitions = LoadDefinitions();
         const TrophyRecord* definition = definitions.Find(id);
         if (!definition)
             return;
@@ -227,7 +281,8 @@ void CMahjongPlayer::AddTrophyProgress(const std::string& id, int32_t amount)
 
 void CMahjongPlayer::NotifyTrophy(const TrophyRecord& record)
 {
-    if (record.id.empty() || GetText(record.id + "_description") == kMissingText)
+    if (record.id.empty() ||
+        GetText(TrophyTextKey(m_Services.application.GetConfig(), record.id, "_description")) == kMissingText)
         return;
     if (m_Services.isTrophyNoticeShown && m_Services.isTrophyNoticeShown())
     {
@@ -264,6 +319,12 @@ const CMahjongPlayer::TrophyMap& CMahjongPlayer::GetTrophies(GameMode mode) cons
     static const TrophyMap kNone;
     const auto found = m_Trophies.find(mode);
     return found == m_Trophies.end() ? kNone : found->second;
+}
+
+TrophyDefinitions CMahjongPlayer::LoadDefinitions() const
+{
+    QEL::CGameApplication& application = m_Services.application;
+    return LoadTrophyDefinitions(application.GetResourceManager(), TrophyDefinitionsPath(application.GetConfig()));
 }
 
 std::wstring CMahjongPlayer::GetText(const std::string& key) const

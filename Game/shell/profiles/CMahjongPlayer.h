@@ -19,6 +19,7 @@ namespace QEL
 {
 class CConfig;
 }
+struct TrophyDefinitions;
 
 class CMahjongPlayer : public QEL::CBasePlayer
 {
@@ -78,11 +79,17 @@ class CMahjongPlayer : public QEL::CBasePlayer
   protected:
     // The game's element; the nonograms profile keeps its mode out of the file.
     void LoadGameElement(const pugi::xml_document& document, bool readCurrentMode);
+    // Moves one mode's progress into the other: each level keeps its better stars, counted trophies add up,
+    // the star trophies and trophy_29 are counted again, and the first mode is left empty. True when it held
+    // any progress.
+    bool FoldModeInto(GameMode from, GameMode into);
 
   private:
     StarTable* StarsOf(int mode);
     const StarTable* StarsOf(int mode) const;
     std::wstring GetText(const std::string& key) const;
+    // The game's trophy list.
+    TrophyDefinitions LoadDefinitions() const;
     int32_t GetLevelsInPack() const;
     void ShowNotice(const std::string& id);
     void SaveCurrentProfile();

@@ -1,5 +1,7 @@
 #include "shell/profiles/TrophyDefinitions.h"
 
+#include "shell/GameOwnFiles.h"
+
 #include "CBasePlayer.h"
 #include "CResourceManager.h"
 #include "CXMLResource.h"
@@ -16,10 +18,20 @@ const TrophyRecord* TrophyDefinitions::Find(const std::string& id) const
     return nullptr;
 }
 
-TrophyDefinitions LoadTrophyDefinitions(QEL::CResourceManager& resources)
+std::string TrophyDefinitionsPath(const QEL::CConfig& config)
+{
+    return GameOwnString(config, GameOwnKeys::kTrophiesFile, kTrophyDefinitionsPath);
+}
+
+std::string TrophyTextKey(const QEL::CConfig& config, const std::string& id, const char* part)
+{
+    return GameOwnString(config, GameOwnKeys::kTrophyTextPrefix, "") + id + part;
+}
+
+TrophyDefinitions LoadTrophyDefinitions(QEL::CResourceManager& resources, const std::string& path)
 {
     TrophyDefinitions definitions;
-    auto* file = dynamic_cast<QEL::CXMLResource*>(resources.GetResource(kTrophyDefinitionsPath));
+    auto* file = dynamic_cast<QEL::CXMLResource*>(resources.GetResource(path));
     if (!file)
         return definitions;
     for (const pugi::xml_node trophy : file->GetDocument().document_element().children("trophy"))

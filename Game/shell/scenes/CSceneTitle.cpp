@@ -2,6 +2,7 @@
 
 #include "GameSceneStarters.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -21,6 +22,7 @@
 #include "CCallbackAction.h"
 #include "CGameApplication.h"
 #include "CHideAction.h"
+#include "CImageWidget.h"
 #include "CLocalization.h"
 #include "CPlayersManager.h"
 #include "CScenesManager.h"
@@ -34,6 +36,7 @@
 #include "ConsoleOutput.h"
 
 #include <string>
+#include <utility>
 
 using QEL::veltrum::ui::CActionQueue;
 using QEL::veltrum::ui::CBaseWidget;
@@ -48,6 +51,7 @@ namespace
 {
 constexpr const char* kScreenFile = "xml/screens/title/title.xml";
 constexpr const char* kStartComics = "xml/comics/start.xml";
+constexpr const char* kProgramName = "title_program_name";
 constexpr const char* kTitleMusic = "title";
 
 CSceneTitle* g_TitleScene = nullptr;
@@ -140,6 +144,7 @@ void CSceneTitle::Init()
     m_PackToStart = -1;
     m_LevelToStart = -1;
     LoadFromXML(kScreenFile);
+    ShowGameIdentity();
 
     m_Cover = GetChildByTag(kCoverTag, true);
     if (m_Cover)
@@ -172,6 +177,19 @@ void CSceneTitle::Init()
     m_PlayerName = dynamic_cast<CTextWidget*>(GetChildByTag(kPlayerNameTag, true));
     ShowPlayerName();
     CSceneTitle::OnRenderChange(RenderChangeType_AfterReset);
+}
+
+void CSceneTitle::ShowGameIdentity()
+{
+    if (auto* name = dynamic_cast<CTextWidget*>(GetChildByTag(kGameNameTag, true)))
+        name->SetText(Text(GameOwnString(GameOwnKeys::kTitleName, kProgramName)));
+    if (auto* picture = dynamic_cast<QEL::veltrum::ui::CImageWidget*>(GetChildByTag(kGamePictureTag, true)))
+    {
+        const std::string path = GameOwnString(GameOwnKeys::kTitlePicture, "");
+        picture->SetVisible(!path.empty());
+        if (!path.empty())
+            picture->SetTexture(path);
+    }
 }
 
 void CSceneTitle::WireButtons()
@@ -227,6 +245,8 @@ void CSceneTitle::OnCoverGone()
         m_Cover->SetCatchTouch(false);
     AskForFirstProfile();
     ShowCorruptedProfileNotices();
+    if (m_LevelListPack > 0)
+        ShowLevelList(std::exchange(m_LevelListPack, 0));
 }
 
 void CSceneTitle::AskForFirstProfile()
@@ -300,6 +320,29 @@ void CSceneTitle::OpenPackSelection()
     packs->Show();
 }
 
+void CSceneTitle::OpenLevelList(int pack)
+{
+    // A window held up the cover's fade behind it, and the cover would keep every click: it waits for the fade.
+    if (m_Cover && m_Cover->IsCatchTouch())
+    {
+        m_LevelListPack = pack;
+        return;
+    }
+    ShowLevelList(pack);
+}
+
+void CSceneTitle::ShowLevelList(int pack)
+{
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    AddChild(CSelectPackWindow::GetInstance());
+    AddChild(levels);
+    levels->SetPack(pack - 1);
+    levels->SetCurrentLevel(-1);
+    levels->SetInGame(false);
+    levels->BringToFront();
+    levels->Show();
+}
+
 void CSceneTitle::StartLevel(int pack, int level)
 {
     m_PackToStart = pack;
@@ -323,7 +366,7 @@ void CSceneTitle::StartGame()
     CComics* comics = CComics::Create();
     AddChild(comics);
     comics->BringToFront();
-    comics->Load(kStartComics);
+    comics->Load(GameOwnString(GameOwnKeys::kStartComics, kStartComics));
     comics->SetFinishCallback([this] { OnStartComicsFinished(); });
 }
 

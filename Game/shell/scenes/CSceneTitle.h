@@ -18,6 +18,9 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
   public:
     static constexpr int kCoverTag = 200;
     static constexpr int kPlayerNameTag = 400;
+    // The game's own name and picture, named by its configuration.
+    static constexpr int kGameNameTag = 401;
+    static constexpr int kGamePictureTag = 201;
     static constexpr int kPlayButton = 100;
     static constexpr int kOptionsButton = 102;
     static constexpr int kTrophiesButton = 103;
@@ -41,11 +44,16 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     // Pack and level counted from 1: the cover fades in, then the game starts.
     void StartLevel(int pack, int level) override;
     void ShowPlayerName();
+    // The level list of the pack (counted from 1) over the title, its back button leading to the pack list: where
+    // a game sends the player back after a level it could not start.
+    void OpenLevelList(int pack);
 
     int GetPackToStart() const { return m_PackToStart; }
     int GetLevelToStart() const { return m_LevelToStart; }
 
   private:
+    void ShowGameIdentity();
+    void ShowLevelList(int pack);
     void WireButtons();
     void OnPlayButton();
     void OnExitButton();
@@ -62,4 +70,6 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     QEL::veltrum::ui::CTextWidget* m_PlayerName = nullptr;
     int m_PackToStart = -1;
     int m_LevelToStart = -1;
+    // The pack whose level list opens once the cover has gone; 0: none.
+    int m_LevelListPack = 0;
 };

@@ -4,6 +4,7 @@
 #include "CCreditsWindow.h"
 #include "ShellWindows.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
 #include "CButtonWidget.h"
@@ -58,7 +59,8 @@ void COptionsWindow::Init()
     RemoveAllChildren();
     CWindowWidget::Init();
     SetPersistent(true);
-    LoadFromXML(kScreenFile);
+    // Each game its own rows: the tile sets are mahjong's.
+    LoadFromXML(GameOwnString(GameOwnKeys::kOptionsScreen, kScreenFile));
 
     if (auto* close = Find<CButtonWidget>(kCloseButton))
         close->SetCallback([this](CBaseWidget*, CButtonWidget_EventType event) {

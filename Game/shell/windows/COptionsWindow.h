@@ -1,7 +1,8 @@
 #pragma once
 // The options: music and sound volumes, full screen, the game's own cursor and the mahjong tile set of the
 // current profile, each applied to the running game at once, and the way to the credits. The profile is
-// written once the window has hidden (a tile-set choice at once).
+// written once the window has hidden (a tile-set choice at once). Each game names its own screen file (the
+// nonograms one has no tile sets).
 
 #include "CBaseWidget.h"
 #include "CCheckboxWidget.h"

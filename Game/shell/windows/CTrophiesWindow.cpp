@@ -9,7 +9,9 @@
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
+#include "shell/GameOwnFiles.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/profiles/TrophyDefinitions.h"
 
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
@@ -22,6 +24,14 @@ namespace
 constexpr const char* kTrophyPrefix = "trophy_";
 
 CWindowWidget* g_TrophiesWindow = nullptr;
+
+std::string GameType()
+{
+    std::string game;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetString("game_type", &game);
+    return game;
+}
 
 void SetPartText(CBaseWidget* place, int tag, const std::wstring& text)
 {
@@ -37,6 +47,8 @@ void ShowPart(CBaseWidget* place, int tag, bool shown)
 } // namespace
 
 CTrophiesWindow* CTrophiesWindow::GetInstance() { return GetShellWindow<CTrophiesWindow>(g_TrophiesWindow); }
+
+CTrophiesWindow* CTrophiesWindow::Create() { return Create(GameOwnString(GameOwnKeys::kTrophiesScreen, kScreenFile)); }
 
 CTrophiesWindow* CTrophiesWindow::Create(const std::string& screenFile)
 {
@@ -95,10 +107,7 @@ void CTrophiesWindow::Init()
 
 void CTrophiesWindow::OnShow()
 {
-    if (!g_GameApplication)
-        return;
-    std::string game;
-    g_GameApplication->GetConfig().GetString("game_type", &game);
+    const std::string game = GameType();
     if (game == "mahjong")
         FillMahjong();
     else if (game == "nonograms")
@@ -109,21 +118,37 @@ void CTrophiesWindow::OnHidden() { DetachFromParent(this); }
 
 void CTrophiesWindow::ShowModeTabs(bool relaxed)
 {
-    // The active mode's tab shows as disabled.
-    if (m_RelaxedTab)
-        m_RelaxedTab->SetDisabled(relaxed);
-    if (m_NormalTab)
-        m_NormalTab->SetDisabled(!relaxed);
+    // The active mode's tab shows as disabled: it answers no click.
+    for (CButtonWidget* tab : {m_RelaxedTab, m_NormalTab})
+        if (tab)
+        {
+            tab->SetVisible(true);
+            tab->SetDisabled((tab == m_RelaxedTab) == relaxed);
+        }
+}
+
+void CTrophiesWindow::HideModeTabs()
+{
+    for (CButtonWidget* tab : {m_RelaxedTab, m_NormalTab})
+        if (tab)
+            tab->SetVisible(false);
 }
 
 void CTrophiesWindow::FillMahjong()
 {
     if (const CMahjongPlayer* player = g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr)
         ShowModeTabs(player->GetCurrentMode() == GameMode_Relaxed);
-    FillNonograms();
+    FillTrophies();
 }
 
 void CTrophiesWindow::FillNonograms()
+{
+    // Nonograms has one mode: no tab to show, none to switch.
+    HideModeTabs();
+    FillTrophies();
+}
+
+void CTrophiesWindow::FillTrophies()
 {
     FillPlaces();
     ResetPages();
@@ -163,8 +188,9 @@ void CTrophiesWindow::FillPlaces()
             continue;
         ++m_ShownCount;
         QEL::CLocalization& texts = g_GameApplication->GetLocalization();
-        SetPartText(place, kPlaceTitle, texts.GetText(id + "_title"));
-        SetPartText(place, kPlaceDescription, texts.GetText(id + "_description"));
+        const QEL::CConfig& config = g_GameApplication->GetConfig();
+        SetPartText(place, kPlaceTitle, texts.GetText(TrophyTextKey(config, id, "_title")));
+        SetPartText(place, kPlaceDescription, texts.GetText(TrophyTextKey(config, id, "_description")));
         const bool done = record->count >= record->need;
         ShowPart(place, kDoneMark, done);
         ShowPart(place, kNotDoneMark, !done);
@@ -218,18 +244,17 @@ void CTrophiesWindow::OnPreviousPage() { SelectPage(m_CurrentPage - 1); }
 
 void CTrophiesWindow::OnNextPage() { SelectPage(m_CurrentPage + 1); }
 
-void CTrophiesWindow::OnRelaxedTab()
-{
-    if (CMahjongPlayer* player = g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr)
-        player->SetCurrentMode(GameMode_Relaxed);
-    ShowModeTabs(true);
-    OnShow();
-}
+void CTrophiesWindow::OnRelaxedTab() { ChooseModeTab(GameMode_Relaxed); }
 
-void CTrophiesWindow::OnNormalTab()
+void CTrophiesWindow::OnNormalTab() { ChooseModeTab(GameMode_Normal); }
+
+void CTrophiesWindow::ChooseModeTab(GameMode mode)
 {
+    // The tabs are mahjong's: in another game a tab left in the screen file switches nothing.
+    if (GameType() != "mahjong")
+        return;
     if (CMahjongPlayer* player = g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr)
-        player->SetCurrentMode(GameMode_Normal);
-    ShowModeTabs(false);
+        player->SetCurrentMode(mode);
+    ShowModeTabs(mode == GameMode_Relaxed);
     OnShow();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The trophies of the current profile: each place shows a trophy's title and description, a done or not-done
 // mark and its progress count/need, over pages chosen with page tabs or previous and next; a summary tells how
-// many are earned. For mahjong two tabs switch the profile between the normal and the relaxed mode's trophies.
+// many are earned. For mahjong two tabs switch the profile between the normal and the relaxed mode's trophies;
+// the other game has one mode and shows no tabs.
+
+#include "shell/profiles/GameMode.h"
 
 #include "CButtonWidget.h"
 #include "CWindowWidget.h"
@@ -39,7 +42,9 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
 
     // The one instance, made on first use.
     static CTrophiesWindow* GetInstance();
-    static CTrophiesWindow* Create(const std::string& screenFile = kScreenFile);
+    // With the screen file the game names for itself (its places are the trophies it awards).
+    static CTrophiesWindow* Create();
+    static CTrophiesWindow* Create(const std::string& screenFile);
 
     ~CTrophiesWindow() override;
 
@@ -48,7 +53,9 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
     void OnShow() override;
     void OnHidden() override;
 
+    // The mode tabs show the profile's mode, then the places.
     void FillMahjong();
+    // The mode tabs hidden, then the places.
     void FillNonograms();
     // Shows one page and marks its tab; an index that names no page changes nothing.
     void SelectPage(int index);
@@ -66,6 +73,7 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
 
     QEL::veltrum::ui::CButtonWidget* OwnButton(int tag);
     void WireButton(QEL::veltrum::ui::CButtonWidget* button, void (CTrophiesWindow::*handler)());
+    void FillTrophies();
     void FillPlaces();
     void ResetPages();
     void ShowPage(int index, bool shown);
@@ -75,7 +83,9 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
     void OnNextPage();
     void OnRelaxedTab();
     void OnNormalTab();
+    void ChooseModeTab(GameMode mode);
     void ShowModeTabs(bool relaxed);
+    void HideModeTabs();
 
     std::string m_ScreenFile;
     QEL::veltrum::ui::CButtonWidget* m_PreviousButton = nullptr;

@@ -2,12 +2,14 @@
 
 #include "ShellWindows.h"
 
+#include "CConfig.h"
 #include "CGameApplication.h"
 #include "CLocalization.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/profiles/TrophyDefinitions.h"
 
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
@@ -60,10 +62,11 @@ void CTrophyWindow::SetTrophy(const std::string& trophyId)
     if (!g_GameApplication)
         return;
     QEL::CLocalization& texts = g_GameApplication->GetLocalization();
+    const QEL::CConfig& config = g_GameApplication->GetConfig();
     if (m_Title)
-        m_Title->SetText(texts.GetText(trophyId + "_title"));
+        m_Title->SetText(texts.GetText(TrophyTextKey(config, trophyId, "_title")));
     if (m_Description)
-        m_Description->SetText(texts.GetText(trophyId + "_description"));
+        m_Description->SetText(texts.GetText(TrophyTextKey(config, trophyId, "_description")));
 }
 
 void CTrophyWindow::OnButton(CBaseWidget* /*sender*/, CButtonWidget_EventType event)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <typeinfo>
 
@@ -266,11 +268,15 @@ TEST(GameProfiles, GameElementSurvivesASaveAndLoadAndTheNonogramsProfileKeepsIts
               41);
     EXPECT_STREQ(mahjong.child("trophies").child("normal_mode").child("trophy").attribute("id").value(), "trophy_1");
 
+    // Nonograms has the relaxed mode only: what the file holds for the normal mode is taken into it.
     struct Case
     {
         const char* gameType;
         GameMode modeAfterLoad;
-    } cases[] = {{"mahjong", GameMode_Normal}, {"nonograms", GameMode_Relaxed}};
+        int32_t normalStarsOfLevel3;
+        int32_t relaxedStarsOfLevel3;
+        Progress starTrophy;
+    } cases[] = {{"mahjong", GameMode_Normal, 2, 0, {3, false}}, {"nonograms", GameMode_Relaxed, 0, 2, {5, true}}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.gameType);
@@ -283,12 +289,69 @@ TEST(GameProfiles, GameElementSurvivesASaveAndLoadAndTheNonogramsProfileKeepsIts
         EXPECT_FALSE(loaded.GetFirstStart());
         EXPECT_EQ(loaded.GetCurrentSet(), 3);
         EXPECT_EQ(loaded.GetMaxTrophies(), 8);
-        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, 3), 2);
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, 3), test.normalStarsOfLevel3);
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, 3), test.relaxedStarsOfLevel3);
         EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, 40), 3);
         loaded.SetCurrentMode(GameMode_Relaxed);
         EXPECT_EQ(ProgressOf(loaded, "trophy_5"), (Progress{1, true}));
-        EXPECT_EQ(ProgressOf(loaded, "trophy_1"), (Progress{3, false}));
+        EXPECT_EQ(ProgressOf(loaded, "trophy_1"), test.starTrophy);
     }
+}
+
+TEST(GameProfiles, ANonogramsProfileSwitchedToTheNormalModeGetsItsProgressBackAndStaysRelaxed)
+{
+    // Played in the relaxed mode, then switched to the normal mode by a tab and played on there.
+    GameRun before("mahjong");
+    ASSERT_TRUE(before.players().AddPlayer(L"Ann"));
+    CMahjongPlayer& ann = before.current();
+    ann.SetLevelStars(1, 3);
+    ann.SetLevelStars(2, 1);
+    ann.AddTrophyProgress("trophy_10", 2);
+    ann.SetCurrentMode(GameMode_Normal);
+    ann.SetLevelStars(2, 2);
+    ann.SetLevelStars(3, 2);
+    ann.AddTrophyProgress("trophy_10", 2);
+    ann.AddTrophyProgress("trophy_5", 1);
+    pugi::xml_document switched;
+    ann.Save(switched);
+
+    GameRun after("nonograms");
+    CMahjongPlayer& loaded = *static_cast<CMahjongPlayer*>(after.players().GetPlayer(2));
+    loaded.Load(switched);
+    EXPECT_EQ(loaded.GetCurrentMode(), GameMode_Relaxed);
+    struct Level
+    {
+        int32_t index, stars;
+    } levels[] = {{1, 3}, {2, 2}, {3, 2}, {4, 0}};
+    for (const Level& level : levels)
+    {
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Relaxed, level.index), level.stars) << level.index;
+        EXPECT_EQ(loaded.GetLevelStars(GameMode_Normal, level.index), 0) << level.index;
+    }
+    EXPECT_EQ(loaded.GetLastCompletedLevel(), 3);
+    struct Trophy
+    {
+        const char* id;
+        Progress progress;
+    } trophies[] = {
+        {"trophy_1", {7, true}},  // the stars as they now stand: 3 + 2 + 2
+        {"trophy_2", {7, false}},
+        {"trophy_5", {1, true}},  // earned in the normal mode
+        {"trophy_10", {4, true}}, // 2 + 2 moves against a need of 3
+        {"trophy_29", {3, true}}, // trophy_1, trophy_5 and trophy_10 earned
+    };
+    for (const Trophy& trophy : trophies)
+        EXPECT_EQ(ProgressOf(loaded, trophy.id), trophy.progress) << trophy.id;
+
+    // Nothing switches it again, and what was taken over is not counted twice after a save.
+    loaded.SetCurrentMode(GameMode_Normal);
+    EXPECT_EQ(loaded.GetCurrentMode(), GameMode_Relaxed);
+    pugi::xml_document resaved;
+    loaded.Save(resaved);
+    CMahjongPlayer& again = *static_cast<CMahjongPlayer*>(after.players().GetPlayer(3));
+    again.Load(resaved);
+    EXPECT_EQ(ProgressOf(again, "trophy_10"), (Progress{4, true}));
+    EXPECT_EQ(again.GetLevelStars(GameMode_Relaxed, 2), 2);
 }
 
 TEST(GameProfiles, ReadingTheGameElementToleratesOddValues)
@@ -376,25 +439,73 @@ TEST(GameModes, NamesAndBack)
     EXPECT_EQ(GameModeFromString("Relaxed"), GameMode_Normal);
 }
 
-TEST(ShippedTrophies, EveryDefinedTrophyHasItsTextsInBothLanguages)
+// What a game does that advances trophies, besides winning levels: each move advances these ids by one.
+struct ShippedGame
 {
-    pugi::xml_document definitions;
-    ASSERT_TRUE(definitions.load_file(qeltest::BuiltResourcesPath("xml/config/trophies.xml").c_str()));
-    std::vector<std::string> ids;
-    std::map<std::string, int32_t> needs;
-    for (const pugi::xml_node trophy : definitions.document_element().children("trophy"))
+    const char* game;
+    std::vector<std::vector<std::string>> moves;
+    // Words of the other game that its trophy texts must not use.
+    std::vector<std::string> foreignWords;
+};
+
+// The game's own configuration entries, as its folder has them.
+std::map<std::string, std::string> GameEntries(const std::string& game)
+{
+    pugi::xml_document overlay;
+    EXPECT_TRUE(overlay.load_file(qeltest::SourcePath("Game/main/games/" + game + ".xml").c_str()));
+    std::map<std::string, std::string> entries;
+    for (const pugi::xml_node element : overlay.document_element().children("element"))
+        entries[element.attribute("id").value()] = element.attribute("value").value();
+    return entries;
+}
+
+class ShippedTrophies : public testing::TestWithParam<ShippedGame>
+{
+};
+
+TEST_P(ShippedTrophies, EveryListedTrophyIsEarnedByWhatTheGameDoesAndHasItsOwnTextsInBothLanguages)
+{
+    const ShippedGame& shipped = GetParam();
+    std::map<std::string, std::string> entries = GameEntries(shipped.game);
+    ASSERT_TRUE(entries.count("trophies_file"));
+    const std::string file = entries["trophies_file"];
+    const std::string prefix = entries["trophy_text_prefix"];
+    const std::string definitions = qeltest::ReadRaw(qeltest::BuiltResourcesPath(file));
+    ASSERT_FALSE(definitions.empty()) << file;
+
+    // The shipped list and configuration over the test's folder: every level won with three stars, then each move
+    // made until the trophies it advances are done.
+    const std::string copy = "xml/config/shipped_" + std::string(shipped.game) + "_trophies.xml";
+    qeltest::WriteRaw(copy, definitions);
+    GameRun run(shipped.game, "<element id='levels_count' type='int' value='120'/>"
+                              "<element id='trophies_file' type='string' value='" + copy + "'/>");
+    ASSERT_TRUE(run.players().AddPlayer(L"Ann"));
+    CMahjongPlayer& ann = run.current();
+    const auto& listed = ann.GetTrophies(ann.GetCurrentMode());
+    ASSERT_FALSE(listed.empty());
+    for (int32_t index = 1; index <= 120; ++index)
+        ann.SetLevelStars(index, 3);
+    // Fifty moves at a time, so that the profile is not written thousands of times.
+    constexpr int32_t kMovesAtATime = 50;
+    const auto moveDone = [&](const std::vector<std::string>& move) {
+        return std::all_of(move.begin(), move.end(), [&](const std::string& id) {
+            const TrophyRecord* record = ann.FindTrophy(id);
+            return !record || record->done;
+        });
+    };
+    for (const std::vector<std::string>& move : shipped.moves)
+        for (int made = 0; made < 100000 && !moveDone(move); made += kMovesAtATime)
+            for (const std::string& id : move)
+                ann.AddTrophyProgress(id, kMovesAtATime);
+    int32_t others = 0;
+    for (const auto& [id, record] : listed)
     {
-        ids.push_back(trophy.attribute("id").value());
-        needs[ids.back()] = trophy.attribute("need").as_int();
+        EXPECT_TRUE(record.done) << id << " is never earned in " << shipped.game;
+        EXPECT_GT(record.need, 0) << id;
+        others += id == "trophy_29" ? 0 : 1;
     }
-    std::vector<std::string> expected;
-    for (int number = 1; number <= 18; ++number)
-        expected.push_back("trophy_" + std::to_string(number));
-    expected.push_back("trophy_29");
-    EXPECT_EQ(ids, expected);
-    for (const auto& [id, need] : needs)
-        EXPECT_GT(need, 0) << id;
-    EXPECT_EQ(needs["trophy_29"], 18);
+    ASSERT_TRUE(listed.count("trophy_29"));
+    EXPECT_EQ(listed.at("trophy_29").need, others) << "trophy_29 asks for every other trophy";
 
     pugi::xml_document strings;
     ASSERT_TRUE(strings.load_file(qeltest::BuiltResourcesPath("xml/strings.xml").c_str()));
@@ -402,21 +513,40 @@ TEST(ShippedTrophies, EveryDefinedTrophyHasItsTextsInBothLanguages)
     std::map<std::string, pugi::xml_node> rows;
     for (const pugi::xml_node row : strings.document_element().child("strings").children("s"))
         rows[row.attribute("key").value()] = row;
-    ids.push_back("common_default_player_name");
-    for (const std::string& id : ids)
+    std::vector<std::string> keys{"common_default_player_name"};
+    for (const auto& [id, record] : listed)
+        for (const char* part : {"_title", "_description"})
+            keys.push_back(prefix + id + part);
+    for (const std::string& key : keys)
     {
-        for (const std::string& key : {id + "_title", id + "_description"})
-        {
-            const std::string wanted = id.rfind("common", 0) == 0 ? id : key;
-            ASSERT_TRUE(rows.count(wanted)) << wanted;
-            EXPECT_STRNE(rows[wanted].attribute("en").value(), "") << wanted;
-            const std::wstring russian = Utf8ToWide(rows[wanted].attribute("ru").value());
-            EXPECT_NE(russian.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯ"),
-                      std::wstring::npos)
-                << wanted;
-        }
+        ASSERT_TRUE(rows.count(key)) << key;
+        const std::string english = rows[key].attribute("en").value();
+        EXPECT_NE(english, "") << key;
+        std::string lower = english;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        for (const std::string& word : shipped.foreignWords)
+            EXPECT_EQ(lower.find(word), std::string::npos) << key << ": \"" << english << "\"";
+        const std::wstring russian = Utf8ToWide(rows[key].attribute("ru").value());
+        EXPECT_NE(russian.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯ"),
+                  std::wstring::npos)
+            << key;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ShippedTrophies,
+    testing::Values(
+        // A pair, a pair with a marked tile, a shuffle.
+        ShippedGame{"mahjong",
+                    {{"trophy_10", "trophy_11", "trophy_12"},
+                     {"trophy_10", "trophy_11", "trophy_12", "trophy_16", "trophy_17", "trophy_18"},
+                     {"trophy_13", "trophy_14", "trophy_15"}},
+                    {"cell", "picture", "hint"}},
+        // A cell coloured in right, a hint.
+        ShippedGame{"nonograms",
+                    {{"trophy_10", "trophy_11", "trophy_12"}, {"trophy_13", "trophy_14", "trophy_15"}},
+                    {"tile", "pair", "shuffle", "mark"}}),
+    [](const testing::TestParamInfo<ShippedGame>& info) { return std::string(info.param.game); });
 } // namespace
 
 namespace

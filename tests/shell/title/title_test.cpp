@@ -4,6 +4,7 @@
 #include "support/TestNames.h"
 
 #include "CBasePlayer.h"
+#include "CImageWidget.h"
 #include "CPlayersManager.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
@@ -316,5 +317,62 @@ TEST_F(Title, APickedMahjongLevelOpensTheMahjongScene)
     EXPECT_EQ(CSceneTitle::GetInstance(), nullptr);
     RunFor(1.0);
     ASSERT_TRUE(Screenshot("title_to_mahjong_p1l1"));
+}
+} // namespace
+
+namespace
+{
+struct GameTitle
+{
+    const char* game;
+    const char* language;
+    const wchar_t* name;
+    const char* picture;
+};
+
+void PrintTo(const GameTitle& title, std::ostream* out) { *out << title.game << " " << title.language; }
+
+class GameTitles : public Title, public testing::WithParamInterface<GameTitle>
+{
+};
+
+TEST_P(GameTitles, EachGamesTitleNamesTheGameAndShowsItsOwnPicture)
+{
+    const GameTitle& title = GetParam();
+    UseGame(title.game);
+    UseLanguage(title.language);
+    Profile(L"Anna");
+    CSceneTitle* scene = Open();
+    EXPECT_EQ(TextOf(scene->GetChildByTag(CSceneTitle::kGameNameTag, true)), title.name);
+    auto* picture = dynamic_cast<QEL::veltrum::ui::CImageWidget*>(scene->GetChildByTag(CSceneTitle::kGamePictureTag, true));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_EQ(picture->GetTexturePath(), title.picture);
+    EXPECT_EQ(picture->GetOriginalSize(), QEL::Vector(400.0f, 400.0f, 0.0f)) << "the stand-in for a missing picture";
+    ASSERT_TRUE(Screenshot(std::string("title_") + title.game + "_" + title.language));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, GameTitles,
+    testing::Values(GameTitle{"mahjong", "en", L"Mahjong Solitaire", "images/title/mahjong.png"},
+                    GameTitle{"nonograms", "en", L"Colour Nonograms", "images/title/nonograms.png"},
+                    GameTitle{"nonograms", "ru", L"Цветные нонограммы", "images/title/nonograms.png"}),
+    [](const testing::TestParamInfo<GameTitle>& info) {
+        return std::string(info.param.game) + "_" + info.param.language;
+    });
+
+TEST_F(Title, ANewNonogramsPlayerSeesTheNonogramsStartComics)
+{
+    UseGame("nonograms");
+    Profile();
+    Open()->StartLevel(1, 2);
+    RunFor(kSettle);
+    CComics* comics = nullptr;
+    for (CBaseWidget* child : CSceneTitle::GetInstance()->GetChildren())
+        if (auto* found = dynamic_cast<CComics*>(child))
+            comics = found;
+    ASSERT_NE(comics, nullptr);
+    ASSERT_EQ(comics->GetPages().size(), 1u);
+    EXPECT_EQ(comics->GetPages().front()->GetTexturePath(), "images/comics/nonograms_start.jpg");
 }
 } // namespace

@@ -423,3 +423,44 @@ TEST_F(OptionsDrawCalls, TheShownWindowDrawsInFourCallsAtMost)
     EXPECT_LE(recorder->Draws().size(), 4u);
 }
 } // namespace
+
+namespace
+{
+struct GameOptions
+{
+    const char* game;
+    const char* language;
+    size_t tileSetRows;
+};
+
+void PrintTo(const GameOptions& options, std::ostream* out) { *out << options.game << " " << options.language; }
+
+class OptionsOfEachGame : public OptionsWindow, public testing::WithParamInterface<GameOptions>
+{
+};
+
+TEST_P(OptionsOfEachGame, ShowOnlyTheRowsThatGameHas)
+{
+    const GameOptions& game = GetParam();
+    UseGame(game.game);
+    UseLanguage(game.language);
+    COptionsWindow* options = Open();
+    EXPECT_EQ(options->GetTileSetRows().size(), game.tileSetRows);
+    EXPECT_EQ(Part(COptionsWindow::kTileSetRows) != nullptr, game.tileSetRows > 0);
+    for (int tag : {COptionsWindow::kCloseButton, COptionsWindow::kCreditsButton, COptionsWindow::kMusicSlider,
+                    COptionsWindow::kSoundSlider, COptionsWindow::kCursorCheckbox, COptionsWindow::kFullscreenCheckbox})
+        EXPECT_NE(Part(tag), nullptr) << tag;
+    // The controls that are there still work: the cursor box.
+    player->SetCustomCursor(true);
+    ClickWidget(Part(COptionsWindow::kCursorCheckbox));
+    EXPECT_FALSE(player->IsCustomCursor());
+    ASSERT_TRUE(Screenshot(std::string("options_") + game.game + "_" + game.language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, OptionsOfEachGame,
+                         testing::Values(GameOptions{"mahjong", "en", 2}, GameOptions{"nonograms", "en", 0},
+                                         GameOptions{"nonograms", "ru", 0}),
+                         [](const testing::TestParamInfo<GameOptions>& info) {
+                             return std::string(info.param.game) + "_" + info.param.language;
+                         });
+} // namespace

@@ -8,6 +8,7 @@
 #include "CLocalization.h"
 #include "CTextWidget.h"
 #include "shell/profiles/CMahjongPlayer.h"
+#include "shell/windows/CGameModeWindow.h"
 #include "shell/windows/CTrophiesWindow.h"
 #include "shell/windows/CTrophyWindow.h"
 #include "shell/windows/ShellWindows.h"
@@ -236,17 +237,34 @@ TEST_F(TrophiesWindow, TheModeTabsShowThatModesTrophiesAndLeaveTheProfileInIt)
     EXPECT_EQ(Player()->GetCurrentMode(), GameMode_Normal);
 }
 
-TEST_F(TrophiesWindow, NonogramsLeavesTheModeTabsAlone)
+TEST_F(TrophiesWindow, InNonogramsTheModeTabsAreHiddenAndNothingSwitchesTheMode)
+{
+    // The mahjong screen, with its tabs, shown in nonograms.
+    SetGameType("nonograms");
+    MakeCurrentPlayer();
+    CTrophiesWindow* window = Show(MakeWindow(CTrophiesWindow::kScreenFile));
+    for (int tab : {CTrophiesWindow::kRelaxedTab, CTrophiesWindow::kNormalTab})
+        EXPECT_FALSE(Own(window, tab)->IsVisible()) << tab;
+    // A tab that showed anyway switches nothing.
+    Own(window, CTrophiesWindow::kNormalTab)->SetVisible(true);
+    ClickWidget(Own(window, CTrophiesWindow::kNormalTab));
+    EXPECT_EQ(Player()->GetCurrentMode(), GameMode_Relaxed);
+}
+
+TEST_F(TrophiesWindow, InMahjongTheWindowOpensOnTheTabOfTheModeChosenLast)
 {
     MakeCurrentPlayer();
-    SetGameType("nonograms");
-    CTrophiesWindow* window = CTrophiesWindow::GetInstance();
-    Own(window, CTrophiesWindow::kRelaxedTab)->SetDisabled(false);
-    Own(window, CTrophiesWindow::kNormalTab)->SetDisabled(true);
-    Show(window);
-    EXPECT_FALSE(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)));
-    EXPECT_TRUE(LooksDisabled(Own(window, CTrophiesWindow::kNormalTab)));
-    EXPECT_EQ(TextOf(window->GetChildByTag(CTrophiesWindow::kSummaryText, true)), L"0 of 19 trophies earned");
+    for (GameMode mode : {GameMode_Normal, GameMode_Relaxed, GameMode_Normal})
+    {
+        SCOPED_TRACE(GameModeToString(mode));
+        Player()->SetCurrentMode(mode);
+        CTrophiesWindow* window = Show();
+        EXPECT_TRUE(Own(window, CTrophiesWindow::kNormalTab)->IsVisible());
+        EXPECT_EQ(LooksDisabled(Own(window, CTrophiesWindow::kNormalTab)), mode == GameMode_Normal);
+        EXPECT_EQ(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)), mode == GameMode_Relaxed);
+        ClickWidget(Own(window, CTrophiesWindow::kCloseButton));
+        RunFor(kPastTheAnimation);
+    }
 }
 
 TEST_F(TrophiesWindow, ASinglePageOffersNoPagingAndAnUndefinedTrophysPlaceIsHidden)
@@ -314,4 +332,83 @@ TEST_P(TrophiesScreenshots, APageWithEarnedAndUnearnedTrophies)
 
 INSTANTIATE_TEST_SUITE_P(Languages, TrophiesScreenshots, testing::Values("en", "ru"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace
+
+namespace
+{
+class NonogramsTrophies : public TrophiesWindow, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(NonogramsTrophies, ListOnlyTheTrophiesNonogramsAwardsInItsOwnWords)
+{
+    const std::string language = GetParam();
+    UseGame("nonograms");
+    UseLanguage(language);
+    MakeCurrentPlayer();
+    Player()->AddTrophyProgress("trophy_13", 5);
+    Player()->AddTrophyProgress("trophy_10", 42);
+    DismissNotices();
+    CTrophiesWindow* window = Show();
+    std::vector<std::string> shown;
+    for (size_t place = 0; place < window->GetPlaces().size(); ++place)
+        shown.push_back(window->GetPlaceTrophy(place));
+    std::vector<std::string> awarded;
+    for (int number = 1; number <= 15; ++number)
+        awarded.push_back("trophy_" + std::to_string(number));
+    awarded.push_back("trophy_29");
+    EXPECT_EQ(shown, awarded);
+    QEL::CLocalization& texts = application.GetLocalization();
+    for (size_t index = 0; index < shown.size(); ++index)
+    {
+        CBaseWidget* place = window->GetPlaces()[index];
+        EXPECT_TRUE(place->IsVisible()) << shown[index];
+        EXPECT_EQ(TextOf(Part(place, CTrophiesWindow::kPlaceTitle)), texts.GetText("nonograms_" + shown[index] + "_title"));
+        EXPECT_EQ(TextOf(Part(place, CTrophiesWindow::kPlaceDescription)),
+                  texts.GetText("nonograms_" + shown[index] + "_description"));
+    }
+    EXPECT_EQ(TextOf(window->GetChildByTag(CTrophiesWindow::kSummaryText, true)),
+              language == "ru" ? L"Получено наград: 1 из 16" : L"1 of 16 trophies earned");
+    EXPECT_EQ(Own(window, CTrophiesWindow::kNormalTab), nullptr);
+    EXPECT_EQ(Own(window, CTrophiesWindow::kRelaxedTab), nullptr);
+    EXPECT_EQ(window->GetPageCount(), 3);
+    ASSERT_TRUE(Screenshot("trophies_nonograms_page_1_" + language));
+    ClickWidget(Own(window, CTrophiesWindow::kNextButton));
+    ClickWidget(Own(window, CTrophiesWindow::kNextButton));
+    ASSERT_TRUE(Screenshot("trophies_nonograms_page_3_" + language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NonogramsTrophies, testing::Values("en", "ru"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(TrophiesWindow, ANewPlayerWhoChoseTheNormalModeFindsItsTabChosenAlsoAfterARestart)
+{
+    MakeCurrentPlayer(L"Newcomer");
+    CGameModeWindow* modes = CGameModeWindow::GetInstance();
+    Scene()->AddChild(modes);
+    modes->Show();
+    RunFor(kPastTheAnimation);
+    ClickWidget(modes->GetChildByTag(CGameModeWindow::kNormalButton, true));
+    RunFor(kPastTheAnimation);
+    ASSERT_EQ(Player()->GetCurrentMode(), GameMode_Normal);
+    for (const bool restarted : {false, true})
+    {
+        SCOPED_TRACE(restarted ? "after a restart" : "at once");
+        if (restarted)
+            application.GetPlayersManager().LoadAll();
+        CTrophiesWindow* window = Show();
+        EXPECT_TRUE(LooksDisabled(Own(window, CTrophiesWindow::kNormalTab)));
+        EXPECT_FALSE(LooksDisabled(Own(window, CTrophiesWindow::kRelaxedTab)));
+        ClickWidget(Own(window, CTrophiesWindow::kCloseButton));
+        RunFor(kPastTheAnimation);
+    }
+}
+
+TEST_F(TrophiesWindow, TheMahjongTabsShowWhichModeIsChosen)
+{
+    MakeCurrentPlayer();
+    Player()->SetCurrentMode(GameMode_Normal);
+    Show();
+    ASSERT_TRUE(Screenshot("trophies_mahjong_normal_tab"));
+}
 } // namespace

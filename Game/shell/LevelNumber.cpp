@@ -1,0 +1,35 @@
+#include "LevelNumber.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+bool ParseLevelNumber(const char* text, int& value)
+{
+    value = 0;
+    if (!text)
+        return true;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    if (*text == '\0')
+        return true;
+    const char* digits = text;
+    const bool negative = *digits == '-';
+    if (negative || *digits == '+')
+        ++digits;
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (hex)
+        digits += 2;
+    if (!std::isxdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(digits, &end, hex ? 16 : 10);
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0' || errno == ERANGE || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(negative ? -parsed : parsed);
+    return true;
+}
