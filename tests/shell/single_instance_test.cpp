@@ -1,6 +1,9 @@
-// The game program as a process: a second start finds the first and ends with 0; a normal run ends with 1;
-// the log moves from log.html to log.txt at the end of the start-up.
+// The game program as a process: a second start of a game finds the first and ends with 0, while the other game
+// starts beside it; a normal run ends with 1; the log moves from log.html to log.txt at the end of the start-up;
+// each installed game runs from its own folder of real files.
 #include "platform/window/EnvironmentOverride.h"
+#include "shell/StartUp.h"
+#include "support/TestNames.h"
 #include "support/FreshFolder.h"
 
 #include "window/MessageQueue.h"
@@ -29,6 +32,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path kMahjongFolder = fs::path(QEL_OUTPUT_DIR) / "mahjong";
+const fs::path kNonogramsFolder = fs::path(QEL_OUTPUT_DIR) / "nonograms";
 
 // Each test keeps its single-instance name in its own folder, so that tests side by side never share it.
 class GameProcess : public testing::Test
@@ -99,17 +103,27 @@ class GameProcess : public testing::Test
 };
 } // namespace
 
-TEST_F(GameProcess, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
+struct GameGuard
 {
-    // This test is the first instance: it holds the name and has the game window's class.
-    window::NamedMutex first("QEL_MAHJONG_GAME");
+    const char* game;
+    const char* mutexName;
+};
+
+class GameProcessOfEachGame : public GameProcess, public testing::WithParamInterface<GameGuard>
+{
+};
+
+TEST_P(GameProcessOfEachGame, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
+{
+    // This test is the first instance: it holds the game's name and has the game window's class.
+    window::NamedMutex first(GetParam().mutexName);
     ASSERT_TRUE(first.IsOwned()) << first.GetErrorMessage();
     ASSERT_TRUE(window::RegisterWindowClass({L"QuellmarkGameEngineClass", {}}));
     window::Window* gameWindow = window::CreateGameWindow({L"QuellmarkGameEngineClass", L"First", 320, 200, false});
     ASSERT_NE(gameWindow, nullptr);
     window::ShowWindow(gameWindow, window::ShowCommand::Minimize);
 
-    const pid_t second = Start(kMahjongFolder / "game");
+    const pid_t second = Start(fs::path(QEL_OUTPUT_DIR) / GetParam().game / "game");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 0);
     // It started nothing of the game.
@@ -129,6 +143,36 @@ TEST_F(GameProcess, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
     }
     EXPECT_TRUE(askedToComeForward);
     EXPECT_FALSE(window::IsMinimized(gameWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameProcessOfEachGame,
+                         testing::Values(GameGuard{"mahjong", "QEL_MAHJONG_GAME"},
+                                         GameGuard{"nonograms", "QEL_NONOGRAMS_GAME"}),
+                         [](const testing::TestParamInfo<GameGuard>& info) {
+                             return qeltest::CaseName(info.index, info.param.game);
+                         });
+
+TEST_F(GameProcess, NonogramsStartsWhileMahjongRuns)
+{
+    // Mahjong's name is held, as a running mahjong holds it: nonograms, with its own save folder, still starts.
+    window::NamedMutex mahjong(kMahjongInstanceMutexName);
+    ASSERT_TRUE(mahjong.IsOwned()) << mahjong.GetErrorMessage();
+    m_Child = Start(kNonogramsFolder / "game");
+    ASSERT_GT(m_Child, 0);
+    ASSERT_TRUE(WaitUntilLoaded()) << ReadFile("console.txt");
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(WaitForExit(m_Child), 1);
+    m_Child = -1;
+}
+
+TEST(InstanceMutexName, EachGameHasItsOwnAndAnyOtherValueIsServedAsMahjong)
+{
+    const std::pair<const char*, const char*> cases[] = {{"mahjong", "QEL_MAHJONG_GAME"},
+                                                         {"nonograms", "QEL_NONOGRAMS_GAME"},
+                                                         {"", "QEL_MAHJONG_GAME"},
+                                                         {"../nonograms", "QEL_MAHJONG_GAME"}};
+    for (const auto& [gameType, name] : cases)
+        EXPECT_EQ(InstanceMutexName(gameType), name) << gameType;
 }
 
 TEST_F(GameProcess, NormalRunEndsWithExitCodeOneAndAnotherStartMeanwhileWithZero)
