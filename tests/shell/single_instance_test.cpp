@@ -49,7 +49,7 @@ class GameProcess : public testing::Test
         window::Shutdown();
     }
 
-    pid_t Start(const fs::path& program)
+    pid_t Start(const fs::path& program, const char* console = "console.txt")
     {
         std::string path = program.string();
         char* arguments[] = {path.data(), nullptr};
@@ -57,7 +57,7 @@ class GameProcess : public testing::Test
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The game's console lines go to a file of the test's folder.
-        posix_spawn_file_actions_addopen(&actions, 1, "console.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, console, O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int result = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
         posix_spawn_file_actions_destroy(&actions);
         return result == 0 ? child : -1;
@@ -79,11 +79,11 @@ class GameProcess : public testing::Test
     }
 
     // Waits until the game's console says the engine has loaded (the single-instance name is held by then).
-    static bool WaitUntilLoaded()
+    static bool WaitUntilLoaded(const char* console = "console.txt")
     {
         for (int wait = 0; wait < 2000; ++wait)
         {
-            if (ReadFile("console.txt").find("Complete loading engine!") != std::string::npos)
+            if (ReadFile(console).find("Complete loading engine!") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -227,4 +227,83 @@ TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
     EXPECT_EQ(logHtml.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Starting load game code!"), std::string::npos) << logText;
+}
+
+namespace
+{
+bool HasPathPart(const fs::path& relative, const std::string& word)
+{
+    for (const fs::path& part : relative)
+        if (part.string().find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct InstalledGame
+{
+    const char* game;
+    const char* ownLevel;
+    const char* otherLevels;
+    const char* otherName;
+};
+
+// The splash's two slides, the loading screen and the title's cover.
+constexpr int kSecondsToTheTitle = 12;
+
+const InstalledGame kInstalledGames[] = {
+    {"mahjong", "xml/levels/1/1.xml", "xml/levels_nonograms", "nonogram"},
+    {"nonograms", "xml/levels_nonograms/1/1.xml", "xml/levels", "mahjong"},
+};
+} // namespace
+
+TEST_F(GameProcess, EachInstalledGameHoldsItsOwnDataAsRealFilesAndRunsFromItsFolder)
+{
+    const fs::path prefix = fs::current_path() / "installed";
+    const std::string install = std::string(QEL_CMAKE_COMMAND) + " --install " + QEL_BUILD_DIR + " --prefix " +
+                                prefix.string() + " > install.txt 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile("install.txt");
+    for (const InstalledGame& installed : kInstalledGames)
+    {
+        SCOPED_TRACE(installed.game);
+        const fs::path folder = prefix / installed.game;
+        const fs::path resources = folder / "Resources";
+        ASSERT_TRUE(fs::is_regular_file(folder / "game"));
+        EXPECT_TRUE(fs::is_regular_file(resources / installed.ownLevel));
+        EXPECT_FALSE(fs::exists(resources / installed.otherLevels));
+        EXPECT_FALSE(fs::exists(resources / "CMakeFiles"));
+        EXPECT_NE(ReadFile(resources / "xml/config.xml").find("value=\"" + std::string(installed.game) + "\""),
+                  std::string::npos);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+        {
+            const fs::path relative = fs::relative(entry.path(), resources);
+            EXPECT_FALSE(entry.is_symlink()) << entry.path();
+            const std::string top = relative.begin()->string();
+            if (top == "xml" || top == "images")
+            {
+                EXPECT_FALSE(HasPathPart(relative, installed.otherName)) << relative;
+            }
+        }
+    }
+
+    // Started from there, headless and side by side, each game loads and runs through its splash and loading
+    // screen to the title without a complaint, then ends as a closed game does.
+    pid_t games[2] = {};
+    const char* consoles[2] = {"mahjong.txt", "nonograms.txt"};
+    for (size_t game = 0; game < 2; ++game)
+    {
+        games[game] = Start(prefix / kInstalledGames[game].game / "game", consoles[game]);
+        EXPECT_GT(games[game], 0);
+    }
+    for (size_t game = 0; game < 2; ++game)
+        EXPECT_TRUE(games[game] > 0 && WaitUntilLoaded(consoles[game])) << ReadFile(consoles[game]);
+    std::this_thread::sleep_for(std::chrono::seconds(kSecondsToTheTitle));
+    for (size_t game = 0; game < 2; ++game)
+    {
+        if (games[game] <= 0)
+            continue;
+        kill(games[game], SIGTERM);
+        EXPECT_EQ(WaitForExit(games[game]), 1) << consoles[game];
+        const std::string console = ReadFile(consoles[game]);
+        EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    }
 }
