@@ -1,7 +1,7 @@
 #pragma once
 // A one-line text field: it shows its text through an inner text widget, draws a blinking "|" caret, accepts
-// only characters of an allowed set up to a maximum length, and supports backspace, delete and the left and
-// right arrows. It takes the keyboard focus when clicked and loses it when a button is released outside it.
+// only characters of an allowed set (a blank only when the set holds one) up to a maximum length, tells its
+// callback of what it refused, and supports backspace, delete and the left and right arrows. It takes the keyboard focus when clicked and loses it when a button is released outside it.
 // Screens declare it as "input_text".
 
 #include "CBaseWidget.h"
@@ -22,6 +22,10 @@ class CTextWidget;
 enum CInputTextWidget_EventType : int32_t
 {
     CInputTextWidget_EventType_TextChanged = 0,
+    // A typed character outside the allowed set (GetRefusedChar tells which).
+    CInputTextWidget_EventType_CharRefused = 1,
+    // A typed character the field has no room for: the maximum is reached or the fit check says no.
+    CInputTextWidget_EventType_TextFull = 2,
 };
 
 class CInputTextWidget : public CBaseWidget
@@ -64,6 +68,11 @@ class CInputTextWidget : public CBaseWidget
     void SetText(const std::wstring& text);
     const std::wstring& GetText() const { return m_Text; }
     void SetEventCallback(Callback callback) { m_Callback = std::move(callback); }
+    // Asked with the text a typed character would make; false refuses the character as beyond the maximum
+    // (a field whose room is a width rather than a count).
+    void SetFitCheck(std::function<bool(const std::wstring&)> check) { m_FitCheck = std::move(check); }
+    // The character of the last refusal.
+    wchar_t GetRefusedChar() const { return m_RefusedChar; }
     // Places the caret after the character before the caret index (only while focused).
     void UpdateCaret();
     // Kept within the text; UpdateCaret shows it there.
@@ -86,6 +95,7 @@ class CInputTextWidget : public CBaseWidget
     ReturnCodes OnInput(CBaseWidget_EventType type, int code);
     ReturnCodes OnKey(int key);
     ReturnCodes FinishEdit();
+    ReturnCodes Refuse(CInputTextWidget_EventType why, wchar_t typed);
     // The character this key press typed, or 0 when it typed none.
     wchar_t TypedCharOfThisKey() const;
     void ShowCaret(bool shown);
@@ -98,6 +108,8 @@ class CInputTextWidget : public CBaseWidget
     std::wstring m_Text;
     std::wstring m_AllowedChars;
     Callback m_Callback;
+    std::function<bool(const std::wstring&)> m_FitCheck;
+    wchar_t m_RefusedChar = 0;
     bool m_Focused = false;
     int m_MaxSymbols = 10;
 };

@@ -48,9 +48,9 @@ class CPlayersManager
     // The players list and every created profile, with the removal of the files of slots that DeletePlayer
     // freed, as one step that a crash cannot split (see CommitProfileFiles). False when it failed.
     bool SaveAll();
-    // The players list and the current profile, unsynced (see WriteProfileFile). While no created slot is
-    // current, the profile in use (the default profile) first becomes the first free slot's created profile,
-    // so nothing changed on it is lost.
+    // The players list and the current profile, unsynced (see WriteProfileFile). While the default profile is
+    // in use nothing is written: no profile exists before the player names one, and AddPlayer carries the
+    // default profile's settings into the first.
     bool SaveCurrent();
 
     // The profile at the current index, or the default profile at -1.
@@ -66,7 +66,8 @@ class CPlayersManager
     bool SetCurrentIndex(int32_t index);
 
     // A fresh profile in the first free slot with the name (and the current profile's volumes, full screen and
-    // cursor), made current; every profile is saved. False when all seven slots are taken.
+    // cursor, the default profile's included), made current; every profile is saved. False when all seven
+    // slots are taken.
     bool AddPlayer(const std::wstring& name);
     // Frees a created slot; the later profiles move down one place, the current index follows its profile
     // where it can (-1 once no profile is left); every profile is saved.
@@ -98,8 +99,6 @@ class CPlayersManager
     bool WritePlayersList(bool synced);
     std::string PlayersListDocument() const;
     static std::string ProfileDocument(const CBasePlayer& profile);
-    // Makes the profile in use a created slot's profile before it is saved.
-    void PromoteCurrentPlayer();
     // Free and not held by an unreadable file.
     int32_t FirstFreeSlot() const;
     int32_t FirstCreatedSlot() const;

@@ -29,20 +29,33 @@ Vector DesktopSize()
 }
 } // namespace
 
+std::string InstanceMutexName(const std::string& gameType)
+{
+    return gameType == "nonograms" ? kNonogramsInstanceMutexName : kMahjongInstanceMutexName;
+}
+
 int EntryPoint()
 {
     // The engine's lock, g_EngineMutex, is a static object, so it exists before this runs.
+    auto* application = new CGameApplication();
+    g_GameApplication = application;
+    application->GetSystemInfo().SetScreenSizeQuery(DesktopSize);
+    ConfigureApplication(*application);
+    application->Init();
+    std::string gameType;
+    application->GetConfig().GetString("game_type", &gameType);
+    const std::string mutexName = InstanceMutexName(gameType);
     // The single-instance name is held for the life of the process.
-    static platform::window::NamedMutex instanceMutex(kInstanceMutexName);
+    static platform::window::NamedMutex instanceMutex(mutexName);
     if (instanceMutex.AlreadyExisted())
     {
-        platform::window::ActivateRunningInstance(kInstanceMutexName);
+        platform::window::ActivateRunningInstance(mutexName);
         return 0;
     }
     // A guard that cannot be set up must not keep the player from the game.
     if (!instanceMutex.IsOwned())
         QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
-    StartGame();
+    StartGame(*application);
     std::exit(1);
 }
 
@@ -59,19 +72,21 @@ void ConfigureApplication(CGameApplication& application)
     application.SetDesignSize(kGameSize);
 }
 
-bool StartGame()
+bool StartGame(CGameApplication& application)
 {
-    auto* application = new CGameApplication();
-    g_GameApplication = application;
-    application->GetSystemInfo().SetScreenSizeQuery(DesktopSize);
-    PrepareApplication(*application);
-    return application->Run();
+    PrepareGame(application);
+    return application.Run();
 }
 
 void PrepareApplication(CGameApplication& application)
 {
     ConfigureApplication(application);
     application.Init();
+    PrepareGame(application);
+}
+
+void PrepareGame(CGameApplication& application)
+{
     InstallGameHooks(application);
     application.SetExitCallback(LoaderThread::StopAndWait);
 

@@ -7,18 +7,27 @@ namespace QEL
 class CGameApplication;
 }
 
-// The name that only one running game may hold; the window class by which a second start finds the first.
-constexpr const char* kInstanceMutexName = "QEL_MAHJONG_GAME";
+#include <string>
 
-// The process entry: 0 when another instance runs (it is asked to come forward); otherwise the game runs and
-// the process ends with exit code 1.
+// The names that only one running copy of each game may hold. Each game keeps a save folder of its own, so the
+// two games run side by side, while two copies of one game never share theirs.
+constexpr const char* kMahjongInstanceMutexName = "QEL_MAHJONG_GAME";
+constexpr const char* kNonogramsInstanceMutexName = "QEL_NONOGRAMS_GAME";
+
+// The single-instance name of the game that `game_type` names; any other value is served as mahjong, as the
+// profile slots are.
+std::string InstanceMutexName(const std::string& gameType);
+
+// The process entry: 0 when another copy of the configured game runs (it is asked to come forward); otherwise
+// the game runs and the process ends with exit code 1. The configuration is read first, since it names the game.
 int EntryPoint();
-// Builds and runs the application; answers what its run answered.
-bool StartGame();
+// Prepares the game on the application whose Init has run, and runs it; answers what its run answered.
+bool StartGame(QEL::CGameApplication& application);
 // Everything the start does before the run, on the application that g_GameApplication points to: its file
-// names and sizes, its Init (configuration, texts, files), the hooks, the log when configured, and the game's
-// profile slots with their services.
+// names and sizes, its Init (configuration, texts, files), then PrepareGame.
 void PrepareApplication(QEL::CGameApplication& application);
+// The hooks, the log when configured, and the game's profile slots with their services.
+void PrepareGame(QEL::CGameApplication& application);
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"
 // and the full-screen, windowed and design sizes of 1366 x 768.
 void ConfigureApplication(QEL::CGameApplication& application);

@@ -1,6 +1,9 @@
-// The game program as a process: a second start finds the first and ends with 0; a normal run ends with 1;
-// the log moves from log.html to log.txt at the end of the start-up.
+// The game program as a process: a second start of a game finds the first and ends with 0, while the other game
+// starts beside it; a normal run ends with 1; the log moves from log.html to log.txt at the end of the start-up;
+// each installed game runs from its own folder of real files.
 #include "platform/window/EnvironmentOverride.h"
+#include "shell/StartUp.h"
+#include "support/TestNames.h"
 #include "support/FreshFolder.h"
 
 #include "window/MessageQueue.h"
@@ -29,6 +32,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path kMahjongFolder = fs::path(QEL_OUTPUT_DIR) / "mahjong";
+const fs::path kNonogramsFolder = fs::path(QEL_OUTPUT_DIR) / "nonograms";
 
 // Each test keeps its single-instance name in its own folder, so that tests side by side never share it.
 class GameProcess : public testing::Test
@@ -45,7 +49,7 @@ class GameProcess : public testing::Test
         window::Shutdown();
     }
 
-    pid_t Start(const fs::path& program)
+    pid_t Start(const fs::path& program, const char* console = "console.txt")
     {
         std::string path = program.string();
         char* arguments[] = {path.data(), nullptr};
@@ -53,7 +57,7 @@ class GameProcess : public testing::Test
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The game's console lines go to a file of the test's folder.
-        posix_spawn_file_actions_addopen(&actions, 1, "console.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, console, O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int result = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
         posix_spawn_file_actions_destroy(&actions);
         return result == 0 ? child : -1;
@@ -75,11 +79,11 @@ class GameProcess : public testing::Test
     }
 
     // Waits until the game's console says the engine has loaded (the single-instance name is held by then).
-    static bool WaitUntilLoaded()
+    static bool WaitUntilLoaded(const char* console = "console.txt")
     {
         for (int wait = 0; wait < 2000; ++wait)
         {
-            if (ReadFile("console.txt").find("Complete loading engine!") != std::string::npos)
+            if (ReadFile(console).find("Complete loading engine!") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -99,17 +103,27 @@ class GameProcess : public testing::Test
 };
 } // namespace
 
-TEST_F(GameProcess, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
+struct GameGuard
 {
-    // This test is the first instance: it holds the name and has the game window's class.
-    window::NamedMutex first("QEL_MAHJONG_GAME");
+    const char* game;
+    const char* mutexName;
+};
+
+class GameProcessOfEachGame : public GameProcess, public testing::WithParamInterface<GameGuard>
+{
+};
+
+TEST_P(GameProcessOfEachGame, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
+{
+    // This test is the first instance: it holds the game's name and has the game window's class.
+    window::NamedMutex first(GetParam().mutexName);
     ASSERT_TRUE(first.IsOwned()) << first.GetErrorMessage();
     ASSERT_TRUE(window::RegisterWindowClass({L"QuellmarkGameEngineClass", {}}));
     window::Window* gameWindow = window::CreateGameWindow({L"QuellmarkGameEngineClass", L"First", 320, 200, false});
     ASSERT_NE(gameWindow, nullptr);
     window::ShowWindow(gameWindow, window::ShowCommand::Minimize);
 
-    const pid_t second = Start(kMahjongFolder / "game");
+    const pid_t second = Start(fs::path(QEL_OUTPUT_DIR) / GetParam().game / "game");
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), 0);
     // It started nothing of the game.
@@ -129,6 +143,36 @@ TEST_F(GameProcess, SecondStartEndsWithZeroAndAsksTheFirstToComeForward)
     }
     EXPECT_TRUE(askedToComeForward);
     EXPECT_FALSE(window::IsMinimized(gameWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameProcessOfEachGame,
+                         testing::Values(GameGuard{"mahjong", "QEL_MAHJONG_GAME"},
+                                         GameGuard{"nonograms", "QEL_NONOGRAMS_GAME"}),
+                         [](const testing::TestParamInfo<GameGuard>& info) {
+                             return qeltest::CaseName(info.index, info.param.game);
+                         });
+
+TEST_F(GameProcess, NonogramsStartsWhileMahjongRuns)
+{
+    // Mahjong's name is held, as a running mahjong holds it: nonograms, with its own save folder, still starts.
+    window::NamedMutex mahjong(kMahjongInstanceMutexName);
+    ASSERT_TRUE(mahjong.IsOwned()) << mahjong.GetErrorMessage();
+    m_Child = Start(kNonogramsFolder / "game");
+    ASSERT_GT(m_Child, 0);
+    ASSERT_TRUE(WaitUntilLoaded()) << ReadFile("console.txt");
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(WaitForExit(m_Child), 1);
+    m_Child = -1;
+}
+
+TEST(InstanceMutexName, EachGameHasItsOwnAndAnyOtherValueIsServedAsMahjong)
+{
+    const std::pair<const char*, const char*> cases[] = {{"mahjong", "QEL_MAHJONG_GAME"},
+                                                         {"nonograms", "QEL_NONOGRAMS_GAME"},
+                                                         {"", "QEL_MAHJONG_GAME"},
+                                                         {"../nonograms", "QEL_MAHJONG_GAME"}};
+    for (const auto& [gameType, name] : cases)
+        EXPECT_EQ(InstanceMutexName(gameType), name) << gameType;
 }
 
 TEST_F(GameProcess, NormalRunEndsWithExitCodeOneAndAnotherStartMeanwhileWithZero)
@@ -183,4 +227,83 @@ TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
     EXPECT_EQ(logHtml.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Starting load game code!"), std::string::npos) << logText;
+}
+
+namespace
+{
+bool HasPathPart(const fs::path& relative, const std::string& word)
+{
+    for (const fs::path& part : relative)
+        if (part.string().find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct InstalledGame
+{
+    const char* game;
+    const char* ownLevel;
+    const char* otherLevels;
+    const char* otherName;
+};
+
+// The splash's two slides, the loading screen and the title's cover.
+constexpr int kSecondsToTheTitle = 12;
+
+const InstalledGame kInstalledGames[] = {
+    {"mahjong", "xml/levels/1/1.xml", "xml/levels_nonograms", "nonogram"},
+    {"nonograms", "xml/levels_nonograms/1/1.xml", "xml/levels", "mahjong"},
+};
+} // namespace
+
+TEST_F(GameProcess, EachInstalledGameHoldsItsOwnDataAsRealFilesAndRunsFromItsFolder)
+{
+    const fs::path prefix = fs::current_path() / "installed";
+    const std::string install = std::string(QEL_CMAKE_COMMAND) + " --install " + QEL_BUILD_DIR + " --prefix " +
+                                prefix.string() + " > install.txt 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile("install.txt");
+    for (const InstalledGame& installed : kInstalledGames)
+    {
+        SCOPED_TRACE(installed.game);
+        const fs::path folder = prefix / installed.game;
+        const fs::path resources = folder / "Resources";
+        ASSERT_TRUE(fs::is_regular_file(folder / "game"));
+        EXPECT_TRUE(fs::is_regular_file(resources / installed.ownLevel));
+        EXPECT_FALSE(fs::exists(resources / installed.otherLevels));
+        EXPECT_FALSE(fs::exists(resources / "CMakeFiles"));
+        EXPECT_NE(ReadFile(resources / "xml/config.xml").find("value=\"" + std::string(installed.game) + "\""),
+                  std::string::npos);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+        {
+            const fs::path relative = fs::relative(entry.path(), resources);
+            EXPECT_FALSE(entry.is_symlink()) << entry.path();
+            const std::string top = relative.begin()->string();
+            if (top == "xml" || top == "images")
+            {
+                EXPECT_FALSE(HasPathPart(relative, installed.otherName)) << relative;
+            }
+        }
+    }
+
+    // Started from there, headless and side by side, each game loads and runs through its splash and loading
+    // screen to the title without a complaint, then ends as a closed game does.
+    pid_t games[2] = {};
+    const char* consoles[2] = {"mahjong.txt", "nonograms.txt"};
+    for (size_t game = 0; game < 2; ++game)
+    {
+        games[game] = Start(prefix / kInstalledGames[game].game / "game", consoles[game]);
+        EXPECT_GT(games[game], 0);
+    }
+    for (size_t game = 0; game < 2; ++game)
+        EXPECT_TRUE(games[game] > 0 && WaitUntilLoaded(consoles[game])) << ReadFile(consoles[game]);
+    std::this_thread::sleep_for(std::chrono::seconds(kSecondsToTheTitle));
+    for (size_t game = 0; game < 2; ++game)
+    {
+        if (games[game] <= 0)
+            continue;
+        kill(games[game], SIGTERM);
+        EXPECT_EQ(WaitForExit(games[game]), 1) << consoles[game];
+        const std::string console = ReadFile(consoles[game]);
+        EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    }
 }

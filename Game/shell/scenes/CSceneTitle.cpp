@@ -14,6 +14,7 @@
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/CTrophiesWindow.h"
+#include "shell/windows/PlayerNames.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "CActionQueue.h"
@@ -81,15 +82,6 @@ QEL::CSound* BankSound(const std::string& name)
 std::wstring Text(const std::string& key)
 {
     return g_GameApplication ? g_GameApplication->GetLocalization().GetText(key) : std::wstring();
-}
-
-// The first "%s" of the text gives way to the value.
-std::wstring ReplaceFirstPlaceholder(std::wstring text, const std::wstring& value)
-{
-    const std::wstring::size_type at = text.find(L"%s");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, value);
-    return text;
 }
 
 void OnClick(CBaseWidget* button, std::function<void()> action)
@@ -235,8 +227,14 @@ void CSceneTitle::ShowPlayerName()
 {
     if (!m_PlayerName || !IsKnownGame(GameType()) || !g_GameApplication)
         return;
-    if (const QEL::CBasePlayer* player = g_GameApplication->GetPlayersManager().GetCurrentPlayer())
-        m_PlayerName->SetText(player->GetName());
+    const QEL::CBasePlayer* player = g_GameApplication->GetPlayersManager().GetCurrentPlayer();
+    if (!player)
+        return;
+    const std::wstring name = PlainPlayerName(player->GetName());
+    m_PlayerName->SetText(name);
+    // A long name shows smaller, so that it stays in its box.
+    const float scale = PlayerNameScale(m_PlayerName->GetLineWidth(0, int(name.size())));
+    m_PlayerName->SetScale(QEL::Vector(scale, scale, 1.0f));
 }
 
 void CSceneTitle::OnCoverGone()
@@ -249,11 +247,15 @@ void CSceneTitle::OnCoverGone()
         ShowLevelList(std::exchange(m_LevelListPack, 0));
 }
 
-void CSceneTitle::AskForFirstProfile()
+bool CSceneTitle::AskForFirstProfile()
 {
     // A first start, or the last profile deleted: the player list opens, and with it the add-player window.
-    if (g_GameApplication && g_GameApplication->GetPlayersManager().GetCreatedCount() == 0)
-        OpenWindow(CPlayersWindow::GetInstance());
+    if (!g_GameApplication || g_GameApplication->GetPlayersManager().GetCreatedCount() > 0)
+        return false;
+    CPlayersWindow* list = CPlayersWindow::GetInstance();
+    if (!list->IsShown() || list->GetParent() != this)
+        OpenWindow(list);
+    return true;
 }
 
 void CSceneTitle::ShowCorruptedProfileNotices()
@@ -262,11 +264,11 @@ void CSceneTitle::ShowCorruptedProfileNotices()
         return;
     QEL::CPlayersManager& players = g_GameApplication->GetPlayersManager();
     bool cleared = false;
-    const int32_t inUse = players.GetCreatedCount();
-    for (int32_t slot = 0; slot < inUse; ++slot)
+    // Every slot: the slot of an unreadable file stays in place, so created profiles may lie after a free one.
+    for (int32_t slot = 0; slot < players.GetSlotCount(); ++slot)
     {
         QEL::CBasePlayer* player = players.GetPlayer(slot);
-        if (!player || !player->IsCorrupted())
+        if (!player || !player->IsCreated() || !player->IsCorrupted())
             continue;
         player->SetCorrupted(false);
         cleared = true;
@@ -274,7 +276,8 @@ void CSceneTitle::ShowCorruptedProfileNotices()
         CConfirmWindow* dialog = CConfirmWindow::GetInstance();
         dialog->Setup(0, {}, {});
         dialog->SetTexts(Text("dialog_profile_corrupted_title"),
-                         ReplaceFirstPlaceholder(Text("dialog_profile_corrupted_text"), player->GetName()));
+                         QEL::veltrum::ui::ReplaceAll(Text("dialog_profile_corrupted_text"), L"%s",
+                                                      PlainPlayerName(player->GetName()), false));
         AddChild(dialog);
         dialog->Show();
     }
@@ -299,6 +302,9 @@ void CSceneTitle::OnExitButton()
 
 void CSceneTitle::OnPlayButton()
 {
+    // Nothing is played before a named player exists: a click that beats the first-start prompt brings it.
+    if (AskForFirstProfile())
+        return;
     const std::string type = GameType();
     if (type == "mahjong")
     {

@@ -61,7 +61,8 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     void OpenWindow(QEL::veltrum::ui::CBaseWidget* window);
     void OnCoverGone();
     void ShowCorruptedProfileNotices();
-    void AskForFirstProfile();
+    // Opens the player list when no profile exists; true then.
+    bool AskForFirstProfile();
     void StartGame();
     void OnStartComicsFinished();
     void EnterGame();

@@ -1,49 +1,44 @@
 #include "CAddPlayerWindow.h"
 
 #include "CConfirmWindow.h"
+#include "PlayerNames.h"
 #include "ShellWindows.h"
 
 #include "CBasePlayer.h"
+#include "CFont.h"
+#include "CFontManager.h"
 #include "CGameApplication.h"
 #include "CInputTextWidget.h"
 #include "CLocalization.h"
 #include "CPlayersManager.h"
+#include "CSoundManager.h"
 #include "CTextWidget.h"
 #include "ConsoleOutput.h"
-
-#include <string_view>
 
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CButtonWidget;
 using QEL::veltrum::ui::CButtonWidget_EventType;
 using QEL::veltrum::ui::CInputTextWidget;
+using QEL::veltrum::ui::CInputTextWidget_EventType;
 using QEL::veltrum::ui::CTextWidget;
 using QEL::veltrum::ui::CWindowWidget;
 
 namespace
 {
 constexpr const char* kScreenFile = "xml/screens/title/window_add_player.xml";
-// "^" opens and closes hidden spans, "<" opens colour tags.
-constexpr const wchar_t* kMarkupCharacters = L"^<";
-
 CWindowWidget* g_AddPlayerWindow = nullptr;
+constexpr const char* kRefusedSound = "error";
 
-std::wstring WithoutAny(const std::wstring& text, const wchar_t* characters)
+QEL::CFont* NamedFont(const char* name)
 {
-    std::wstring kept;
-    for (wchar_t c : text)
-        if (std::wstring_view(characters).find(c) == std::wstring_view::npos)
-            kept += c;
-    return kept;
+    return g_GameApplication ? g_GameApplication->GetFontManager().GetFont(name) : nullptr;
+}
+
+std::wstring Text(const std::string& key)
+{
+    return g_GameApplication ? g_GameApplication->GetLocalization().GetText(key) : std::wstring();
 }
 } // namespace
-
-std::wstring PlainPlayerName(const std::wstring& name) { return WithoutAny(name, kMarkupCharacters); }
-
-std::wstring WithoutMarkupCharacters(const std::wstring& characters)
-{
-    return WithoutAny(characters, kMarkupCharacters);
-}
 
 CAddPlayerWindow* CAddPlayerWindow::GetInstance() { return GetShellWindow<CAddPlayerWindow>(g_AddPlayerWindow); }
 
@@ -62,9 +57,10 @@ void CAddPlayerWindow::Init()
     m_Title = dynamic_cast<CTextWidget*>(GetChildByTag(kTitleText, true));
     if (!m_Title)
         QEL::ConsoleError("Warning! Window add player title text cant find");
+    m_Hint = dynamic_cast<CTextWidget*>(GetChildByTag(kHintText, true));
     m_Input = dynamic_cast<CInputTextWidget*>(GetChildByTag(kInputText, true));
     if (m_Input)
-        m_Input->SetAllowedChars(WithoutMarkupCharacters(m_Input->GetAllowedChars()));
+        PrepareNameField();
     else
         QEL::ConsoleError("Warning! Window add player input text cant find");
     const auto wire = [this](int tag, const char* missing) {
@@ -78,6 +74,60 @@ void CAddPlayerWindow::Init()
     };
     wire(kOkButton, "Warning! Window add Player ok btn cant find");
     wire(kCancelButton, "Warning! Window add Player cancel btn cant find");
+}
+
+void CAddPlayerWindow::PrepareNameField()
+{
+    QEL::CFont* boxFont = NamedFont(kPlayerNameFont);
+    CTextWidget* fieldText = m_Input->GetInnerText();
+    if (fieldText && fieldText->GetFont())
+        m_Input->SetAllowedChars(NameCharacters(*fieldText->GetFont(), boxFont));
+    // A hidden text in the title's name font measures each name as the title would show it.
+    m_NameMeasure = CTextWidget::Create();
+    m_NameMeasure->SetFontAndText(boxFont, L"");
+    m_NameMeasure->SetVisible(false);
+    AddChild(m_NameMeasure);
+    m_Input->SetFitCheck([this](const std::wstring& name) { return FitsTheNameBox(name); });
+    m_Input->SetEventCallback([this](CInputTextWidget_EventType event, void*) { OnNameEdit(event); });
+}
+
+bool CAddPlayerWindow::FitsTheNameBox(const std::wstring& name) const
+{
+    if (!m_NameMeasure || !m_NameMeasure->GetFont())
+        return true;
+    // As typed, blanks and all: blanks are tidied only when the name is taken, so they too must fit.
+    m_NameMeasure->SetText(name);
+    return PlayerNameFits(m_NameMeasure->GetLineWidth(0, int(name.size())));
+}
+
+void CAddPlayerWindow::OnNameEdit(CInputTextWidget_EventType event)
+{
+    if (event == QEL::veltrum::ui::CInputTextWidget_EventType_TextChanged)
+    {
+        ShowHint(L"");
+        return;
+    }
+    if (event == QEL::veltrum::ui::CInputTextWidget_EventType_CharRefused)
+        ShowHint(RefusedCharacterHint(m_Input->GetRefusedChar()));
+    else
+        ShowHint(Text("add_player_hint_full"));
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(kRefusedSound))
+        g_GameApplication->GetSoundManager().Play(kRefusedSound);
+}
+
+std::wstring CAddPlayerWindow::RefusedCharacterHint(wchar_t refused) const
+{
+    // A markup character or one the hint's font cannot draw is not shown: the hint says what a name holds.
+    const QEL::CFont* font = m_Hint ? m_Hint->GetFont() : nullptr;
+    if (IsMarkupCharacter(refused) || !font || !font->FindGlyph(uint32_t(refused)))
+        return Text("add_player_hint_letters");
+    return QEL::veltrum::ui::ReplaceAll(Text("add_player_hint_character"), L"%s", std::wstring(1, refused), false);
+}
+
+void CAddPlayerWindow::ShowHint(const std::wstring& hint)
+{
+    if (m_Hint && m_Hint->GetText() != hint)
+        m_Hint->SetText(hint);
 }
 
 void CAddPlayerWindow::Open() { Show(); }
@@ -156,7 +206,7 @@ void CAddPlayerWindow::AcceptName()
 {
     if (!m_Input || !g_GameApplication)
         return;
-    const std::wstring name = m_Input->GetText();
+    const std::wstring name = TidyPlayerName(m_Input->GetText());
     if (name.empty())
     {
         ShowEmptyNameDialog();

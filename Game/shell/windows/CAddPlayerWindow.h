@@ -1,9 +1,11 @@
 #pragma once
 // Asks for a player's name, for a new profile or to rename the current one. An empty name and a name that
-// another profile bears (in any case) are refused with a message, and the window stays open; the name field
-// takes no character that text markup would read.
+// another profile bears (in any case) are refused with a message, and the window stays open. The name field
+// takes the name characters that the fonts draw (PlayerNames.h), blanks included, as long as the name fits the
+// title's name box; a character it refuses shows a hint under the field and sounds "error".
 
 #include "CButtonWidget.h"
+#include "CInputTextWidget.h"
 #include "CWindowWidget.h"
 
 #include <functional>
@@ -11,7 +13,6 @@
 
 namespace QEL::veltrum::ui
 {
-class CInputTextWidget;
 class CTextWidget;
 } // namespace QEL::veltrum::ui
 
@@ -22,6 +23,8 @@ class CAddPlayerWindow : public QEL::veltrum::ui::CWindowWidget
     static constexpr int kCancelButton = 101;
     static constexpr int kTitleText = 400;
     static constexpr int kInputText = 401;
+    // Where a refused character is explained.
+    static constexpr int kHintText = 402;
 
     // The one instance, made on first use.
     static CAddPlayerWindow* GetInstance();
@@ -46,7 +49,14 @@ class CAddPlayerWindow : public QEL::veltrum::ui::CWindowWidget
     bool IsEditMode() const { return m_EditMode; }
     QEL::veltrum::ui::CInputTextWidget* GetInput() const { return m_Input; }
 
+    QEL::veltrum::ui::CTextWidget* GetHint() const { return m_Hint; }
+
   private:
+    void PrepareNameField();
+    bool FitsTheNameBox(const std::wstring& name) const;
+    void OnNameEdit(QEL::veltrum::ui::CInputTextWidget_EventType event);
+    std::wstring RefusedCharacterHint(wchar_t refused) const;
+    void ShowHint(const std::wstring& hint);
     void OnButton(QEL::veltrum::ui::CBaseWidget* sender, QEL::veltrum::ui::CButtonWidget_EventType event);
     void AcceptName();
     void ShowEmptyNameDialog();
@@ -59,10 +69,6 @@ class CAddPlayerWindow : public QEL::veltrum::ui::CWindowWidget
     std::function<void()> m_DoneCallback;
     QEL::veltrum::ui::CInputTextWidget* m_Input = nullptr;
     QEL::veltrum::ui::CTextWidget* m_Title = nullptr;
+    QEL::veltrum::ui::CTextWidget* m_Hint = nullptr;
+    QEL::veltrum::ui::CTextWidget* m_NameMeasure = nullptr;
 };
-
-// A player's name as a text widget should show it: the characters that text markup reads ("^" spans and
-// "<color:" tags) are left out, so a name from an older profile cannot hide or recolour what surrounds it.
-std::wstring PlainPlayerName(const std::wstring& name);
-// The allowed characters without those that text markup reads.
-std::wstring WithoutMarkupCharacters(const std::wstring& characters);

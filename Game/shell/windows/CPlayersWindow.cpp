@@ -2,6 +2,7 @@
 
 #include "CAddPlayerWindow.h"
 #include "CConfirmWindow.h"
+#include "PlayerNames.h"
 #include "ShellWindows.h"
 
 #include "CBasePlayer.h"

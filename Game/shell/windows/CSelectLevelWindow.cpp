@@ -62,6 +62,12 @@ void CSelectLevelWindow::Init()
     m_InGame = false;
     LoadFromXML(kScreenFile);
     FindParts([this] { BackToPacks(); });
+    // The entries give the levels shown per pack and the profile files stars by levels_in_pack: when the two
+    // differ, numbers and stars go wrong from the second pack on.
+    const int levelsInPack = ConfiguredLevelsInPack();
+    if (GetEntryCount() != levelsInPack)
+        QEL::ConsoleError("The level window shows " + QEL::ToString(GetEntryCount()) + " levels a pack but " +
+                          "levels_in_pack is " + QEL::ToString(levelsInPack) + " - " + kScreenFile);
 }
 
 void CSelectLevelWindow::OnShow()

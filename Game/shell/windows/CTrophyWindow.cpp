@@ -5,6 +5,7 @@
 #include "CConfig.h"
 #include "CGameApplication.h"
 #include "CLocalization.h"
+#include "CPlayersManager.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "shell/GameHooks.h"
@@ -85,4 +86,18 @@ void CTrophyWindow::OnHidden()
         return;
     if (CMahjongPlayer* player = GetCurrentGamePlayer(*g_GameApplication))
         player->ShowNextTrophyNotice();
+    if (m_Busy)
+        return;
+    // Notices queued under a profile that stopped being current while this one showed follow too: a trophy is
+    // announced when it is earned, not kept back until its profile is chosen again.
+    QEL::CPlayersManager& players = g_GameApplication->GetPlayersManager();
+    for (int32_t slot = 0; slot < players.GetSlotCount(); ++slot)
+    {
+        auto* profile = dynamic_cast<CMahjongPlayer*>(players.GetPlayer(slot));
+        if (profile && profile->IsCreated() && profile->GetWaitingNoticeCount() > 0)
+        {
+            profile->ShowNextTrophyNotice();
+            return;
+        }
+    }
 }

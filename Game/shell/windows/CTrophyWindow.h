@@ -1,7 +1,8 @@
 #pragma once
 // The small window that announces one newly earned trophy with its title and description. The game profiles'
 // notice queue fills it and shows it above every scene; once it has finished hiding it detaches itself and asks
-// the current profile for the next waiting notice, so trophies earned together are shown one after the other.
+// the current profile for the next waiting notice (then any other profile, should the player have changed
+// profile meanwhile), so trophies earned together are shown one after the other.
 
 #include "CButtonWidget.h"
 #include "CWindowWidget.h"
@@ -33,7 +34,7 @@ class CTrophyWindow : public QEL::veltrum::ui::CWindowWidget
     static void ShowNotice(const std::string& trophyId);
 
     void Init() override;
-    // Detaches the window, then shows the current profile's next waiting notice.
+    // Detaches the window, then shows the next waiting notice: the current profile's, else another profile's.
     void OnHidden() override;
 
     // The localised texts of id + "_title" and id + "_description".

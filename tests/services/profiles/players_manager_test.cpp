@@ -177,7 +177,7 @@ TEST(PlayersManager, DamagedFilesMarkTheProfileCorruptedResetAndKeepTheNameWhenI
     }
 }
 
-TEST(PlayersManager, FirstRunWithoutDefaultPlayerUsesTheDefaultProfileUntilTheFirstSave)
+TEST(PlayersManager, FirstRunWithoutDefaultPlayerUsesTheDefaultProfileAndSavesNothingUntilAProfileIsAdded)
 {
     {
         ProgramRun run("<element id='use_default_player' type='bool' value='false'/>");
@@ -190,21 +190,25 @@ TEST(PlayersManager, FirstRunWithoutDefaultPlayerUsesTheDefaultProfileUntilTheFi
         EXPECT_EQ(run.players.GetCreatedCount(), 0);
         EXPECT_TRUE(ProfileFilesOnDisk(run).empty());
 
-        // An option changed before any profile exists is kept: the default profile becomes slot 0's.
+        // An option changed before any profile exists makes no nameless profile of its own.
         current.SetMusicVolume(7.0f);
-        ASSERT_TRUE(run.players.SaveCurrent());
+        current.SetFullscreen(false);
+        EXPECT_TRUE(run.players.SaveCurrent());
+        EXPECT_EQ(run.players.GetCurrentIndex(), -1);
+        EXPECT_EQ(run.players.GetCreatedCount(), 0);
+        EXPECT_TRUE(ProfileFilesOnDisk(run).empty());
+
+        // The first profile the player names takes it.
+        ASSERT_TRUE(run.players.AddPlayer(L"Anna"));
         EXPECT_EQ(run.players.GetCurrentIndex(), 0);
-        EXPECT_EQ(run.players.GetCurrentPlayer(), &current);
-        EXPECT_EQ(current.GetIndex(), 0);
-        EXPECT_TRUE(current.IsCreated());
-        EXPECT_EQ(current.GetName(), L"Player");
-        EXPECT_NE(run.players.GetDefaultPlayer(), &current);
-        EXPECT_EQ(run.players.GetDefaultPlayer()->GetIndex(), -1);
-        EXPECT_EQ(ProfileFilesOnDisk(run), (std::set<std::string>{"player_0.dat", "player_0.dat.size"}));
+        EXPECT_EQ(run.players.GetCurrentPlayer()->GetMusicVolume(), 7.0f);
+        EXPECT_FALSE(run.players.GetCurrentPlayer()->IsFullscreen());
     }
     ProgramRun next;
     next.players.LoadAll();
     EXPECT_EQ(next.players.GetCurrentIndex(), 0);
+    EXPECT_EQ(next.players.GetCreatedCount(), 1);
+    EXPECT_EQ(next.players.GetCurrentPlayer()->GetName(), L"Anna");
     EXPECT_EQ(next.players.GetCurrentPlayer()->GetMusicVolume(), 7.0f);
 }
 

@@ -110,8 +110,9 @@ TEST_F(RenderPixels, DesignOriginIsTheCentrePixelAndYGrowsDownwards)
     setup.windowWidth = setup.designWidth = 200;
     setup.windowHeight = setup.designHeight = 100;
     RenderTestApplication test(Backend::GL, setup);
-    QEL::CMesh origin = MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFFu);
-    QEL::CMesh below = MakeQuad(2.5f, 6.5f, 3.5f, 7.5f, 0xFF00FF00u);
+    // The design unit square right and below the origin is the pixel right and below the window's centre.
+    QEL::CMesh origin = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+    QEL::CMesh below = MakeQuad(3.0f, 7.0f, 4.0f, 8.0f, 0xFF00FF00u);
     test.DrawFrame([&](QEL::CRender& render) {
         render.DrawMesh(nullptr, &origin);
         render.DrawMesh(nullptr, &below);
@@ -171,9 +172,10 @@ TEST_F(RenderPixels, TexturesShowUprightInTheirOwnColours)
     });
     uint32_t width = 0;
     const std::vector<uint32_t> pixels = test.ReadPixels(&width);
-    EXPECT_TRUE(Near(At(pixels, width, 22, 22), {255, 0, 0}, 8));
-    EXPECT_TRUE(Near(At(pixels, width, 42, 22), {0, 255, 0}, 8));
-    EXPECT_TRUE(Near(At(pixels, width, 22, 42), {0, 0, 255}, 8));
+    // Pixels in the outer half of each texel: linear filtering reads that texel alone there (the edge clamps).
+    EXPECT_TRUE(Near(At(pixels, width, 21, 21), {255, 0, 0}, 8));
+    EXPECT_TRUE(Near(At(pixels, width, 42, 21), {0, 255, 0}, 8));
+    EXPECT_TRUE(Near(At(pixels, width, 21, 42), {0, 0, 255}, 8));
     EXPECT_TRUE(Near(At(pixels, width, 42, 42), {255, 255, 255}, 8));
     // The vertex colour multiplies the texture.
     EXPECT_TRUE(Near(At(pixels, width, 61, 61), {128, 128, 128}, 2));
@@ -244,6 +246,51 @@ TEST_F(RenderPixels, ALetterboxedViewShowsThePixelsOfItsVisibleAreaAsTheStencilM
         EXPECT_EQ(At(clipped, width, width / 2, uint32_t(height / 2)), 0xFFFFFFFFu);
         EXPECT_EQ(At(clipped, width, width / 2, uint32_t(height - 1)), 0xFF000000u);
         EXPECT_TRUE(clipped == masked) << windowWidth << " x " << windowHeight;
+    }
+}
+
+// A picture of the design's size drawn over the whole design area, as a full-screen background is, reaches every
+// pixel of the window, the four corners included, at any view scale; at scale 1 each pixel shows its own texel.
+TEST_F(RenderPixels, AFullScreenPictureReachesEveryPixelAndAtItsOwnSizeEachTexelItsPixel)
+{
+    constexpr uint32_t kDesignWidth = 40;
+    constexpr uint32_t kDesignHeight = 24;
+    // Every texel its own colour: x in red, y in green, blue for the checker.
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < kDesignHeight; ++y)
+        for (uint32_t x = 0; x < kDesignWidth; ++x)
+            texels.push_back(0xFF000000u | (x * 6u << 16) | (y * 10u << 8) | ((x + y) % 2 ? 255u : 100u));
+    for (float scale : {1.0f, 0.5f, 1.5f, 2.0f, 3.0f})
+    {
+        qeltest::RenderSetup setup;
+        setup.designWidth = float(kDesignWidth);
+        setup.designHeight = float(kDesignHeight);
+        setup.windowWidth = setup.designWidth * scale;
+        setup.windowHeight = setup.designHeight * scale;
+        RenderTestApplication test(Backend::GL, setup);
+        QEL::CTexture picture = qeltest::MakeTexture(test.Render(), kDesignWidth, kDesignHeight, texels);
+        // Built as an image widget builds its quad: through the mesh and a matrix.
+        QEL::CMesh quad;
+        quad.Create(4, 6);
+        quad.BuildQuad(0.0f, 0.0f, 1.0f, 1.0f, QEL::CMatrix::Identity(), float(kDesignWidth), float(kDesignHeight),
+                       0xFFFFFFFFu, QEL::Vector(), false, -float(kDesignWidth) / 2.0f, -float(kDesignHeight) / 2.0f);
+        test.DrawFrame([&](QEL::CRender& render) { render.DrawMesh(&picture, &quad); });
+        uint32_t width = 0;
+        const std::vector<uint32_t> pixels = test.ReadPixels(&width);
+        const uint32_t height = uint32_t(pixels.size() / std::max(width, 1u));
+        ASSERT_EQ(width, uint32_t(setup.windowWidth));
+        ASSERT_EQ(height, uint32_t(setup.windowHeight));
+        // The clear colour is opaque black, and no texel of the picture is.
+        const auto unreached = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
+        EXPECT_EQ(unreached, 0) << "scale " << scale;
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {width - 1, 0u}, {0u, height - 1}, {width - 1, height - 1}})
+            EXPECT_NE(At(pixels, width, x, y) & 0xFFFFFF, 0u) << "corner " << x << ", " << y << " at scale " << scale;
+        if (scale != 1.0f)
+            continue;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                ASSERT_TRUE(Near(At(pixels, width, x, y), Channels(texels[size_t(y) * kDesignWidth + x]), 1))
+                    << "pixel " << x << ", " << y;
     }
 }
 } // namespace

@@ -1,13 +1,16 @@
 // The title over the headless program: its cover and notices, its buttons through the pointer, the first-run
 // prompt, the exit question, and the hand-over to a game with the start comics on a profile's first game.
+#include "shell/windows/SaveFolder.h"
 #include "support/ShellScreen.h"
 #include "support/TestNames.h"
 
 #include "CBasePlayer.h"
+#include "CFontManager.h"
 #include "CImageWidget.h"
 #include "CPlayersManager.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
+#include "EngineUtils.h"
 #include "ProfileFiles.h"
 #include "mahjong/CSceneMahjong.h"
 #include "nonograms/CNonogramsField.h"
@@ -24,6 +27,7 @@
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/CTrophiesWindow.h"
+#include "shell/windows/PlayerNames.h"
 
 #include "support/ConsoleCapture.h"
 
@@ -77,6 +81,9 @@ TEST_F(Title, OpensBehindItsFadingCoverWithThePlayersNameAndTheTitleMusic)
     EXPECT_TRUE(cover->IsCatchTouch()) << "the pointer reaches the title while its cover fades";
     EXPECT_TRUE(IsPlaying("title"));
     EXPECT_EQ(TextOf(title->GetChildByTag(CSceneTitle::kPlayerNameTag, true)), L"Anna");
+    // The box that a typed name must fit is this text's.
+    EXPECT_EQ(static_cast<CTextWidget*>(title->GetChildByTag(CSceneTitle::kPlayerNameTag, true))->GetFont(),
+              application.GetFontManager().GetFont(kPlayerNameFont));
     RunFor(kSettle);
     EXPECT_FALSE(cover->IsCatchTouch());
     EXPECT_EQ(cover->GetColor().GetA(), 0u);
@@ -89,6 +96,33 @@ TEST_F(Title, AFirstStartOpensThePlayerListWithTheAddPlayerWindowOnIt)
     EXPECT_TRUE(IsOnTitle(CPlayersWindow::GetInstance()));
     EXPECT_TRUE(CAddPlayerWindow::GetInstance()->IsShown());
 }
+
+class FirstStartClicks : public Title, public testing::WithParamInterface<double>
+{
+};
+
+// Play clicked on a first start, at any moment of the title's opening, brings the name prompt: no game mode or
+// pack window opens for a nameless profile, and no profile file is written.
+TEST_P(FirstStartClicks, OnPlayBringTheNamePromptAndNothingIsPlayedOrSaved)
+{
+    ASSERT_EQ(application.GetPlayersManager().GetCreatedCount(), 0);
+    CScenesManager::GetInstance().SwitchScene("title");
+    Frames();
+    RunFor(GetParam());
+    ClickWidget(Button(CSceneTitle::kPlayButton));
+    RunFor(kSettle);
+    EXPECT_FALSE(CGameModeWindow::GetInstance()->IsShown());
+    EXPECT_FALSE(CSelectPackWindow::GetInstance()->IsShown());
+    EXPECT_TRUE(IsOnTitle(CPlayersWindow::GetInstance()));
+    EXPECT_TRUE(CAddPlayerWindow::GetInstance()->IsShown());
+    EXPECT_EQ(application.GetPlayersManager().GetCreatedCount(), 0);
+    EXPECT_FALSE(qeltest::SaveFileExists(application, "player_0.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FirstStartClicks, testing::Values(0.0, 0.1, 0.2, 0.28, 0.6),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return qeltest::CaseName(info.index, qeltest::NumberText(info.param));
+                         });
 
 TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
 {
@@ -109,6 +143,66 @@ TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
     const std::wstring body = TextOf(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
     EXPECT_NE(body.find(L"Third"), std::wstring::npos) << "the dialog shows the last damaged profile";
     EXPECT_EQ(body.find(L"%s"), std::wstring::npos);
+}
+
+struct OlderName
+{
+    const char* name;
+    const wchar_t* stored;
+    const wchar_t* shown;
+};
+
+class TitleNames : public Title, public testing::WithParamInterface<OlderName>
+{
+};
+
+// A name kept from an older profile shows on the title and in its damage notice exactly as in the player list:
+// its markup acts nowhere.
+TEST_P(TitleNames, AreShownOnTheTitleAndInTheDamageNoticeAsInThePlayerList)
+{
+    Profile(GetParam().stored)->SetCorrupted(true);
+    Open();
+    CSceneTitle* title = CSceneTitle::GetInstance();
+    auto* shownName = static_cast<CTextWidget*>(title->GetChildByTag(CSceneTitle::kPlayerNameTag, true));
+    EXPECT_EQ(shownName->GetText(), GetParam().shown);
+    // Within its box, a long name smaller.
+    EXPECT_LE(shownName->GetLineWidth(0, int(shownName->GetText().size())) * shownName->GetScale().x,
+              kPlayerNameBoxWidth + 0.01f);
+    const std::wstring body = TextOf(CConfirmWindow::GetInstance()->GetChildByTag(CConfirmWindow::kBodyText, true));
+    EXPECT_NE(body.find(GetParam().shown), std::wstring::npos) << QEL::WideToUtf8(body);
+    CConfirmWindow::GetInstance()->Hide();
+    RunFor(kSettle);
+    ASSERT_TRUE(Screenshot(std::string("title_older_name_") + GetParam().name));
+    ClickWidget(Button(CSceneTitle::kPlayersButton));
+    RunFor(kSettle);
+    CBaseWidget* row = CPlayersWindow::GetInstance()->GetRow(0);
+    EXPECT_EQ(TextOf(row->GetChildByTag(CPlayersWindow::kRowNameText, false)), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TitleNames,
+    testing::Values(OlderName{"HiddenSpan", L"^Ann^Bob", L"AnnBob"},
+                    OlderName{"ColourTag", L"<color:FFC02020>Red</color> Fox", L"color:FFC02020>Red/color> Fox"},
+                    OlderName{"Plain", L"Zoë", L"Zoë"},
+                    OlderName{"Long", L"Maximiliana Wolkenstein-Berg", L"Maximiliana Wolkenstein-Berg"}),
+    [](const testing::TestParamInfo<OlderName>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+TEST_F(Title, ADamagedProfileAfterTheSlotOfAnUnreadableFileIsAnnounced)
+{
+    // As the load leaves them when player_1.dat cannot be read: that slot stays free and in place, and the
+    // damaged profile of slot 2 lies after the gap.
+    QEL::CPlayersManager& players = application.GetPlayersManager();
+    ASSERT_TRUE(players.AddPlayer(L"First"));
+    QEL::CBasePlayer* damaged = players.GetPlayer(2);
+    damaged->Reset();
+    damaged->SetName(L"Third");
+    damaged->SetCorrupted(true);
+    ASSERT_EQ(players.GetCreatedCount(), 2);
+    Open();
+    EXPECT_FALSE(damaged->IsCorrupted());
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    EXPECT_TRUE(IsOnTitle(dialog));
+    EXPECT_NE(TextOf(dialog->GetChildByTag(CConfirmWindow::kBodyText, true)).find(L"Third"), std::wstring::npos);
 }
 
 TEST_F(Title, WithoutDamagedProfilesNothingIsShownOrSaved)

@@ -8,6 +8,7 @@
 
 #include "CBasePlayer.h"
 #include "CInputTextWidget.h"
+#include "CFontManager.h"
 #include "CLocalization.h"
 #include "CSound.h"
 #include "CSoundManager.h"
@@ -16,6 +17,7 @@
 #include "shell/windows/CAddPlayerWindow.h"
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/CPlayersWindow.h"
+#include "shell/windows/PlayerNames.h"
 
 #include <cwctype>
 
@@ -28,6 +30,7 @@ using QEL::veltrum::ui::CTextWidget;
 // The show and hide animations last 0.2 s; their end hook runs on the frame after.
 constexpr double kPastTheAnimation = 0.25;
 constexpr int kBackspace = 8;
+constexpr int kSpace = 32;
 
 class PlayersWindow : public qeltest::ShellScreenTest
 {
@@ -55,7 +58,7 @@ class PlayersWindow : public qeltest::ShellScreenTest
         for (wchar_t c : text)
         {
             const bool plain = c < 128 && std::iswalnum(wint_t(c));
-            Key(plain ? int(std::towupper(wint_t(c))) : 'A', c);
+            Key(c == L' ' ? kSpace : plain ? int(std::towupper(wint_t(c))) : 'A', c);
         }
     }
     void ClearField()
@@ -253,26 +256,72 @@ INSTANTIATE_TEST_SUITE_P(
                              "dialog_duplicate_name_title", L""},
                     NameCase{"RenamingToTheOwnNameInCapitalsIsAccepted", L"Blue", true, L"BLUE", nullptr, L"BLUE"},
                     NameCase{"ANewNameIsAdded", L"Blue", false, L"Зелёный", nullptr, L"Зелёный"},
-                    NameCase{"MarkupCharactersAreNotTyped", L"Blue", false, L"^Re<d", nullptr, L"Red"}),
+                    NameCase{"MarkupCharactersAreNotTyped", L"Blue", false, L"^Re<d", nullptr, L"Red"},
+                    NameCase{"AccentsAndBlanksInsideAreKeptBlanksAroundDropped", L"Blue", false,
+                             L"  Zoë   Anne-Marie O'Neill ", nullptr, L"Zoë Anne-Marie O'Neill"},
+                    NameCase{"CyrillicWithABlankIsTaken", L"Blue", false, L"Ёжик Ґава", nullptr, L"Ёжик Ґава"},
+                    NameCase{"OnlyBlanksAreNoName", L"Blue", false, L"   ", "dialog_empty_name_title", L""},
+                    NameCase{"AccentedCapitalsNameTheSamePlayer", L"Zoë", false, L"ZOË", "dialog_duplicate_name_title",
+                             L""}),
     [](const testing::TestParamInfo<NameCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
-TEST_F(PlayersWindow, TheLongestNameTheFieldTakesFitsItsRow)
+TEST_F(PlayersWindow, TheWidestNameTheFieldTakesFitsTheTitlesNameBoxAndItsRow)
 {
     MakeCurrentPlayer(L"Blue");
     ShowList();
     ClickAndSettle(ListPart(CPlayersWindow::kAddButton));
-    QEL::veltrum::ui::CInputTextWidget* field = CAddPlayerWindow::GetInstance()->GetInput();
-    // The widest letters the field takes.
-    const std::wstring widest(size_t(field->GetMaxSymbols()), L'Щ');
-    Type(widest + L"Ж");
-    ASSERT_EQ(field->GetText(), widest);
-    const float fieldWidth = field->GetInnerText()->GetLineWidth(0, int(widest.size()));
-    EXPECT_LT(fieldWidth, field->GetSize().x);
+    CAddPlayerWindow* add = CAddPlayerWindow::GetInstance();
+    QEL::veltrum::ui::CInputTextWidget* field = add->GetInput();
+    // The widest letter the field takes, until it takes no more.
+    Type(std::wstring(40, L'Щ'));
+    const std::wstring widest = field->GetText();
+    ASSERT_GT(widest.size(), 5u);
+    ASSERT_LT(widest.size(), 40u);
+    EXPECT_EQ(add->GetHint()->GetText(), application.GetLocalization().GetText("add_player_hint_full"));
+    CTextWidget* measure = CTextWidget::Create();
+    measure->SetFontAndText(application.GetFontManager().GetFont(kPlayerNameFont), widest);
+    // As wide as the title's box takes at its smallest scale, and no wider.
+    const float widestAllowed = kPlayerNameBoxWidth / kPlayerNameSmallestScale;
+    EXPECT_LE(measure->GetLineWidth(0, int(widest.size())), widestAllowed);
+    measure->SetText(widest + L"Щ");
+    EXPECT_GT(measure->GetLineWidth(0, int(widest.size()) + 1), widestAllowed);
+    measure->Destroy();
+    EXPECT_LT(field->GetInnerText()->GetLineWidth(0, int(widest.size())), field->GetSize().x);
     ClickAndSettle(AddPart(CAddPlayerWindow::kOkButton));
     CBaseWidget* row = CPlayersWindow::GetInstance()->GetRow(1);
     auto* name = static_cast<CTextWidget*>(row->GetChildByTag(CPlayersWindow::kRowNameText, false));
     ASSERT_EQ(name->GetText(), widest);
     EXPECT_LT(name->GetLineWidth(0, int(widest.size())), row->GetSize().x - 40.0f);
+}
+
+// A long name goes in as far as the title shows it, not cut at a count of letters; each character the field
+// refuses says why under the field, with the error sound, until the next edit.
+TEST_F(PlayersWindow, WhatTheNameFieldRefusesIsSignalledUnderIt)
+{
+    MakeCurrentPlayer(L"Blue");
+    ShowList();
+    ClickAndSettle(ListPart(CPlayersWindow::kAddButton));
+    CAddPlayerWindow* add = CAddPlayerWindow::GetInstance();
+    const std::wstring longName = L"Maximiliana Wolkenstein-Berg von Hohenlohe";
+    StopSounds();
+    Type(longName);
+    const std::wstring taken = add->GetInput()->GetText();
+    EXPECT_GE(taken.size(), std::wstring(L"Maximiliana Wolkenstein-Berg").size());
+    EXPECT_LT(taken.size(), longName.size());
+    EXPECT_EQ(longName.rfind(TidyPlayerName(taken), 0), 0u) << QEL::WideToUtf8(taken);
+    EXPECT_EQ(add->GetHint()->GetText(), application.GetLocalization().GetText("add_player_hint_full"));
+    EXPECT_TRUE(IsPlaying("error"));
+    ASSERT_TRUE(Screenshot("add_player_long_name"));
+
+    Key(kBackspace);
+    EXPECT_EQ(add->GetHint()->GetText(), L"") << "an edit clears the hint";
+    Type(L"@");
+    EXPECT_NE(add->GetHint()->GetText().find(L"@"), std::wstring::npos);
+    ClearField();
+    Type(L"Zoë#");
+    EXPECT_EQ(add->GetInput()->GetText(), L"Zoë");
+    EXPECT_NE(add->GetHint()->GetText().find(L"#"), std::wstring::npos);
+    ASSERT_TRUE(Screenshot("add_player_refused_character"));
 }
 
 TEST_F(PlayersWindow, ANameFromAnOlderProfileIsShownWithoutItsMarkup)

@@ -84,6 +84,26 @@ TEST_F(LevelWindow, TheShippedScreenHoldsTwentyLevelsOnTwoPagesWithEveryPart)
     EXPECT_NE(dynamic_cast<CButtonWidget*>(levels->GetChildByTag(CSelectLevelWindow::kBackButton, true)), nullptr);
 }
 
+TEST_F(LevelWindow, EntriesThatDifferFromLevelsInPackAreReportedInOneConsoleLine)
+{
+    for (const auto& [levelsInPack, lines] : {std::pair{"20", 0}, std::pair{"18", 1}})
+    {
+        SetConfigValue("levels_in_pack", "int", levelsInPack);
+        qeltest::ConsoleCapture console;
+        Levels()->Init();
+        const std::vector<std::string> said = console.Lines();
+        const auto reported = std::count_if(said.begin(), said.end(), [](const std::string& line) {
+            return line.find("levels_in_pack") != std::string::npos;
+        });
+        EXPECT_EQ(reported, lines) << levelsInPack << ": " << console.Text();
+        if (lines > 0)
+        {
+            EXPECT_NE(console.Text().find("shows 20 levels a pack but levels_in_pack is 18"), std::string::npos)
+                << console.Text();
+        }
+    }
+}
+
 struct LevelProgress
 {
     const char* name;

@@ -147,6 +147,25 @@ TEST_F(TrophyNotice, ATrophyEarnedDuringTheHideAnimationFollowsAndLaterNoticesSt
     EXPECT_EQ(Notice()->GetParent(), Root());
 }
 
+TEST_F(TrophyNotice, NoticesQueuedUnderAProfileThatStoppedBeingCurrentStillFollow)
+{
+    EarnTwoTrophiesAtOnce();
+    RunFor(kPastTheAnimation);
+    ASSERT_TRUE(Announces("trophy_4"));
+    CMahjongPlayer& earner = Player();
+    ASSERT_EQ(earner.GetWaitingNoticeCount(), 1u);
+    // Another profile is chosen while the first notice hides.
+    ClickWidget(Part(CTrophyWindow::kCloseButton));
+    MakeCurrentPlayer(L"Other");
+    ASSERT_NE(GetCurrentGamePlayer(application), &earner);
+    RunFor(kPastTheAnimation);
+    EXPECT_TRUE(Announces("trophy_1"));
+    EXPECT_EQ(earner.GetWaitingNoticeCount(), 0u);
+    Key(CTrophyWindow::kEscapeKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(CTrophyWindow::IsNoticeBusy());
+}
+
 TEST_F(TrophyNotice, AnEarnedTrophyShowsItsNoticeInFrontOfTheSceneAndItsDialogs)
 {
     CConfirmWindow* dialog = CConfirmWindow::GetInstance();

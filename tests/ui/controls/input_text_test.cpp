@@ -3,6 +3,7 @@
 #include "CInputTextWidget.h"
 #include "CTextWidget.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,8 +29,11 @@ class InputTextTest : public ControlsTest
         field->SetFont(LoadTestFont());
         root->AddChild(field);
         field->SetEventCallback([this](CInputTextWidget_EventType type, void* sender) {
-            EXPECT_EQ(type, CInputTextWidget_EventType_TextChanged);
-            changes.push_back(static_cast<CInputTextWidget*>(sender)->GetText());
+            auto* changed = static_cast<CInputTextWidget*>(sender);
+            if (type == CInputTextWidget_EventType_TextChanged)
+                changes.push_back(changed->GetText());
+            else
+                refusals.push_back({type, changed->GetRefusedChar()});
         });
         Click(root, 0, 0);
         EXPECT_TRUE(field->IsFocused());
@@ -42,7 +46,15 @@ class InputTextTest : public ControlsTest
         return typed.empty() || typed[0] == 0;
     }
 
+    struct Refusal
+    {
+        CInputTextWidget_EventType why;
+        wchar_t character;
+        bool operator==(const Refusal&) const = default;
+    };
+
     std::vector<std::wstring> changes;
+    std::vector<Refusal> refusals;
 };
 
 TEST_F(InputTextTest, TheDefaultSetTakesDigitsLatinRussianAndUkrainianLetters)
@@ -114,6 +126,31 @@ TEST_F(InputTextTest, TheLengthLimitRefusesAndPassesTheKeyOn)
     EXPECT_EQ(field->GetText(), L"abcdefghi");
     field->SetMaxSymbols(2);
     EXPECT_EQ(Type(root, L'z'), ReturnCodes_None);
+}
+
+TEST_F(InputTextTest, EachRefusedCharacterIsToldWithItsReasonAndItsKeyPassesOn)
+{
+    CBaseWidget* root = MakeRoot();
+    CInputTextWidget* field = MakeField(root);
+    field->SetAllowedChars(L"ab ");
+    field->SetMaxSymbols(4);
+    // Room is a width here: the text may not hold more than two "b".
+    field->SetFitCheck([](const std::wstring& text) { return std::count(text.begin(), text.end(), L'b') <= 2; });
+    const struct
+    {
+        int key;
+        wchar_t typed;
+        ReturnCodes result;
+    } keys[] = {{kKeyA, L'x', ReturnCodes_None},    {kKeyA, L'b', ReturnCodes_Handled}, {32, L' ', ReturnCodes_Handled},
+                {kKeyShift, 0, ReturnCodes_None},   {kKeyA, L'b', ReturnCodes_Handled}, {kKeyA, L'b', ReturnCodes_None},
+                {kKeyA, L'a', ReturnCodes_Handled}, {kKeyA, L'a', ReturnCodes_None},    {kKeyA, L'<', ReturnCodes_None}};
+    for (const auto& key : keys)
+        EXPECT_EQ(Key(root, key.key, key.typed), key.result) << int(key.typed);
+    EXPECT_EQ(field->GetText(), L"b ba") << "a blank goes in where the allowed set holds one";
+    EXPECT_EQ(refusals, (std::vector<Refusal>{{CInputTextWidget_EventType_CharRefused, L'x'},
+                                              {CInputTextWidget_EventType_TextFull, L'b'},
+                                              {CInputTextWidget_EventType_TextFull, L'a'},
+                                              {CInputTextWidget_EventType_CharRefused, L'<'}}));
 }
 
 TEST_F(InputTextTest, BackspaceDeleteAndArrowsAtAndAwayFromTheEnds)

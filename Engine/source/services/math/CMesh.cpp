@@ -92,9 +92,9 @@ void CMesh::BuildQuadWithMirroring(float uLeft, float vTop, float uRight, float 
     {
         const Vector& placed = transform.TransformPoint(cornerX[i], cornerY[i]);
         Vertex& vertex = m_Vertices[i];
-        // The half pixel aligns texels to pixels.
-        vertex.x = placed.x + cornerOffsets[i].x + 0.5f;
-        vertex.y = placed.y + cornerOffsets[i].y + 0.5f;
+        // Texels meet pixels through the renderer's view, which puts design edges on pixel edges.
+        vertex.x = placed.x + cornerOffsets[i].x;
+        vertex.y = placed.y + cornerOffsets[i].y;
         vertex.z = 0.0f;
         vertex.color = color;
         vertex.u = cornerU[i];

@@ -236,44 +236,15 @@ bool CPlayersManager::SaveAll()
 
 bool CPlayersManager::SaveCurrent()
 {
-    PromoteCurrentPlayer();
+    // Nothing is written for the default profile: a player who has not named a profile yet gets none behind
+    // their back. What changed on it passes to the first profile added.
+    if (m_CurrentIndex < 0 || m_CurrentIndex >= kSlotCount)
+        return true;
+    // The game has been changing this profile; it is the player's now.
+    m_Slots[static_cast<size_t>(m_CurrentIndex)]->SetCreated(true);
     // Called after every step of trophy progress, several times a move: syncing would stall the frame.
     const bool listWritten = WritePlayersList(false);
-    if (m_CurrentIndex < 0)
-        return false;
     return NoteSave(WriteSlot(m_CurrentIndex, false) && listWritten);
-}
-
-void CPlayersManager::PromoteCurrentPlayer()
-{
-    if (m_CurrentIndex >= 0 && m_CurrentIndex < kSlotCount)
-    {
-        // The game has been changing this profile; it is the player's now.
-        m_Slots[static_cast<size_t>(m_CurrentIndex)]->SetCreated(true);
-        return;
-    }
-    const int32_t slot = FirstFreeSlot();
-    if (slot < 0)
-    {
-        m_CurrentIndex = FirstCreatedSlot();
-        return;
-    }
-    // The default profile object itself moves into the slot: callers in the middle of changing it go on
-    // working on the profile that is saved.
-    std::unique_ptr<CBasePlayer> freshDefault = MakeProfile(-1);
-    freshDefault->SetCreated(true);
-    freshDefault->Reset();
-    const std::wstring defaultName = freshDefault->GetName();
-    freshDefault->SetName(L"");
-    std::unique_ptr<CBasePlayer> promoted = std::move(m_DefaultPlayer);
-    promoted->SetIndex(slot);
-    promoted->SetCreated(true);
-    if (promoted->GetName().empty())
-        promoted->SetName(defaultName);
-    m_Slots[static_cast<size_t>(slot)] = std::move(promoted);
-    m_DefaultPlayer = std::move(freshDefault);
-    m_FreedSlots.erase(slot);
-    m_CurrentIndex = slot;
 }
 
 CBasePlayer* CPlayersManager::GetCurrentPlayer()
@@ -344,14 +315,12 @@ bool CPlayersManager::AddPlayer(const std::wstring& name)
     std::unique_ptr<CBasePlayer> profile = MakeProfile(slot);
     profile->Reset();
     profile->SetName(name);
-    if (m_CurrentIndex >= 0 && m_CurrentIndex < kSlotCount)
-    {
-        const CBasePlayer& current = *m_Slots[static_cast<size_t>(m_CurrentIndex)];
-        profile->SetMusicVolume(current.GetMusicVolume());
-        profile->SetSoundVolume(current.GetSoundVolume());
-        profile->SetFullscreen(current.IsFullscreen());
-        profile->SetCustomCursor(current.IsCustomCursor());
-    }
+    // From the default profile too: what a player set before naming a profile is theirs.
+    const CBasePlayer& current = *GetCurrentPlayer();
+    profile->SetMusicVolume(current.GetMusicVolume());
+    profile->SetSoundVolume(current.GetSoundVolume());
+    profile->SetFullscreen(current.IsFullscreen());
+    profile->SetCustomCursor(current.IsCustomCursor());
     m_Slots[static_cast<size_t>(slot)] = std::move(profile);
     m_FreedSlots.erase(slot);
     m_CurrentIndex = slot;
@@ -409,7 +378,16 @@ std::wstring CPlayersManager::Lowered(const std::wstring& name)
 {
     std::wstring lowered = name;
     for (wchar_t& character : lowered)
+    {
         character = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(character)));
+        // The accented capitals that names may hold; the C library lowers only ASCII in the "C" locale.
+        if (character >= 0x00C0 && character <= 0x00DE && character != 0x00D7)
+            character = static_cast<wchar_t>(character + 0x20);
+        else if (character == 0x0152)
+            character = 0x0153;
+        else if (character == 0x0178)
+            character = 0x00FF;
+    }
     return ToLowerCyrillic(std::move(lowered));
 }
 

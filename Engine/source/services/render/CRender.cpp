@@ -24,6 +24,7 @@ namespace
 constexpr uint32_t kVertexFormat = gfx::FvfXyz | gfx::FvfDiffuse | gfx::FvfTex1;
 constexpr uint32_t kVertexStride = sizeof(Vertex);
 constexpr uint16_t kLineIndices[6] = {0, 1, 2, 3, 2, 1};
+constexpr float kHalfPixel = 0.5f;
 
 struct DeviceAttempt
 {
@@ -194,7 +195,14 @@ void CRender::SetViewMatrices(uint32_t backBufferWidth, uint32_t backBufferHeigh
 {
     const Vector scale = m_Application.GetSystemInfo().GetViewScale();
     gfx::MatrixIdentity(&m_World);
-    gfx::MatrixScaling(&m_View, scale.x, -scale.y, 1.0f);
+    // Half a pixel up and left puts the edges of the design area on pixel edges, since pixel centres lie at
+    // whole coordinates: a full-screen picture covers every pixel, corners included, at any view scale, and a
+    // picture drawn at its own size lays each texel on one pixel.
+    gfx::Matrix scaling;
+    gfx::Matrix toPixelEdges;
+    gfx::MatrixScaling(&scaling, scale.x, -scale.y, 1.0f);
+    gfx::MatrixTranslation(&toPixelEdges, -kHalfPixel, kHalfPixel, 0.0f);
+    gfx::MatrixMultiply(&m_View, &scaling, &toPixelEdges);
     gfx::MatrixOrthoLH(&m_Projection, float(backBufferWidth), float(backBufferHeight), 0.0f, 1.0f);
     gfx::MatrixMultiply(&m_WorldViewProjection, &m_World, &m_View);
     gfx::MatrixMultiply(&m_WorldViewProjection, &m_WorldViewProjection, &m_Projection);
@@ -553,8 +561,11 @@ void CRender::BeginVisibleArea(const Vector& size)
     const float height = float(made.backBufferHeight);
     const float halfWidth = size.x * scale.x * 0.5f;
     const float halfHeight = size.y * scale.y * 0.5f;
-    // Pixel centres lie at integers: a pixel is inside when its centre is, the left and top edges included.
-    const auto edge = [](float at, float limit) { return int32_t(std::clamp(std::ceil(at), 0.0f, limit)); };
+    // Pixel centres lie at integers and the view puts the area's edges half a pixel before them (see
+    // SetViewMatrices): a pixel is inside when its centre is, the left and top edges included.
+    const auto edge = [](float at, float limit) {
+        return int32_t(std::clamp(std::ceil(at - kHalfPixel), 0.0f, limit));
+    };
     const gfx::Rect area{edge(width * 0.5f - halfWidth, width), edge(height * 0.5f - halfHeight, height),
                          edge(width * 0.5f + halfWidth, width), edge(height * 0.5f + halfHeight, height)};
     // A view that fills the window needs no clip at all.

@@ -175,20 +175,37 @@ ReturnCodes CInputTextWidget::OnKey(int key)
         m_CaretIndex = std::min(m_CaretIndex + 1, int(m_Text.size()));
         return FinishEdit();
     case kKeySpace:
-        return FinishEdit();
+        // A blank goes in only where the allowed set holds one; elsewhere the key only shows the caret.
+        if (m_AllowedChars.find(L' ') == std::wstring::npos)
+            return FinishEdit();
+        break;
     default:
         break;
     }
-    if (int(m_Text.size()) >= m_MaxSymbols)
-        return ReturnCodes_None;
     const wchar_t typed = TypedCharOfThisKey();
-    if (typed == 0 || m_AllowedChars.find(typed) == std::wstring::npos)
+    if (typed < L' ')
         return ReturnCodes_None;
+    if (m_AllowedChars.find(typed) == std::wstring::npos)
+        return Refuse(CInputTextWidget_EventType_CharRefused, typed);
     std::wstring text = m_Text;
     text.insert(size_t(m_CaretIndex), 1, typed);
+    if (int(m_Text.size()) >= m_MaxSymbols || (m_FitCheck && !m_FitCheck(text)))
+        return Refuse(CInputTextWidget_EventType_TextFull, typed);
     ++m_CaretIndex;
     SetText(text);
     return FinishEdit();
+}
+
+ReturnCodes CInputTextWidget::Refuse(CInputTextWidget_EventType why, wchar_t typed)
+{
+    m_RefusedChar = typed;
+    if (m_Callback)
+    {
+        const Callback callback = m_Callback;
+        callback(why, this);
+    }
+    // Passed on, so that a window still hears keys the field does not take.
+    return ReturnCodes_None;
 }
 
 ReturnCodes CInputTextWidget::OnInput(CBaseWidget_EventType type, int code)
