@@ -6,6 +6,8 @@
 #include "CXMLResource.h"
 #include "ITextureManager.h"
 
+#include "window/ProcessMemory.h"
+
 #include <algorithm>
 #include <sstream>
 #include <vector>
@@ -75,15 +77,25 @@ IResource* CResourceManager::GetResource(const std::string& path)
 
 void CResourceManager::ReleaseUnused()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    for (auto entry = m_Resources.begin(); entry != m_Resources.end();)
+    size_t deleted = 0;
     {
-        if (entry->second->GetUseCount() == 0)
-            entry = m_Resources.erase(entry);
-        else
-            ++entry;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (auto entry = m_Resources.begin(); entry != m_Resources.end();)
+        {
+            if (entry->second->GetUseCount() == 0)
+            {
+                entry = m_Resources.erase(entry);
+                ++deleted;
+            }
+            else
+                ++entry;
+        }
+        deleted += std::erase_if(m_Forgotten,
+                                 [](const std::unique_ptr<IResource>& resource) { return resource->GetUseCount() == 0; });
     }
-    std::erase_if(m_Forgotten, [](const std::unique_ptr<IResource>& resource) { return resource->GetUseCount() == 0; });
+    // What the collect pass freed (and the scene's widgets freed before it) stays resident unless handed back.
+    if (deleted > 0)
+        platform::window::ReturnFreeMemory();
 }
 
 void CResourceManager::ForgetIndex()
