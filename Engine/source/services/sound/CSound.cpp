@@ -79,8 +79,11 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
     {
         alGenBuffers(1, &m_Buffer);
         DecodeWhole();
-        // The static sound keeps only its PCM in OpenAL; decoding memory is not needed again.
+        // The static sound keeps only its PCM in OpenAL; decoding memory (the scratch PCM and the decoder's
+        // tables, a hundred kilobytes a sound) is not needed again.
         std::vector<char>().swap(m_Scratch);
+        ov_clear(&m_Decoder);
+        m_DecoderOpen = false;
     }
     m_Ready = true;
     return true;
