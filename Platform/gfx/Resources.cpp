@@ -145,7 +145,7 @@ bool Texture::ReadBack(const Rect& area, PixelBytes* into, int pitch) const
 }
 
 Buffer::Buffer(uint32_t length, uint32_t usage, GpuReleaseQueue releaseQueue, uint32_t gpuKind)
-    : m_Bytes(length, 0), m_Usage(usage), m_ReleaseQueue(std::move(releaseQueue)), m_GpuKind(gpuKind)
+    : m_Length(length), m_Usage(usage), m_ReleaseQueue(std::move(releaseQueue)), m_GpuKind(gpuKind)
 {
 }
 
@@ -165,8 +165,17 @@ Result Buffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags)
         return Result::InvalidCall;
     (void)flags;
     m_Locked = true;
-    *data = m_Bytes.data() + offset;
+    *data = Bytes().data() + offset;
     return Result::Ok;
+}
+
+const uint8_t* Buffer::Data() const { return Bytes().data(); }
+
+PixelBytes& Buffer::Bytes() const
+{
+    if (m_Bytes.empty())
+        m_Bytes = PixelBytes(m_Length);
+    return m_Bytes;
 }
 
 Result Buffer::Unlock()

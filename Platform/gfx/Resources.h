@@ -110,7 +110,7 @@ class Buffer
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    uint32_t Length() const { return static_cast<uint32_t>(m_Bytes.size()); }
+    uint32_t Length() const { return m_Length; }
     uint32_t GetUsage() const { return m_Usage; }
 
     // Locks `size` bytes from `offset` (0 and 0 lock the whole buffer). A discard lock starts a new generation
@@ -119,12 +119,17 @@ class Buffer
     Result Unlock();
     bool IsLocked() const { return m_Locked; }
 
-    const uint8_t* Data() const { return m_Bytes.data(); }
+    const uint8_t* Data() const;
     uint64_t Revision() const { return m_Revision; }
     GpuObject& Gpu() { return m_Gpu; }
 
   private:
-    std::vector<uint8_t> m_Bytes;
+    // Made at the first use, so that a device reset (which makes the renderer's buffers afresh) costs nothing
+    // until a frame is drawn.
+    PixelBytes& Bytes() const;
+
+    uint32_t m_Length;
+    mutable PixelBytes m_Bytes;
     uint32_t m_Usage;
     bool m_Locked = false;
     uint64_t m_Revision = 1;
