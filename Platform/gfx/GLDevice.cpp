@@ -1,5 +1,6 @@
 #include "gfx/GLDevice.h"
 
+#include "gfx/GLTextureStore.h"
 #include "gfx/TexelMapping.h"
 
 #include <SDL.h>
@@ -330,7 +331,8 @@ class GLDevice : public DeviceBase
 {
   public:
     GLDevice(SDL_GLContext context, const PresentParameters& parameters)
-        : m_Context(context), m_Id(g_NextDeviceId++), m_Pending(std::make_shared<PendingReleases>())
+        : m_Context(context), m_Id(g_NextDeviceId++), m_Pending(std::make_shared<PendingReleases>()),
+          m_TextureStore(context, parameters.deviceWindow)
     {
         m_Parameters = parameters;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
@@ -339,6 +341,7 @@ class GLDevice : public DeviceBase
     ~GLDevice() override
     {
         MakeCurrent();
+        m_TextureStore.GiveBackPixels();
         DeletePendingReleases();
         for (const FixedProgram& program : m_Programs)
             glDeleteProgram(program.name);
@@ -378,6 +381,7 @@ class GLDevice : public DeviceBase
         SDL_Window* window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : m_Parameters.deviceWindow;
         m_Parameters = parameters;
         m_Parameters.deviceWindow = window;
+        m_TextureStore.SetWindow(window);
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
         ForgetFrames();
         DeleteBackBuffer();
@@ -718,6 +722,7 @@ class GLDevice : public DeviceBase
     {
         if (SDL_GL_GetCurrentContext() != m_Context)
             SDL_GL_MakeCurrent(m_Parameters.deviceWindow, m_Context);
+        m_TextureStore.NoteDrawingThread();
     }
 
     void DeletePendingReleases()
@@ -1002,13 +1007,18 @@ class GLDevice : public DeviceBase
         }
         GpuObject& gpu = texture->Gpu();
         if (gpu.owner != m_Id)
+        {
+            // Held by another device: the pixels come back from there before this one takes the texture over.
+            if (gpu.owner != 0)
+                texture->KeepPixels();
             gpu = GpuObject{m_Id, 0, 0, 0, 0};
+        }
         if (gpu.name == 0)
             glGenTextures(1, &gpu.name);
         glBindTexture(GL_TEXTURE_2D, gpu.name);
         if (gpu.uploadedRevision != texture->Revision())
         {
-            texture->WithPixels([&](const uint8_t* pixels, int pitch) {
+            const bool uploaded = m_TextureStore.Upload(s.texture, gpu.name, [&](const uint8_t* pixels, int pitch) {
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
                 if (gpu.width == texture->Width() && gpu.height == texture->Height())
@@ -1023,8 +1033,11 @@ class GLDevice : public DeviceBase
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
                 gpu.uploadedRevision = texture->Revision();
             });
-            gpu.width = texture->Width();
-            gpu.height = texture->Height();
+            if (uploaded)
+            {
+                gpu.width = texture->Width();
+                gpu.height = texture->Height();
+            }
         }
         const auto& sampler = s.sampler[0];
         glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
@@ -1082,6 +1095,7 @@ class GLDevice : public DeviceBase
     SDL_GLContext m_Context;
     uint64_t m_Id;
     std::shared_ptr<PendingReleases> m_Pending;
+    GLTextureStore m_TextureStore;
     std::array<FixedProgram, ProgramKindCount> m_Programs{};
     GLuint m_VertexArray = 0;
     GLuint m_Sampler = 0;

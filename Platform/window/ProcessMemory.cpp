@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace platform::window
 {
@@ -28,5 +29,12 @@ bool GetProcessMemoryInfo(ProcessMemoryCounters& out)
     }
     std::fclose(status);
     return foundResident;
+}
+
+void ReturnFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 } // namespace platform::window

@@ -1,5 +1,6 @@
 #pragma once
-// GetProcessMemoryInfo: the memory figures of this process, for the debug overlay.
+// GetProcessMemoryInfo: the memory figures of this process, for the debug overlay; and the allocator's free pages
+// handed back to the system.
 
 #include <cstdint>
 
@@ -15,4 +16,8 @@ struct ProcessMemoryCounters
 
 // False when the figures cannot be read; out keeps zeros then.
 bool GetProcessMemoryInfo(ProcessMemoryCounters& out);
+
+// Gives the system back the pages that the allocator keeps free after large frees (decoded pictures, a scene's
+// widgets), in every thread's arena; otherwise they stay resident for the process's life.
+void ReturnFreeMemory();
 } // namespace platform::window

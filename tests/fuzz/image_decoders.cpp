@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qelfuzz::StartHeadlessProcess(argc, argv);
+    qelfuzz::WriteJpegSeedsIfAsked();
     return 0;
 }
 

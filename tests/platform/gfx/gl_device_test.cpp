@@ -545,6 +545,71 @@ TEST_F(GLDeviceFixture, TexturesReleasedOnAnotherThreadOrAfterTheDeviceLeaveNoTr
     // `second` and the batch's buffers outlive the device and its context.
 }
 
+TEST_F(GLDeviceFixture, ADrawnTextureLeavesItsPixelsToTheDeviceAndReadsThemBackOnItsThread)
+{
+    const TexturePtr texture =
+        MakeTexture(*m_Device, 3, 2, {0xFF010203, 0x80040506, 0x00070809, 0xFF0A0B0C, 0x100D0E0F, 0xFF101112});
+    EXPECT_TRUE(texture->HoldsPixels());
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 2.5f, 1.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    EndFrame();
+    EXPECT_FALSE(texture->HoldsPixels());
+
+    const Rect area{1, 0, 3, 2};
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, &area, LockReadOnly), Result::Ok);
+    const auto at = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch + x * 4);
+    };
+    EXPECT_EQ(at(0, 0), 0x80040506u);
+    EXPECT_EQ(at(1, 0), 0x00070809u); // a clear texel keeps its colour
+    EXPECT_EQ(at(0, 1), 0x100D0E0Fu);
+    texture->UnlockRect(0);
+    EXPECT_FALSE(texture->HoldsPixels());
+
+    // The loader thread cannot reach the device's context: its lock is refused, nothing is lost.
+    std::thread([&] {
+        LockedRect elsewhere;
+        EXPECT_EQ(texture->LockRect(0, &elsewhere, LockReadOnly), Result::Fail);
+    }).join();
+    EXPECT_TRUE(texture->WithPixels([](const uint8_t* pixels, int pitch) {
+        EXPECT_EQ(*reinterpret_cast<const uint32_t*>(pixels + pitch + 8), 0xFF101112u);
+    }));
+}
+
+TEST_F(GLDeviceFixture, TexturesGetTheirPixelsBackBeforeTheDeviceGoesAndDrawOnTheNextOne)
+{
+    const TexturePtr texture = MakeTexture(*m_Device, 2, 1, {0xFF336699, 0xFF996633});
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    EndFrame();
+    ASSERT_FALSE(texture->HoldsPixels());
+    m_Batch.reset();
+    m_Device.reset();
+    EXPECT_TRUE(texture->HoldsPixels());
+
+    PresentParameters parameters;
+    parameters.backBufferWidth = kWidth;
+    parameters.backBufferHeight = kHeight;
+    parameters.deviceWindow = m_Window->Window();
+    ASSERT_EQ(m_System->CreateDevice(0, DeviceType::Hal, CreateMultithreaded, parameters, &m_Device), Result::Ok);
+    SetPixelProjection(*m_Device, kWidth, kHeight);
+    Set2DStates(*m_Device);
+    m_Device->SetSamplerState(0, SamplerState::MinFilter, FilterPoint);
+    m_Device->SetSamplerState(0, SamplerState::MagFilter, FilterPoint);
+    m_Batch = std::make_unique<QuadBatch>(*m_Device);
+    BeginFrame(0xFF000000);
+    m_Batch->Add(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(m_Batch->Draw(texture), Result::Ok);
+    const Pixels pixels = EndFrame();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFF336699u);
+    EXPECT_EQ(At(pixels, 1, 0), 0xFF996633u);
+}
+
 TEST(GLGraphicsSystem, RefusesDevicesItCannotMake)
 {
     OffscreenWindow window(8, 8);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace gfxtest
@@ -139,6 +140,122 @@ TEST(TextureLocking, AnotherThreadWaitsForTheLockToEnd)
     other.join();
     EXPECT_TRUE(otherLocked.load());
     texture->WithPixels([](const uint8_t* pixels, int) { EXPECT_EQ(*reinterpret_cast<const uint32_t*>(pixels), 2u); });
+}
+
+// A device that drew the texture: keeps what it was handed and reads it back on request, noting each area asked for.
+struct FakeDeviceCopy
+{
+    std::vector<uint32_t> pixels; // rows of the texture's width
+    uint32_t width = 0;
+    std::vector<Rect> areasRead;
+    bool available = true;
+
+    void Upload(Texture& texture)
+    {
+        width = texture.Width();
+        ASSERT_TRUE(texture.UploadPixels(
+            [&](const uint8_t* rows, int pitch) {
+                pixels.resize(size_t(width) * texture.Height());
+                for (uint32_t y = 0; y < texture.Height(); ++y)
+                    std::memcpy(&pixels[size_t(y) * width], rows + size_t(y) * pitch, width * 4);
+            },
+            [this](const Rect& area, uint8_t* rows, int pitch) {
+                areasRead.push_back(area);
+                if (!available)
+                    return false;
+                for (int y = area.top; y < area.bottom; ++y)
+                    std::memcpy(rows + size_t(y - area.top) * pitch, &pixels[size_t(y) * width + size_t(area.left)],
+                                size_t(area.right - area.left) * 4);
+                return true;
+            }));
+    }
+};
+
+uint32_t PixelAt(const LockedRect& locked, int x, int y)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<const uint8_t*>(locked.bits) + size_t(y) * locked.pitch + size_t(x) * 4, 4);
+    return value;
+}
+
+TEST(TextureStorage, AnUploadedTextureLetsItsCopyGoAndAReadLockReadsBackOnlyItsArea)
+{
+    RecordingDevice device = MakeDevice();
+    const TexturePtr texture = MakeTexture(device, 3, 2, {1, 2, 3, 4, 5, 6});
+    FakeDeviceCopy copy;
+    copy.Upload(*texture);
+    EXPECT_FALSE(texture->HoldsPixels());
+    const uint64_t revision = texture->Revision();
+
+    const Rect area{1, 1, 3, 2};
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, &area, LockReadOnly), Result::Ok);
+    EXPECT_EQ(PixelAt(locked, 0, 0), 5u);
+    EXPECT_EQ(PixelAt(locked, 1, 0), 6u);
+    texture->UnlockRect(0);
+    ASSERT_EQ(copy.areasRead.size(), 1u);
+    EXPECT_EQ(copy.areasRead[0].left, 1);
+    EXPECT_EQ(copy.areasRead[0].bottom, 2);
+    // Reading changed nothing: the device's copy still stands, and the texture holds nothing again.
+    EXPECT_EQ(texture->Revision(), revision);
+    EXPECT_FALSE(texture->HoldsPixels());
+    EXPECT_TRUE(texture->WithPixels([](const uint8_t* pixels, int pitch) {
+        EXPECT_EQ(*reinterpret_cast<const uint32_t*>(pixels + pitch), 4u);
+    }));
+    EXPECT_FALSE(texture->HoldsPixels());
+}
+
+TEST(TextureStorage, ATextureWrittenAfterItsUploadKeepsItsCopyFromThenOn)
+{
+    RecordingDevice device = MakeDevice();
+    const TexturePtr texture = MakeTexture(device, 2, 1, {7, 8});
+    FakeDeviceCopy copy;
+    copy.Upload(*texture);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, 0), Result::Ok);
+    EXPECT_EQ(PixelAt(locked, 1, 0), 8u); // the old pixels came back whole
+    *static_cast<uint32_t*>(locked.bits) = 9;
+    texture->UnlockRect(0);
+    copy.Upload(*texture);
+    EXPECT_TRUE(texture->HoldsPixels());
+    EXPECT_EQ(copy.pixels, (std::vector<uint32_t>{9, 8}));
+    EXPECT_EQ(copy.areasRead.size(), 1u);
+}
+
+TEST(TextureStorage, LocksFailWhenThePixelsCannotComeBackAndKeepPixelsBringsThemHome)
+{
+    RecordingDevice device = MakeDevice();
+    const TexturePtr texture = MakeTexture(device, 2, 2, {1, 2, 3, 4});
+    FakeDeviceCopy copy;
+    copy.Upload(*texture);
+    copy.available = false;
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, LockReadOnly), Result::Fail);
+    EXPECT_EQ(texture->LockRect(0, &locked, 0), Result::Fail);
+    EXPECT_FALSE(texture->WithPixels([](const uint8_t*, int) { ADD_FAILURE() << "no pixels to use"; }));
+    EXPECT_FALSE(texture->KeepPixels());
+    // A failed lock leaves the texture unlocked.
+    copy.available = true;
+    ASSERT_TRUE(texture->KeepPixels());
+    EXPECT_TRUE(texture->HoldsPixels());
+    const size_t reads = copy.areasRead.size();
+    ASSERT_EQ(texture->LockRect(0, &locked, LockReadOnly), Result::Ok);
+    EXPECT_EQ(PixelAt(locked, 1, 1), 4u);
+    texture->UnlockRect(0);
+    EXPECT_EQ(copy.areasRead.size(), reads);
+}
+
+TEST(TextureStorage, AreasOutsideTheTextureAreRefusedAndAnAreaLockPointsAtItsCorner)
+{
+    RecordingDevice device = MakeDevice();
+    const TexturePtr texture = MakeTexture(device, 2, 2, {1, 2, 3, 4});
+    LockedRect locked;
+    for (const Rect& outside : {Rect{0, 0, 3, 1}, Rect{-1, 0, 1, 1}, Rect{1, 1, 1, 2}, Rect{0, 1, 2, 3}})
+        EXPECT_EQ(texture->LockRect(0, &locked, &outside, LockReadOnly), Result::InvalidCall);
+    const Rect corner{1, 1, 2, 2};
+    ASSERT_EQ(texture->LockRect(0, &locked, &corner, 0), Result::Ok);
+    EXPECT_EQ(PixelAt(locked, 0, 0), 4u);
+    texture->UnlockRect(0);
 }
 
 TEST(DeviceResources, CreationRefusesWhatTheDeviceCannotHold)

@@ -6,6 +6,8 @@
 #include "CXMLResource.h"
 #include "ITextureManager.h"
 
+#include "window/ProcessMemory.h"
+
 #include <algorithm>
 #include <sstream>
 #include <vector>
@@ -73,17 +75,48 @@ IResource* CResourceManager::GetResource(const std::string& path)
     return result;
 }
 
+namespace
+{
+// Below this much freed, handing pages back is not worth its walk over the allocator's lists (milliseconds).
+constexpr size_t kBytesWorthReturning = size_t(1) << 20;
+
+// What a resource holds in memory: a texture its pixels, any other its file's bytes.
+size_t HeldBytes(const IResource& resource)
+{
+    if (CResourceManager::GetTypeByExtension(resource.GetName()) == ResourceType_Texture)
+    {
+        const auto& texture = static_cast<const CTextureResource&>(resource);
+        return size_t(std::max(texture.GetWidth(), 0)) * size_t(std::max(texture.GetHeight(), 0)) * 4;
+    }
+    return size_t(std::max(resource.GetSize(), 0));
+}
+} // namespace
+
 void CResourceManager::ReleaseUnused()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    for (auto entry = m_Resources.begin(); entry != m_Resources.end();)
+    size_t freed = 0;
     {
-        if (entry->second->GetUseCount() == 0)
-            entry = m_Resources.erase(entry);
-        else
-            ++entry;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (auto entry = m_Resources.begin(); entry != m_Resources.end();)
+        {
+            if (entry->second->GetUseCount() == 0)
+            {
+                freed += HeldBytes(*entry->second);
+                entry = m_Resources.erase(entry);
+            }
+            else
+                ++entry;
+        }
+        std::erase_if(m_Forgotten, [&freed](const std::unique_ptr<IResource>& resource) {
+            if (resource->GetUseCount() != 0)
+                return false;
+            freed += HeldBytes(*resource);
+            return true;
+        });
     }
-    std::erase_if(m_Forgotten, [](const std::unique_ptr<IResource>& resource) { return resource->GetUseCount() == 0; });
+    // What the collect pass freed (and the scene's widgets freed before it) stays resident unless handed back.
+    if (freed >= kBytesWorthReturning)
+        platform::window::ReturnFreeMemory();
 }
 
 void CResourceManager::ForgetIndex()
@@ -121,15 +154,8 @@ void CResourceManager::DumpToLog()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         for (const auto& [path, resource] : m_Resources)
-        {
-            int kilobytes = static_cast<int>(resource->GetSize() * (1.0 / 1024));
-            if (GetTypeByExtension(resource->GetName()) == ResourceType_Texture)
-            {
-                const auto& texture = static_cast<const CTextureResource&>(*resource);
-                kilobytes = texture.GetWidth() * texture.GetHeight() * 4 / 1024;
-            }
-            records.push_back({kilobytes, resource->GetName(), resource->GetUseCount()});
-        }
+            records.push_back({static_cast<int>(HeldBytes(*resource) / 1024), resource->GetName(),
+                               resource->GetUseCount()});
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const Record& a, const Record& b) { return a.kilobytes < b.kilobytes; });

@@ -79,8 +79,11 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
     {
         alGenBuffers(1, &m_Buffer);
         DecodeWhole();
-        // The static sound keeps only its PCM in OpenAL; decoding memory is not needed again.
+        // The static sound keeps only its PCM in OpenAL; decoding memory (the scratch PCM and the decoder's
+        // tables, a hundred kilobytes a sound) is not needed again.
         std::vector<char>().swap(m_Scratch);
+        ov_clear(&m_Decoder);
+        m_DecoderOpen = false;
     }
     m_Ready = true;
     return true;
@@ -104,15 +107,17 @@ bool CSound::CheckChannels(const std::string& path)
 }
 
 // The length that the stream states comes from its last page, which a damaged file may get wrong by any amount:
-// only what the data really decodes to is kept, and no more than the stated length is set aside up front.
+// only what the data really decodes to is kept, and no more than the stated length, nor more than a first piece,
+// is set aside up front. Later pieces double, so that a long sound takes few rounds and a damaged one little memory.
 void CSound::DecodeWhole()
 {
     const size_t frameBytes = m_Format == AL_FORMAT_MONO16 ? 2 : 4;
     const size_t limit = std::numeric_limits<ALsizei>::max() / frameBytes * frameBytes;
+    constexpr size_t kFirstPiece = size_t(256) << 10;
     constexpr size_t kLargestPiece = size_t(16) << 20;
     const ogg_int64_t samples = ov_pcm_total(&m_Decoder, -1);
-    size_t piece = kLargestPiece;
-    if (samples > 0 && static_cast<uint64_t>(samples) < kLargestPiece / frameBytes)
+    size_t piece = kFirstPiece;
+    if (samples > 0 && static_cast<uint64_t>(samples) < kFirstPiece / frameBytes)
         piece = std::max<size_t>(static_cast<size_t>(samples) * frameBytes, frameBytes);
     m_Scratch.clear();
     while (m_Scratch.size() < limit)
@@ -123,6 +128,7 @@ void CSound::DecodeWhole()
         m_Scratch.resize(start + result.bytes);
         if (result.ended || result.failed || result.bytes == 0)
             break;
+        piece = std::min(piece * 2, kLargestPiece);
     }
     if (!m_Scratch.empty())
         alBufferData(m_Buffer, m_Format, m_Scratch.data(), static_cast<ALsizei>(m_Scratch.size()),

@@ -2,6 +2,7 @@
 
 #include "CTexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QEL
@@ -26,6 +27,15 @@ int ToCoordinate(float value)
     if (!(std::fabs(value) <= kLargestSide))
         return 0;
     return static_cast<int>(value);
+}
+
+// Without alpha to read, the whole region counts as opaque.
+CAlphaHitMask OpaqueMask(CAlphaHitMask mask, int columns, int rows)
+{
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+            mask.Set(column, row, 1);
+    return mask;
 }
 } // namespace
 
@@ -61,30 +71,22 @@ CAlphaHitMask CreateAlphaHitMask(const CTexture& texture, float x1, float y1, fl
     const int rows = mask.GetHeight() - 1;
 
     const gfx::TexturePtr& pixels = texture.texture;
-    gfx::LockedRect locked;
-    if (!pixels || pixels->GetFormat() != gfx::Format::A8R8G8B8 ||
-        !gfx::Succeeded(pixels->LockRect(0, &locked, gfx::LockReadOnly)))
-    {
-        // Without alpha to read, the whole region counts as opaque.
-        for (int column = 0; column < columns; ++column)
-            for (int row = 0; row < rows; ++row)
-                mask.Set(column, row, 1);
+    if (!pixels || pixels->GetFormat() != gfx::Format::A8R8G8B8)
+        return OpaqueMask(std::move(mask), columns, rows);
+    // Only the texels under the mask are locked: a texture that the device holds reads back just those.
+    const gfx::Rect area{std::max(left, 0), std::max(top, 0), std::min(left + columns, int(pixels->Width())),
+                         std::min(top + rows, int(pixels->Height()))};
+    if (area.right <= area.left || area.bottom <= area.top)
         return mask;
-    }
-    const int width = int(pixels->Width());
-    const int height = int(pixels->Height());
-    for (int row = 0; row < rows; ++row)
+    gfx::LockedRect locked;
+    if (!gfx::Succeeded(pixels->LockRect(0, &locked, &area, gfx::LockReadOnly)))
+        return OpaqueMask(std::move(mask), columns, rows);
+    for (int y = area.top; y < area.bottom; ++y)
     {
-        const int y = top + row;
-        if (y < 0 || y >= height)
-            continue;
-        const uint8_t* line = static_cast<const uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch);
-        for (int column = 0; column < columns; ++column)
-        {
-            const int x = left + column;
-            if (x >= 0 && x < width && line[size_t(x) * 4 + 3] != 0)
-                mask.Set(column, row, 1);
-        }
+        const uint8_t* line = static_cast<const uint8_t*>(locked.bits) + size_t(y - area.top) * size_t(locked.pitch);
+        for (int x = area.left; x < area.right; ++x)
+            if (line[size_t(x - area.left) * 4 + 3] != 0)
+                mask.Set(x - left, y - top, 1);
     }
     pixels->UnlockRect(0);
     return mask;
