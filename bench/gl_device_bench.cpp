@@ -1,11 +1,17 @@
 // One frame of the OpenGL device as the renderer drives it: 10,000 small textured quads from the dynamic
-// buffers in one batch, then present. Runs headless (offscreen SDL video unless SDL_VIDEODRIVER says otherwise).
+// buffers in one batch, then present. In DrawFrameOfQuads the first quad moves by a pixel every frame, as
+// something on the game's screens moves, so every frame is drawn; RepeatedFrameOfQuads gives the same frame
+// again and again, which the device only compares with the one in the window and neither draws nor swaps.
+// The counter "repeated" is the share of frames the device left undrawn. Runs headless (offscreen SDL video
+// unless SDL_VIDEODRIVER says otherwise).
 #include "gfx/Device.h"
 #include "gfx/GLDevice.h"
 #include "gfx/OffscreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,7 +27,7 @@ struct Vertex
     float u, v;
 };
 
-void DrawFrameOfQuads(benchmark::State& state)
+void TimeFrames(benchmark::State& state, bool moving)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const uint32_t width = 1366, height = 768, quads = uint32_t(state.range(0));
@@ -61,8 +67,11 @@ void DrawFrameOfQuads(benchmark::State& state)
     std::memset(locked.bits, 0xC0, size_t(locked.pitch) * 64);
     texture->UnlockRect(0);
 
+    const uint64_t repeatedBefore = device->GetRepeatedFrameCount();
+    uint32_t frame = 0;
     for (auto _ : state)
     {
+        const float shift = moving ? float(++frame & 1) : 0.0f;
         device->Clear(ClearTarget | ClearStencil, 0xFF000000, 0, 0);
         device->BeginScene();
         void* vertexData = nullptr;
@@ -73,7 +82,8 @@ void DrawFrameOfQuads(benchmark::State& state)
         auto* i = static_cast<uint16_t*>(indexData);
         for (uint32_t q = 0; q < quads; ++q)
         {
-            const float x = float((q * 37) % (width - 16)), y = float((q * 53) % (height - 16));
+            const float x = float((q * 37) % (width - 16)) + (q == 0 ? shift : 0.0f);
+            const float y = float((q * 53) % (height - 16));
             v[q * 4 + 0] = {x, y, 0, 0xFFFFFFFF, 0, 0};
             v[q * 4 + 1] = {x + 16, y, 0, 0xFFFFFFFF, 1, 0};
             v[q * 4 + 2] = {x, y + 16, 0, 0xFFFFFFFF, 0, 1};
@@ -92,7 +102,13 @@ void DrawFrameOfQuads(benchmark::State& state)
         device->EndScene();
         device->Present();
     }
+    state.counters["repeated"] =
+        double(device->GetRepeatedFrameCount() - repeatedBefore) / double(std::max<int64_t>(state.iterations(), 1));
 }
+
+void DrawFrameOfQuads(benchmark::State& state) { TimeFrames(state, true); }
+void RepeatedFrameOfQuads(benchmark::State& state) { TimeFrames(state, false); }
 } // namespace
 
 BENCHMARK(DrawFrameOfQuads)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepeatedFrameOfQuads)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);

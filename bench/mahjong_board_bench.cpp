@@ -1,7 +1,10 @@
 // One update and one draw of the mahjong scene with the last pack's 144-tile, five-floor level on the recording
 // device: the program's own start-up preparation over the built Resources folder, the level loaded as the level
-// selection loads it. The counters give the frame's batches and the tiles drawn. The second benchmark times the
-// same board's frames while ten pairs fly off with their particle trails (the most the emitter pool allows).
+// selection loads it; one tile moves by a unit every other frame, so no frame repeats the one before. The
+// counters give the frame's batches and the tiles drawn. The second benchmark times the same board's frames
+// while ten pairs fly off with their particle trails (the most the emitter pool allows).
+#include "FrameNudge.h"
+
 
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CSceneMahjong.h"
@@ -83,8 +86,14 @@ void BM_MahjongBoardFrame(benchmark::State& state)
         state.SkipWithError("the level did not load");
         return;
     }
-    for (auto _ : state)
-        bench.Frame();
+    {
+        CFrameNudge nudge(*bench.Scene().GetTiles().front());
+        for (auto _ : state)
+        {
+            nudge.Next();
+            bench.Frame();
+        }
+    }
     const int batches = bench.Render().GetFrameBatchCount();
     // The board's share of the frame: the batches that go when the tiles container is hidden.
     bench.Scene().GetTilesContainer()->SetVisible(false);

@@ -1,5 +1,8 @@
 // One draw walk of the shown options window, laid out from its screen file over the game's built art, fonts and
-// texts, through the renderer onto the recording device; the window draws in four calls at most.
+// texts, through the renderer onto the recording device; the window draws in four calls at most. Its top-most
+// part moves by a unit every other frame, so no frame repeats the one before.
+#include "FrameNudge.h"
+
 #include "CGameApplication.h"
 #include "CRender.h"
 #include "CRenderState.h"
@@ -75,6 +78,8 @@ class OptionsBench
         return draws;
     }
 
+    COptionsWindow& Window() { return *m_Options; }
+
   private:
     QEL::CGameApplication m_Application;
     platform::gfx::RecordingGraphicsSystem* m_System = nullptr;
@@ -85,9 +90,13 @@ void BM_OptionsWindowDrawWalk(benchmark::State& state)
 {
     OptionsBench bench;
     QEL::CRenderState renderState;
+    CFrameNudge nudge(*bench.Window().GetChildren().back());
     size_t draws = 0;
     for (auto _ : state)
+    {
+        nudge.Next();
         draws = bench.DrawFrame(renderState);
+    }
     state.counters["draw_calls"] = double(draws);
     if (draws == 0 || draws > 4)
         state.SkipWithError("the options window must draw in one to four calls");

@@ -1,6 +1,8 @@
 // One frame of 10,000 textured quads through the renderer, as the application draws it (visible-area clip, the
 // quads, present): the engine's own CPU time on the recording device, and the whole frame on the GL
-// device in a hidden window (headless with SDL_VIDEODRIVER=offscreen).
+// device in a hidden window (headless with SDL_VIDEODRIVER=offscreen). The first quad moves by a pixel every
+// frame, as something on the game's screens moves, so the GL device draws every frame (it neither draws nor
+// swaps a frame that repeats the one in the window); the counter "repeated" is the share it left undrawn.
 #include "CGameApplication.h"
 #include "CMesh.h"
 #include "CRender.h"
@@ -11,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,21 +50,34 @@ constexpr int kQuads = 10000;
 constexpr float kWidth = 1366.0f;
 constexpr float kHeight = 768.0f;
 
+// A 16 x 16 white quad with its corner at (x, y).
+void PlaceQuad(QEL::CMesh& quad, float x, float y)
+{
+    QEL::CMatrix matrix = QEL::CMatrix::Translation(x, y);
+    quad.BuildQuad(0, 0, 1, 1, matrix, 16, 16, 0xFFFFFFFFu, QEL::Vector(), false, 0, 0);
+}
+
+float QuadX(int q) { return float((q * 37) % 1350) - 683.0f; }
+float QuadY(int q) { return float((q * 53) % 752) - 384.0f; }
+
 std::vector<QEL::CMesh> MakeQuads()
 {
     std::vector<QEL::CMesh> quads(kQuads);
     for (int q = 0; q < kQuads; ++q)
-    {
-        const float x = float((q * 37) % 1350) - 683.0f;
-        const float y = float((q * 53) % 752) - 384.0f;
-        QEL::CMatrix matrix = QEL::CMatrix::Translation(x, y);
-        quads[q].BuildQuad(0, 0, 1, 1, matrix, 16, 16, 0xFFFFFFFFu, QEL::Vector(), false, 0, 0);
-    }
+        PlaceQuad(quads[q], QuadX(q), QuadY(q));
     return quads;
 }
 
-void DrawFrame(QEL::CGameApplication& application, QEL::CTexture& texture, std::vector<QEL::CMesh>& quads)
+// The first quad one pixel right of its place on every other frame.
+void MoveFirstQuad(std::vector<QEL::CMesh>& quads, int64_t frame)
 {
+    PlaceQuad(quads[0], QuadX(0) + float(frame & 1), QuadY(0));
+}
+
+void DrawFrame(QEL::CGameApplication& application, QEL::CTexture& texture, std::vector<QEL::CMesh>& quads,
+               int64_t frame)
+{
+    MoveFirstQuad(quads, frame);
     QEL::CRender& render = application.GetRender();
     render.BeginScene();
     render.BeginVisibleArea(application.GetSystemInfo().GetScreenSize());
@@ -99,8 +116,9 @@ void EngineFrameOnRecordingDevice(benchmark::State& state)
     application->GetTextureManager().Init();
     QEL::CTexture texture = MakeTexture(application->GetRender());
     std::vector<QEL::CMesh> quads = MakeQuads();
+    int64_t frame = 0;
     for (auto _ : state)
-        DrawFrame(*application, texture, quads);
+        DrawFrame(*application, texture, quads, ++frame);
     state.counters["batches"] = application->GetRender().GetFrameBatchCount();
     application->GetRender().ReleaseDevice();
     g_GameApplication = nullptr;
@@ -127,14 +145,19 @@ void WholeFrameOnGL(benchmark::State& state)
     std::vector<QEL::CMesh> quads = MakeQuads();
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
+    platform::gfx::IDevice& device = *application->GetRender().GetDevice();
+    const uint64_t repeatedBefore = device.GetRepeatedFrameCount();
+    int64_t frame = 0;
     for (auto _ : state)
     {
-        DrawFrame(*application, texture, quads);
+        DrawFrame(*application, texture, quads, ++frame);
         // With 1, waits for the finished picture, so the frame is measured to its last pixel.
         if (state.range(0) != 0)
-            application->GetRender().GetDevice()->ReadBackBuffer(&pixels, &width, &height);
+            device.ReadBackBuffer(&pixels, &width, &height);
     }
     state.counters["batches"] = application->GetRender().GetFrameBatchCount();
+    state.counters["repeated"] =
+        double(device.GetRepeatedFrameCount() - repeatedBefore) / double(std::max<int64_t>(state.iterations(), 1));
     application->GetRender().ReleaseDevice();
     g_GameApplication = nullptr;
 }

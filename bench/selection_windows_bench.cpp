@@ -1,6 +1,9 @@
 // The shell's selection windows over the mahjong game's Resources (assembled beside this program): the level
 // window's show for a full pack of a profile with stars, and one draw walk of each window on the recording
-// device, with its draw calls counted.
+// device, with its draw calls counted; the window's top-most part moves by a unit every other frame, so no frame
+// repeats the one before.
+#include "FrameNudge.h"
+
 #include "shell/GameHooks.h"
 #include "shell/StartUp.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -146,9 +149,13 @@ void BM_LevelWindowShowOfAFullPack(benchmark::State& state)
 void DrawWindow(benchmark::State& state, CWindowWidget* window, ShellBench& bench)
 {
     bench.ShowAtOnce(window);
+    CFrameNudge nudge(*window->GetChildren().back());
     size_t calls = 0;
     for (auto _ : state)
+    {
+        nudge.Next();
         calls = bench.DrawWalk(window);
+    }
     state.counters["draw_calls"] = double(calls);
 }
 

@@ -1,6 +1,9 @@
 // The trophies window as it refills itself for a showing (every place's texts, marks and progress, the pages
 // and the summary), and one draw walk of the filled window onto the recording device. The program's own
-// start-up preparation runs over the mahjong game folder beside the benchmark, with the profile in use.
+// start-up preparation runs over the mahjong game folder beside the benchmark, with the profile in use. The
+// window's top-most part moves by a unit every other frame, so no frame repeats the one before.
+
+#include "FrameNudge.h"
 
 #include "CGameApplication.h"
 #include "CRender.h"
@@ -82,8 +85,10 @@ void BM_TrophiesFillAndDraw(benchmark::State& state)
     CTrophiesWindow& window = bench.Window();
     window.SetOpacity(255.0f);
     QEL::CRenderState renderState;
+    CFrameNudge nudge(*window.GetChildren().back());
     for (auto _ : state)
     {
+        nudge.Next();
         window.FillMahjong();
         bench.Render().BeginScene();
         renderState.Reset();

@@ -1,5 +1,7 @@
 // One update walk, one draw walk and one pointer walk over a tree of 2,000 widgets: 20 panels of 99 quads under a
-// root, every quad drawn through the renderer onto the recording device.
+// root, every quad drawn through the renderer onto the recording device. Before each drawn frame one quad moves
+// by a unit, there and back, so no frame repeats the one before.
+#include "FrameNudge.h"
 
 #include "CBaseWidget.h"
 #include "CGameApplication.h"
@@ -109,6 +111,7 @@ class BenchTree
     }
 
     CBaseWidget& Root() { return *m_Root; }
+    CBaseWidget& FirstQuad() { return *m_Root->GetChildren().front()->GetChildren().front(); }
     QEL::CRender& Render() { return m_Application.GetRender(); }
     platform::gfx::RecordingDevice& Recorder() { return *m_System->LastDevice(); }
 
@@ -131,8 +134,10 @@ void BM_DrawWalk(benchmark::State& state)
 {
     BenchTree tree;
     QEL::CRenderState renderState;
+    CFrameNudge nudge(tree.FirstQuad());
     for (auto _ : state)
     {
+        nudge.Next();
         tree.Render().BeginScene();
         renderState.Reset();
         tree.Root().Draw(renderState);
@@ -149,9 +154,11 @@ void BM_DrawWalkWithoutRenderer(benchmark::State& state)
 {
     BenchTree tree;
     QEL::CRenderState renderState;
+    CFrameNudge nudge(tree.FirstQuad());
     g_SendMeshes = false;
     for (auto _ : state)
     {
+        nudge.Next();
         renderState.Reset();
         tree.Root().Draw(renderState);
     }
@@ -164,8 +171,10 @@ void BM_UpdateAndDrawFrame(benchmark::State& state)
 {
     BenchTree tree;
     QEL::CRenderState renderState;
+    CFrameNudge nudge(tree.FirstQuad());
     for (auto _ : state)
     {
+        nudge.Next();
         tree.Root().Update(0.016f);
         tree.Render().BeginScene();
         renderState.Reset();

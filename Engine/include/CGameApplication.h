@@ -65,9 +65,16 @@ class CGameApplication
     // step and decides whether the frame is due; Draw draws a due frame within the budget of the second.
     void Update();
     void Draw();
-    // Whole milliseconds of frame time before the next draw is due (at least 1): how long the loop may sleep
-    // when no message waits.
+    // Whole milliseconds of frame time before the next draw is due (at least 1).
     unsigned GetMillisecondsToNextDraw() const;
+    // Still: a second of drawn frames has repeated the picture on screen and no message came meanwhile. Whatever
+    // moves, or a message, ends it.
+    bool IsStill() const;
+    // A message was handled: what it changes is drawn as frames fall due.
+    void NoteMessage() { m_RepeatedFramesInARow = 0; }
+    // How long the loop may wait for a message before its next pass (at least 1 ms): until the next draw is due,
+    // or, on a still screen, a little under the longest time step after the last update.
+    unsigned GetMillisecondsToNextPass() const;
 
     // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
     void SetFullscreen(bool fullscreen);
@@ -228,6 +235,7 @@ class CGameApplication
     int m_DebugIndex = -1;
     int m_FramesThisSecond = 0;
     float m_SecondAccumulator = 0.0f;
+    int m_RepeatedFramesInARow = 0;
     Callback m_InitCallback;
     Callback m_UpdateCallback;
     RenderCallback m_RenderCallback;

@@ -62,6 +62,9 @@ class IDevice
     virtual Result EndScene() = 0;
     // Shows the back buffer in the window. The back buffer keeps its pixels until the next clear or draw.
     virtual Result Present() = 0;
+    // Presents since the device was made that found the frame the same as the one in the window and left the
+    // window as it was (a backend that shows every frame answers 0).
+    virtual uint64_t GetRepeatedFrameCount() const = 0;
 
     virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
     virtual uint32_t GetRenderState(RenderState state) const = 0;
@@ -172,6 +175,7 @@ class DeviceBase : public IDevice
                                ShaderProgramPtr* program) override;
     Result SetShaderProgram(const ShaderProgramPtr& program) override;
     const std::string& LastError() const override { return m_LastError; }
+    uint64_t GetRepeatedFrameCount() const override { return 0; }
 
     const DeviceStates& States() const { return m_States; }
 

@@ -309,10 +309,6 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b)
            sameMatrices(a.programMatrices, b.programMatrices);
 }
 
-// A still frame (the same clears and draws as the frame on screen) is not drawn again, but the window gets a
-// whole frame at least this often, in case the display lost what it showed.
-constexpr int kStillFramesBetweenRefreshes = 30;
-
 // One of the device's own programs with its uniform locations (-1 where the program has none).
 struct FixedProgram
 {
@@ -336,10 +332,12 @@ class GLDevice : public DeviceBase
     {
         m_Parameters = parameters;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
+        SDL_AddEventWatch(WatchForExposure, this);
     }
 
     ~GLDevice() override
     {
+        SDL_DelEventWatch(WatchForExposure, this);
         MakeCurrent();
         m_TextureStore.GiveBackPixels();
         DeletePendingReleases();
@@ -514,12 +512,11 @@ class GLDevice : public DeviceBase
     Result Present() override
     {
         MakeCurrent();
-        const bool still = m_Deferring && m_Frame.size() == m_Shown.size() &&
-                           m_StillFrames < kStillFramesBetweenRefreshes;
-        if (still)
+        const bool exposed = m_Exposed.exchange(false);
+        if (m_Deferring && m_Frame.size() == m_Shown.size() && !exposed)
         {
             // The window keeps showing the same picture: nothing to draw, nothing to swap.
-            ++m_StillFrames;
+            ++m_RepeatedFrames;
             m_Frame.clear();
             DeletePendingReleases();
             return Result::Ok;
@@ -528,7 +525,6 @@ class GLDevice : public DeviceBase
         m_Shown.swap(m_Frame);
         m_Frame.clear();
         m_Deferring = true;
-        m_StillFrames = 0;
         if (m_Framebuffer != 0)
         {
             int drawableWidth = 0;
@@ -643,6 +639,19 @@ class GLDevice : public DeviceBase
         m_Deferring = false;
         for (const DrawCommand& command : m_Frame)
             Execute(command);
+    }
+
+    uint64_t GetRepeatedFrameCount() const override { return m_RepeatedFrames; }
+
+    // A window that was covered, minimised or newly shown has lost its picture: the next frame is shown again
+    // even when it repeats the last one. Only window events matter, and those come from the thread that pumps.
+    static int SDLCALL WatchForExposure(void* device, SDL_Event* event)
+    {
+        auto* self = static_cast<GLDevice*>(device);
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
+            event->window.windowID == SDL_GetWindowID(self->m_Parameters.deviceWindow))
+            self->m_Exposed = true;
+        return 1;
     }
 
     // The next frame is drawn whatever it holds.
@@ -1106,7 +1115,9 @@ class GLDevice : public DeviceBase
     std::vector<DrawCommand> m_Shown;
     // The current frame's commands wait as long as they repeat the frame on screen.
     bool m_Deferring = true;
-    int m_StillFrames = 0;
+    uint64_t m_RepeatedFrames = 0;
+    // Set by the event watch (on the thread that pumps the events) when the window lost what it showed.
+    std::atomic<bool> m_Exposed{false};
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;

@@ -4,7 +4,6 @@
 #include "video/TheoraWorkerThread.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace platform::video
 {
@@ -112,9 +111,10 @@ void TheoraVideoManager::StopWorkers()
 }
 
 // The clip with the fewest frames ready is decoded first, so that no clip starves while another fills up.
-TheoraVideoClip* TheoraVideoManager::RequestWork()
+TheoraVideoClip* TheoraVideoManager::RequestWork(std::uint64_t& workSeen)
 {
     std::lock_guard lock(m_ClipsMutex);
+    workSeen = m_WorkChanges;
     ClipEntry* chosen = nullptr;
     int chosenReady = 0;
     for (ClipEntry& entry : m_Clips)
@@ -141,15 +141,23 @@ void TheoraVideoManager::ReleaseWork(TheoraVideoClip* clip)
         for (ClipEntry& entry : m_Clips)
             if (entry.clip == clip)
                 entry.beingDecoded = false;
+        ++m_WorkChanges;
     }
     m_WorkChanged.notify_all();
 }
 
-void TheoraVideoManager::WaitForWork()
+void TheoraVideoManager::WaitForWork(std::uint64_t workSeen)
 {
     std::unique_lock lock(m_ClipsMutex);
-    m_WorkChanged.wait_for(lock, std::chrono::milliseconds(2));
+    m_WorkChanged.wait(lock, [&] { return m_WorkChanges != workSeen; });
 }
 
-void TheoraVideoManager::NotifyWork() { m_WorkChanged.notify_all(); }
+void TheoraVideoManager::NotifyWork()
+{
+    {
+        std::lock_guard lock(m_ClipsMutex);
+        ++m_WorkChanges;
+    }
+    m_WorkChanged.notify_all();
+}
 } // namespace platform::video

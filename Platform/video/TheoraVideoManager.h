@@ -7,6 +7,7 @@
 #include "video/TheoraOutputMode.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,10 +50,12 @@ class TheoraVideoManager
     int GetNumWorkerThreads() const;
     void SetNumWorkerThreads(int count);
 
-    // Worker side.
-    TheoraVideoClip* RequestWork();
+    // Worker side. RequestWork answers the clip to decode next, or null with the work count it looked at;
+    // WaitForWork then sleeps until work changes from that count (a clip made, a frame shown or dropped, a rewind,
+    // the end reached, a worker stopping), so an idle worker costs nothing.
+    TheoraVideoClip* RequestWork(std::uint64_t& workSeen);
     void ReleaseWork(TheoraVideoClip* clip);
-    void WaitForWork();
+    void WaitForWork(std::uint64_t workSeen);
     void NotifyWork();
 
   private:
@@ -70,6 +73,8 @@ class TheoraVideoManager
     std::string m_LastError;
     mutable std::mutex m_ClipsMutex;
     std::condition_variable m_WorkChanged;
+    // Counts the changes of work, under the clips' mutex: a change between a worker's look and its wait is not lost.
+    std::uint64_t m_WorkChanges = 0;
     std::vector<ClipEntry> m_Clips;
     std::vector<std::unique_ptr<TheoraWorkerThread>> m_Workers;
 };

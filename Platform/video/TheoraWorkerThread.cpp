@@ -23,10 +23,11 @@ void TheoraWorkerThread::Run()
 {
     while (m_Running)
     {
-        TheoraVideoClip* clip = m_Manager.RequestWork();
+        std::uint64_t workSeen = 0;
+        TheoraVideoClip* clip = m_Manager.RequestWork(workSeen);
         if (clip == nullptr)
         {
-            m_Manager.WaitForWork();
+            m_Manager.WaitForWork(workSeen);
             continue;
         }
         clip->DecodeNextFrame();

@@ -1,5 +1,6 @@
 #include "window/MessageQueue.h"
 
+#include "clock/Clock.h"
 #include "window/TextConversion.h"
 #include "window/VirtualKeys.h"
 #include "window/WindowInternal.h"
@@ -364,10 +365,44 @@ bool PeekMessage(Message& out)
     return true;
 }
 
+bool WaitMessage(unsigned milliseconds)
+{
+    QueueState& state = State();
+    if (state.ready.empty())
+        Pump();
+    if (!state.ready.empty())
+        return true;
+    if (clock::IsFakeClockInUse() || !detail::EnsureStarted())
+    {
+        clock::Sleep(milliseconds);
+        Pump();
+        return !state.ready.empty();
+    }
+    const std::uint64_t end = clock::TimeGetTime() + milliseconds;
+    for (std::uint64_t now = clock::TimeGetTime(); now < end; now = clock::TimeGetTime())
+    {
+        // Any event ends the wait, also one that makes no message (a window moved): the wait goes on then.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(end - now));
+        Pump();
+        if (!state.ready.empty())
+            return true;
+    }
+    return false;
+}
+
 void PostMessage(const Message& message)
 {
-    std::lock_guard lock(g_PostedMutex);
-    g_Posted.push_back(message);
+    {
+        std::lock_guard lock(g_PostedMutex);
+        g_Posted.push_back(message);
+    }
+    // A wait for messages on the main thread sees only SDL's events: an event of no meaning wakes it.
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+    {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
 }
 
 void PostMessage(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)

@@ -29,7 +29,10 @@ namespace platform::window
 // PeekMessageW with PM_REMOVE: takes the next message into out and answers true, or answers false at once when
 // there is none.
 bool PeekMessage(Message& out);
-// PostMessageW / PostThreadMessageW: queues the message (any thread).
+// MsgWaitForMultipleObjects with no handles, for any input: waits until a message is there to take or the
+// milliseconds have passed (a fake clock is advanced by them at once when none waits); answers whether one is.
+bool WaitMessage(unsigned milliseconds);
+// PostMessageW / PostThreadMessageW: queues the message (any thread) and wakes a wait for messages.
 void PostMessage(const Message& message);
 void PostMessage(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 // PostQuitMessage: queues WM_QUIT with the exit code as wParam and no window (any thread).

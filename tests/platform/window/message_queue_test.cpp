@@ -1,10 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "clock/ScopedFakeClock.h"
 #include "window/VirtualKeys.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace window = platform::window;
 using windowtest::KindsOf;
@@ -373,6 +376,54 @@ TEST_F(MessageQueue, MessagesPostedFromAnotherThreadArrive)
     const auto messages = TakeAll();
     ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_APP + 7}));
     EXPECT_EQ(messages[0].window, m_Window);
+}
+
+// The loop's wait: a message already there ends it at once, input or a message posted from another thread ends
+// it early, an event that makes no message does not, and with nothing it lasts the time given.
+TEST_F(MessageQueue, WaitForAMessageEndsWithTheFirstMessageOrTheTimeGiven)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto waited = [](unsigned milliseconds) {
+        const Clock::time_point start = Clock::now();
+        const bool message = window::WaitMessage(milliseconds);
+        return std::make_pair(message, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    };
+    PushMotion(4, 4);
+    auto [message, time] = waited(5000);
+    EXPECT_TRUE(message);
+    EXPECT_LT(time.count(), 1000);
+    EXPECT_EQ(KindsOf(TakeAll()), (std::vector<unsigned>{window::WM_MOUSEMOVE}));
+
+    std::tie(message, time) = waited(60);
+    EXPECT_FALSE(message);
+    EXPECT_GE(time.count(), 60);
+
+    SDL_Event meaningless{};
+    meaningless.type = SDL_USEREVENT;
+    SDL_PushEvent(&meaningless);
+    std::tie(message, time) = waited(60);
+    EXPECT_FALSE(message);
+    EXPECT_GE(time.count(), 60);
+
+    std::thread poster([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window::PostMessage(m_Window, window::WM_APP + 3, 0, 0);
+    });
+    std::tie(message, time) = waited(5000);
+    poster.join();
+    EXPECT_TRUE(message);
+    EXPECT_LT(time.count(), 2500);
+    EXPECT_EQ(KindsOf(TakeAll()), (std::vector<unsigned>{window::WM_APP + 3}));
+}
+
+TEST_F(MessageQueue, AWaitOnAFakeClockAdvancesItByTheTimeGivenUnlessAMessageWaits)
+{
+    platform::clock::ScopedFakeClock clock(5000);
+    EXPECT_FALSE(window::WaitMessage(35));
+    EXPECT_EQ(clock.Now(), 5035u);
+    PushMotion(2, 2);
+    EXPECT_TRUE(window::WaitMessage(35));
+    EXPECT_EQ(clock.Now(), 5035u);
 }
 
 TEST_F(MessageQueue, RestoreRequestWithoutAWindowIsForTheGameWindowAndDefaultHandlingBringsItBack)

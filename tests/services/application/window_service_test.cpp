@@ -2,6 +2,7 @@
 // window procedure, driven by injected SDL events and posted messages.
 #include "CGameApplication.h"
 #include "COperatingSystem.h"
+#include "CRender.h"
 
 #include "clock/ScopedFakeClock.h"
 #include "support/ConsoleCapture.h"
@@ -339,6 +340,61 @@ TEST_F(WindowService, AnEmptyQueueSleepsUntilTheNextDrawIsDue)
     const std::uint64_t atMessage = m_Clock.Now();
     EXPECT_TRUE(System().RunPass());
     EXPECT_EQ(m_Clock.Now(), atMessage);
+}
+
+// Frames that repeat the picture on the device for a second make a still screen: the loop then waits for a
+// message or the next time step only, every update gets the whole wait as its step (so timers keep time) and
+// the frame is still drawn; a message or a frame that differs brings back a pass at every due draw.
+TEST_F(WindowService, AStillScreenPassesAtTheTimeStepUntilAMessageOrAFrameThatDiffers)
+{
+    CRender& render = m_Application.GetRender();
+    render.CreateDirect3D(System().GetDeviceWindow());
+    struct DeviceRelease
+    {
+        CRender& render;
+        ~DeviceRelease() { render.ReleaseDevice(); } // before the window goes
+    } release{render};
+    ASSERT_TRUE(render.HasDevice());
+    float lineX = 0.0f;
+    m_Application.SetRenderCallback([&](CRenderState&) {
+        ++m_Draws;
+        render.DrawLine(2.0f, lineX, -50.0f, lineX, 50.0f, Color(0xFFFFFFFFu));
+    });
+    const auto passUntilStill = [this] {
+        for (int pass = 0; pass < 500 && !m_Application.IsStill(); ++pass)
+            System().RunPass();
+        return m_Application.IsStill();
+    };
+    ASSERT_TRUE(passUntilStill());
+
+    m_FrameTimes.clear();
+    const int draws = m_Draws;
+    const std::uint64_t before = m_Clock.Now();
+    for (int pass = 0; pass < 300; ++pass)
+        System().RunPass();
+    EXPECT_EQ(m_Clock.Now() - before, 300u * 35u);
+    ASSERT_EQ(m_FrameTimes.size(), 300u);
+    double sum = 0.0;
+    for (double step : m_FrameTimes)
+        sum += step;
+    EXPECT_NEAR(sum, double(m_Clock.Now() - before) * 0.001, 1e-5);
+    EXPECT_EQ(m_Draws - draws, 300);
+    EXPECT_TRUE(m_Application.IsStill());
+
+    window::PostMessage(System().GetWindow(), window::WM_MOUSEMOVE, 0, 0);
+    System().RunPass();
+    EXPECT_FALSE(m_Application.IsStill()) << "a message";
+    const std::uint64_t afterMessage = m_Clock.Now();
+    System().RunPass();
+    EXPECT_LE(m_Clock.Now() - afterMessage, 16u);
+
+    ASSERT_TRUE(passUntilStill());
+    lineX = 10.0f;
+    System().RunPass();
+    EXPECT_FALSE(m_Application.IsStill()) << "a frame that differs";
+    const std::uint64_t afterChange = m_Clock.Now();
+    System().RunPass();
+    EXPECT_LE(m_Clock.Now() - afterChange, 16u);
 }
 
 TEST_F(WindowService, QuitMessageIsReportedAndDoesNotEndTheLoop)

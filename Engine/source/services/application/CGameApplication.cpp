@@ -8,6 +8,7 @@
 #include "MathUtils.h"
 
 #include "clock/Clock.h"
+#include "gfx/Device.h"
 #include "video/TheoraVideoManager.h"
 #include "window/Cursor.h"
 #include "window/Desktop.h"
@@ -17,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 QEL::CGameApplication* g_GameApplication = nullptr;
@@ -30,6 +32,11 @@ constexpr double kMaxFrameTime = static_cast<double>(0.04f);
 constexpr double kDrawInterval = 0.016;
 constexpr int kFramesPerSecond = 60;
 constexpr int kCheatSpeedUp = 10;
+// A second of drawn frames that all repeat the picture on screen, with no message among them: the screen is still.
+constexpr int kRepeatedFramesBeforeStill = 60;
+// Still, a pass comes this often: under the longest time step, so that what counts frame time (a hint's delay,
+// a caret's blink, the music's next song) keeps time, and what it starts is drawn soon after.
+constexpr double kStillPassMilliseconds = 35.0;
 
 // The back buffer of full screen covers the desktop.
 Vector DesktopSize()
@@ -182,12 +189,24 @@ unsigned CGameApplication::GetMillisecondsToNextDraw() const
     return left >= 2.0 ? static_cast<unsigned>(left) : 1u;
 }
 
+bool CGameApplication::IsStill() const { return m_RepeatedFramesInARow >= kRepeatedFramesBeforeStill; }
+
+unsigned CGameApplication::GetMillisecondsToNextPass() const
+{
+    if (!IsStill())
+        return GetMillisecondsToNextDraw();
+    const double left = kStillPassMilliseconds - m_TimeManager->GetElapsedTime();
+    return left >= 2.0 ? static_cast<unsigned>(left) : 1u;
+}
+
 void CGameApplication::Draw()
 {
     if (m_DrawDue == 0.0f || m_FramesThisSecond > kFramesPerSecond)
         return;
     ++m_FramesThisSecond;
 
+    platform::gfx::IDevice* device = m_Render.GetDevice();
+    const std::uint64_t repeatedBefore = device ? device->GetRepeatedFrameCount() : 0;
     m_Render.BeginScene();
     // Nothing is drawn outside the visible area, centred on the origin.
     m_Render.BeginVisibleArea(m_SystemInfo.GetScreenSize());
@@ -198,6 +217,8 @@ void CGameApplication::Draw()
     }
     m_Render.EndVisibleArea();
     m_Render.Present();
+    const bool repeated = device && device == m_Render.GetDevice() && device->GetRepeatedFrameCount() != repeatedBefore;
+    m_RepeatedFramesInARow = repeated ? m_RepeatedFramesInARow + 1 : 0;
     if (m_PostRenderCallback)
         m_PostRenderCallback();
 }

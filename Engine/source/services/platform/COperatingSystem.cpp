@@ -112,14 +112,15 @@ bool COperatingSystem::RunPass()
             PrintWhite("WM_Quit\n");
         window::TranslateMessage(message);
         window::DispatchMessage(message);
+        m_Application.NoteMessage();
     }
     else if (m_Application.IsPaused())
         platform::clock::Sleep(1);
     else
     {
-        // Nothing to handle: sleep until the next draw is due rather than wake a thousand times a second to
-        // update a screen nobody sees change. Input that comes meanwhile waits at most that long.
-        platform::clock::Sleep(m_Application.GetMillisecondsToNextDraw());
+        // Nothing to handle: wait for a message until the next draw is due, or on a still screen until the next
+        // time step, rather than wake a thousand times a second to update a screen nobody sees change.
+        window::WaitMessage(m_Application.GetMillisecondsToNextPass());
     }
 
     if (m_Application.IsPaused())
