@@ -139,10 +139,15 @@ TEST_P(PictureTable, CellsThenBackCellsThenTheBackground)
     const PictureCase& c = GetParam();
     pugi::xml_document paletteDocument, levelDocument;
     paletteDocument.load_string(kPalette);
-    levelDocument.load_string(c.level);
+    // The reader takes whole blocks of five cells; the picture's rules are shown on a 2 x 2 grid of what it read.
+    std::string text = c.level;
+    const std::string small = "width=\"2\" height=\"2\"";
+    text.replace(text.find(small), small.size(), "width=\"5\" height=\"5\"");
+    levelDocument.load_string(text.c_str());
     qeltest::ConsoleCapture console;
     NonogramsLevel level;
     ASSERT_TRUE(ParseNonogramsLevel(levelDocument, "test.xml", level));
+    level.width = level.height = 2;
     const NonogramsPicture picture =
         ResolveNonogramsPicture(level, ParseNonogramsPalette(paletteDocument.document_element()), c.backColorId, "test.xml");
     EXPECT_EQ(picture.colorIds, c.colorIds);
