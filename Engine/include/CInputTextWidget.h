@@ -1,7 +1,7 @@
 #pragma once
 // A one-line text field: it shows its text through an inner text widget, draws a blinking "|" caret, accepts
-// only characters of an allowed set (a blank only when the set holds one) up to a maximum length, tells its
-// callback of what it refused, and supports backspace, delete and the left and right arrows. It takes the keyboard focus when clicked and loses it when a button is released outside it.
+// only characters of an allowed set (a blank only when the set holds one) up to a maximum length, tells a
+// refusal callback of what it refused, and supports backspace, delete and the left and right arrows. It takes the keyboard focus when clicked and loses it when a button is released outside it.
 // Screens declare it as "input_text".
 
 #include "CBaseWidget.h"
@@ -22,9 +22,10 @@ class CTextWidget;
 enum CInputTextWidget_EventType : int32_t
 {
     CInputTextWidget_EventType_TextChanged = 0,
-    // A typed character outside the allowed set (GetRefusedChar tells which).
+    // For the refusal callback: a typed character outside the allowed set.
     CInputTextWidget_EventType_CharRefused = 1,
-    // A typed character the field has no room for: the maximum is reached or the fit check says no.
+    // For the refusal callback: a typed character the field has no room for (the maximum is reached or the
+    // fit check says no).
     CInputTextWidget_EventType_TextFull = 2,
 };
 
@@ -32,6 +33,7 @@ class CInputTextWidget : public CBaseWidget
 {
   public:
     using Callback = std::function<void(CInputTextWidget_EventType, void*)>;
+    using RefusalCallback = std::function<void(CInputTextWidget_EventType why, wchar_t character)>;
 
     // Each edit shows the caret for this long, then it blinks with this half-period.
     static constexpr float kBlinkSeconds = 0.7f;
@@ -68,6 +70,8 @@ class CInputTextWidget : public CBaseWidget
     void SetText(const std::wstring& text);
     const std::wstring& GetText() const { return m_Text; }
     void SetEventCallback(Callback callback) { m_Callback = std::move(callback); }
+    // Hears of each typed character the field refuses, and why; the change callback hears only of changes.
+    void SetRefusalCallback(RefusalCallback callback) { m_RefusalCallback = std::move(callback); }
     // Asked with the text a typed character would make; false refuses the character as beyond the maximum
     // (a field whose room is a width rather than a count).
     void SetFitCheck(std::function<bool(const std::wstring&)> check) { m_FitCheck = std::move(check); }
@@ -108,6 +112,7 @@ class CInputTextWidget : public CBaseWidget
     std::wstring m_Text;
     std::wstring m_AllowedChars;
     Callback m_Callback;
+    RefusalCallback m_RefusalCallback;
     std::function<bool(const std::wstring&)> m_FitCheck;
     wchar_t m_RefusedChar = 0;
     bool m_Focused = false;

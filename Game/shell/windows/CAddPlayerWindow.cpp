@@ -88,7 +88,8 @@ void CAddPlayerWindow::PrepareNameField()
     m_NameMeasure->SetVisible(false);
     AddChild(m_NameMeasure);
     m_Input->SetFitCheck([this](const std::wstring& name) { return FitsTheNameBox(name); });
-    m_Input->SetEventCallback([this](CInputTextWidget_EventType event, void*) { OnNameEdit(event); });
+    m_Input->SetEventCallback([this](CInputTextWidget_EventType, void*) { ShowHint(L""); });
+    m_Input->SetRefusalCallback([this](CInputTextWidget_EventType why, wchar_t refused) { OnRefused(why, refused); });
 }
 
 bool CAddPlayerWindow::FitsTheNameBox(const std::wstring& name) const
@@ -100,15 +101,10 @@ bool CAddPlayerWindow::FitsTheNameBox(const std::wstring& name) const
     return PlayerNameFits(m_NameMeasure->GetLineWidth(0, int(name.size())));
 }
 
-void CAddPlayerWindow::OnNameEdit(CInputTextWidget_EventType event)
+void CAddPlayerWindow::OnRefused(CInputTextWidget_EventType why, wchar_t refused)
 {
-    if (event == QEL::veltrum::ui::CInputTextWidget_EventType_TextChanged)
-    {
-        ShowHint(L"");
-        return;
-    }
-    if (event == QEL::veltrum::ui::CInputTextWidget_EventType_CharRefused)
-        ShowHint(RefusedCharacterHint(m_Input->GetRefusedChar()));
+    if (why == QEL::veltrum::ui::CInputTextWidget_EventType_CharRefused)
+        ShowHint(RefusedCharacterHint(refused));
     else
         ShowHint(Text("add_player_hint_full"));
     if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(kRefusedSound))

@@ -54,7 +54,7 @@ class CAddPlayerWindow : public QEL::veltrum::ui::CWindowWidget
   private:
     void PrepareNameField();
     bool FitsTheNameBox(const std::wstring& name) const;
-    void OnNameEdit(QEL::veltrum::ui::CInputTextWidget_EventType event);
+    void OnRefused(QEL::veltrum::ui::CInputTextWidget_EventType why, wchar_t refused);
     std::wstring RefusedCharacterHint(wchar_t refused) const;
     void ShowHint(const std::wstring& hint);
     void OnButton(QEL::veltrum::ui::CBaseWidget* sender, QEL::veltrum::ui::CButtonWidget_EventType event);

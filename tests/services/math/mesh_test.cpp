@@ -53,14 +53,15 @@ TEST_F(Mesh, CreateQuadMakesTheBlackViewMask)
         EXPECT_EQ(mesh.GetVertices()[i].color, 0xFF000000u);
 }
 
-TEST_F(Mesh, QuadCornersAreTransformedOffsetAndShiftedByHalfAPixel)
+TEST_F(Mesh, QuadCornersAreTransformedAndOffset)
 {
     CMesh mesh;
     mesh.Create(4, 6);
     mesh.cornerOffsets[3] = Vector(1, 2);
     mesh.BuildQuad(0, 0, 1, 1, CMatrix::Translation(100, 50), 10, 4, 0x80112233u, Vector(), false, 2, 3);
     const Vertex* v = mesh.GetVertices();
-    const float expected[4][2] = {{102.5f, 53.5f}, {112.5f, 53.5f}, {102.5f, 57.5f}, {113.5f, 59.5f}};
+    // No half pixel of its own: the renderer's view lays design edges on pixel edges.
+    const float expected[4][2] = {{102.0f, 53.0f}, {112.0f, 53.0f}, {102.0f, 57.0f}, {113.0f, 59.0f}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << i;

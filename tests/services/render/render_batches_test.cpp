@@ -434,7 +434,8 @@ TEST(RenderDevice, BackBufferAndMatricesFollowTheWindowAndTheViewScale)
     EXPECT_TRUE(parameters.presentIntervalImmediate);
     EXPECT_EQ(parameters.autoDepthStencilFormat, Format::D24S8);
 
-    // Design point (x, y) lands on pixel (w/2 + x s, h/2 + y s), y downwards.
+    // Design point (x, y) lands on (w/2 + x s, h/2 + y s), y downwards, half a pixel before that pixel's centre
+    // (centres at whole coordinates): the design area's edges lie on pixel edges.
     const float scale = 900.0f / 768.0f;
     const Matrix& wvp = test.Render().GetWorldViewProjection();
     const struct
@@ -444,8 +445,8 @@ TEST(RenderDevice, BackBufferAndMatricesFollowTheWindowAndTheViewScale)
     for (const auto& p : points)
     {
         const Vector4 clip = TransformPoint(wvp, p.x, p.y, 0);
-        EXPECT_NEAR((clip.x + 1) * 0.5f * 1600, 800 + p.x * scale, 1e-3) << p.x;
-        EXPECT_NEAR((1 - clip.y) * 0.5f * 900, 450 + p.y * scale, 1e-3) << p.y;
+        EXPECT_NEAR((clip.x + 1) * 0.5f * 1600, 800 + p.x * scale - 0.5f, 1e-3) << p.x;
+        EXPECT_NEAR((1 - clip.y) * 0.5f * 900, 450 + p.y * scale - 0.5f, 1e-3) << p.y;
     }
 }
 
@@ -562,8 +563,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibleAreaTest,
                          testing::Values(VisibleAreaCase{"DesignSize", 1366, 768, false, {}},
                                          VisibleAreaCase{"Wider", 1600, 768, false, {}},
                                          VisibleAreaCase{"FiveByFourStretches", 1280, 1024, false, {}},
-                                         VisibleAreaCase{"Square", 400, 400, true, {0, 88, 400, 313}},
-                                         VisibleAreaCase{"Taller", 1000, 900, true, {0, 169, 1000, 732}}),
+                                         VisibleAreaCase{"Square", 400, 400, true, {0, 88, 400, 312}},
+                                         VisibleAreaCase{"Taller", 1000, 900, true, {0, 169, 1000, 731}}),
                          [](const testing::TestParamInfo<VisibleAreaCase>& info) { return info.param.name; });
 
 TEST(RenderStates, TheAlphaTestStaysOnAfterClipsAndEveryFrameStartsWithIt)

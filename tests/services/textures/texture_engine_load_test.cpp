@@ -96,11 +96,12 @@ TEST(TextureEngineLoad, TexturesMadeOnALoaderThreadDrawOnTheMainThread)
         ++frames;
     }
     loader.join();
-    // The last tile, made off the drawing thread, shows its top-left texel (red) in its top-left quarter.
+    // The last tile, made off the drawing thread, shows its top-left texel (red) in its top-left quarter (at a
+    // pixel of the texel's outer half, where linear filtering reads that texel alone).
     test.DrawFrame([&](QEL::CRender& render) { render.DrawMesh(loaded[7]->GetTexture(), &tile); });
     uint32_t width = 0;
     const std::vector<uint32_t> pixels = test.ReadPixels(&width);
-    const uint32_t topLeft = pixels[size_t(30) * width + 30];
+    const uint32_t topLeft = pixels[size_t(29) * width + 29];
     EXPECT_EQ((topLeft >> 16) & 0xFF, 255u);
     EXPECT_LE(topLeft & 0xFF, 8u);
     for (QEL::CTextureResource* resource : loaded)

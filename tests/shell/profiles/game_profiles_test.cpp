@@ -203,23 +203,22 @@ TEST(GameProfiles, TrophyNoticesShowOneAtATimeAndOnlyForTrophiesWithADescription
     EXPECT_EQ(ProgressOf(ann, "trophy_29"), (Progress{2, true}));
 }
 
-TEST(GameProfiles, ProgressMadeOnTheDefaultProfileBecomesSlotZerosProfile)
+// The title lets no game start before a named profile exists; should progress reach the nameless default
+// profile all the same, no profile is made of it behind the player's back.
+TEST(GameProfiles, ProgressMadeOnTheDefaultProfileMakesNoProfileOfIt)
 {
     {
         GameRun run;
         ASSERT_EQ(run.players().GetCurrentIndex(), -1);
         run.current().SetCurrentMode(GameMode_Normal);
         run.current().SetLevelStars(1, 3);
-        EXPECT_EQ(run.players().GetCurrentIndex(), 0);
-        EXPECT_EQ(run.current().GetName(), L"Гость");
-        EXPECT_TRUE(run.players().GetDefaultPlayer()->GetName().empty());
+        EXPECT_EQ(run.players().GetCurrentIndex(), -1);
+        EXPECT_EQ(run.players().GetCreatedCount(), 0);
+        EXPECT_EQ(run.current().GetLevelStars(1), 3) << "the run goes on with what it has";
     }
     GameRun next;
-    EXPECT_EQ(next.players().GetCurrentIndex(), 0);
-    EXPECT_EQ(next.current().GetName(), L"Гость");
-    EXPECT_EQ(next.current().GetCurrentMode(), GameMode_Normal);
-    EXPECT_EQ(next.current().GetLevelStars(1), 3);
-    EXPECT_EQ(ProgressOf(next.current(), "trophy_1"), (Progress{3, false}));
+    EXPECT_EQ(next.players().GetCurrentIndex(), -1);
+    EXPECT_EQ(next.players().GetCreatedCount(), 0);
 }
 
 TEST(GameProfiles, NewProfileInADeletedProfilesSlotStartsFromNothing)

@@ -29,11 +29,12 @@ class InputTextTest : public ControlsTest
         field->SetFont(LoadTestFont());
         root->AddChild(field);
         field->SetEventCallback([this](CInputTextWidget_EventType type, void* sender) {
-            auto* changed = static_cast<CInputTextWidget*>(sender);
-            if (type == CInputTextWidget_EventType_TextChanged)
-                changes.push_back(changed->GetText());
-            else
-                refusals.push_back({type, changed->GetRefusedChar()});
+            EXPECT_EQ(type, CInputTextWidget_EventType_TextChanged);
+            changes.push_back(static_cast<CInputTextWidget*>(sender)->GetText());
+        });
+        field->SetRefusalCallback([this, field](CInputTextWidget_EventType why, wchar_t character) {
+            EXPECT_EQ(field->GetRefusedChar(), character);
+            refusals.push_back({why, character});
         });
         Click(root, 0, 0);
         EXPECT_TRUE(field->IsFocused());

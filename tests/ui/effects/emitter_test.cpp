@@ -251,9 +251,9 @@ TEST_F(EmitterTest, TheQuadIsTheSquareAroundTheParticleInThePackedColour)
         minY = std::min(minY, vertex.y);
         maxY = std::max(maxY, vertex.y);
     }
-    // Centred on emitter position + zone origin (the mesh adds half a pixel to align texels).
-    EXPECT_NEAR((minX + maxX) / 2.0f, 110.5f, 1e-3);
-    EXPECT_NEAR((minY + maxY) / 2.0f, 70.5f, 1e-3);
+    // Centred on emitter position + zone origin.
+    EXPECT_NEAR((minX + maxX) / 2.0f, 110.0f, 1e-3);
+    EXPECT_NEAR((minY + maxY) / 2.0f, 70.0f, 1e-3);
     EXPECT_NEAR(maxX - minX, 8.0f, 1e-3);
     EXPECT_NEAR(maxY - minY, 8.0f, 1e-3);
 }
@@ -266,7 +266,7 @@ TEST_F(EmitterTest, ParticlesFollowTheEmitterWhenItMoves)
     emitter->SetPositionF(-200.0f, 0.0f, 0.0f);
     emitter->Update(0.01f);
     const QEL::Vertex* vertices = emitter->GetParticle(0)->GetMesh().GetVertices();
-    EXPECT_NEAR((vertices[0].x + vertices[3].x) / 2.0f, -199.5f, 1e-3);
+    EXPECT_NEAR((vertices[0].x + vertices[3].x) / 2.0f, -200.0f, 1e-3);
 }
 
 TEST_F(EmitterTest, EveryRandomValueLiesInItsRange)

@@ -81,9 +81,9 @@ TEST_F(ImageTest, AWholeTextureGivesItsSizeAndTheFullWindow)
     ASSERT_NE(image->GetTextureResource(), nullptr);
     EXPECT_EQ(image->GetTextureResource()->GetUseCount(), 1);
     const QEL::Vertex* corners = BuiltCorners(image);
-    EXPECT_FLOAT_EQ(corners[0].x, 0.5f);
-    EXPECT_FLOAT_EQ(corners[3].x, 8.5f);
-    EXPECT_FLOAT_EQ(corners[3].y, 4.5f);
+    EXPECT_FLOAT_EQ(corners[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(corners[3].x, 8.0f);
+    EXPECT_FLOAT_EQ(corners[3].y, 4.0f);
     EXPECT_EQ(corners[0].u, 0.0f);
     EXPECT_EQ(corners[3].u, 1.0f);
     EXPECT_EQ(corners[3].v, 1.0f);
@@ -152,10 +152,10 @@ TEST_F(ImageTest, ATrimmedAtlasFrameMeasuresUntrimmedAndDrawsItsQuadAtTheTrimOff
     EXPECT_EQ(image->GetQuadSize().y, 40.0f);
     EXPECT_EQ(image->GetTextureResource()->GetName(), "atlases/sheet.png");
     const QEL::Vertex* corners = BuiltCorners(image);
-    EXPECT_FLOAT_EQ(corners[0].x, 10.5f);
-    EXPECT_FLOAT_EQ(corners[0].y, 20.5f);
-    EXPECT_FLOAT_EQ(corners[3].x, 70.5f);
-    EXPECT_FLOAT_EQ(corners[3].y, 60.5f);
+    EXPECT_FLOAT_EQ(corners[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(corners[0].y, 20.0f);
+    EXPECT_FLOAT_EQ(corners[3].x, 70.0f);
+    EXPECT_FLOAT_EQ(corners[3].y, 60.0f);
     EXPECT_FLOAT_EQ(corners[0].u, -0.5f / 128.0f);
     EXPECT_FLOAT_EQ(corners[3].u, 0.46875f + 0.5f / 128.0f);
 }

@@ -199,10 +199,10 @@ ReturnCodes CInputTextWidget::OnKey(int key)
 ReturnCodes CInputTextWidget::Refuse(CInputTextWidget_EventType why, wchar_t typed)
 {
     m_RefusedChar = typed;
-    if (m_Callback)
+    if (m_RefusalCallback)
     {
-        const Callback callback = m_Callback;
-        callback(why, this);
+        const RefusalCallback callback = m_RefusalCallback;
+        callback(why, typed);
     }
     // Passed on, so that a window still hears keys the field does not take.
     return ReturnCodes_None;
