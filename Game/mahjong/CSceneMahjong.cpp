@@ -697,7 +697,11 @@ ReturnCodes CSceneMahjong::Update(float dt)
         QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
         return result;
     }
-    if (!m_Finished)
+    // A modal window over the level (pause, a dialog, the goals) stops the walk: no idle time passes under it, and
+    // a glow already shown would be frozen beneath the window.
+    if (result >= QEL::veltrum::ui::ReturnCodes_Handled)
+        HideHint();
+    else if (!m_Finished)
     {
         m_HintTimer += dt;
         if (m_HintTimer >= m_HintDelay && m_HintMarker && !m_HintMarker->IsActive())

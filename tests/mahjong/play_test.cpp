@@ -2,6 +2,7 @@
 
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CNormalWinWindow.h"
+#include "mahjong/CPauseWindow.h"
 #include "mahjong/CRelaxedGoalsWindow.h"
 #include "mahjong/CRelaxedWinWindow.h"
 #include "mahjong/MahjongScore.h"
@@ -482,6 +483,50 @@ TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt
     ClickWidget(scene->GetTiles()[1]);
     EXPECT_FALSE(hint->IsActive());
     EXPECT_LT(scene->GetHintTimer(), 1.0f);
+}
+
+TEST_F(MahjongPlayTest, TheHintGlowsOverTheTwoTilesOfItsPair)
+{
+    // Tiles 0 and 3 are the only pair.
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 8, 5, 11, 12}, {3}));
+    scene->SetHintDelay(0.5f);
+    scene->SelectTile(nullptr);
+    RunFor(0.6 + 255.0 / CHintMarker::kBlinkSpeed);
+    CHintMarker* hint = scene->GetHintMarker();
+    ASSERT_TRUE(hint->IsActive());
+    std::vector<QEL::Vector> glows{CentreOf(hint->GetFirstImage()), CentreOf(hint->GetSecondImage())};
+    if (glows[0].x > glows[1].x)
+        std::swap(glows[0], glows[1]);
+    const std::vector<QEL::Vector> tiles{CentreOf(scene->GetTiles()[0]), CentreOf(scene->GetTiles()[3])};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(glows[i].x, tiles[i].x, 1.0f) << i;
+        EXPECT_NEAR(glows[i].y, tiles[i].y, 1.0f) << i;
+    }
+    EXPECT_GT(hint->GetAlpha(), 200.0f);
+    ASSERT_TRUE(Screenshot("mahjong_hint"));
+}
+
+// The idle time is the player's at the board: a window over the level holds it, and takes a glow already shown.
+TEST_F(MahjongPlayTest, NoHintComesUnderAWindowAndOneShownGoesWhenAWindowOpens)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 8, 5}, {3}));
+    CHintMarker* hint = scene->GetHintMarker();
+    scene->SetHintDelay(0.5f);
+    scene->SelectTile(nullptr);
+    scene->ShowPause();
+    RunFor(1.0);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_LT(scene->GetHintTimer(), 0.1f);
+    Key(27);
+    RunFor(0.4);
+    ASSERT_FALSE(CPauseWindow::GetInstance()->IsShown());
+    RunFor(0.4);
+    ASSERT_TRUE(hint->IsActive());
+    scene->ShowPause();
+    Frames(2);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_FALSE(hint->IsVisible());
 }
 
 TEST_F(MahjongPlayTest, ALevelWithoutTilesTakesClicksHintsAndTileSetsWithoutAMarker)
