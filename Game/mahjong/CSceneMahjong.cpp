@@ -678,13 +678,14 @@ ReturnCodes CSceneMahjong::Update(float dt)
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
             CComics* comics = CComics::Create();
-            AddChild(comics);
-            comics->BringToFront();
             comics->Load(kFinalComics);
             comics->SetFinishCallback([this] { ShowFinalCredits(); });
+            AddChild(comics);
+            comics->BringToFront();
             return result;
         }
         auto* next = static_cast<CSceneMahjong*>(Create());
+        next->SetReadsWrittenLevels(m_ReadsWrittenLevels);
         next->LoadLevel(m_Pack, m_Level, m_Relaxed);
         g_SceneMahjong = next;
         m_Replaced = true;

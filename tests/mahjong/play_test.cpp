@@ -421,7 +421,7 @@ TEST_F(MahjongPlayTest, TheLevelAfterTheTwentiethIsTheNextPacksFirst)
     EXPECT_EQ(g_SceneMahjong->GetLevel(), 1);
 }
 
-TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsAndCreditsLeadToTheTitle)
+TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsShowsThenTheCreditsThenTheTitle)
 {
     SetConfigValue("levels_count", "int", "40");
     CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 2, 20);
@@ -433,14 +433,45 @@ TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsAndCreditsLeadToTheTitle)
         if (auto* found = dynamic_cast<CComics*>(child))
             comics = found;
     ASSERT_NE(comics, nullptr);
-    comics->Close();
+    RunFor(1.5);
+    EXPECT_TRUE(comics->IsVisible());
+    EXPECT_EQ(comics->GetColor().GetA(), 255u) << "the comics faded in over the level";
+    EXPECT_EQ(scene->GetChildren().back(), comics);
+    ASSERT_TRUE(Screenshot("mahjong_final_comics"));
+    // What the player sees: the comics' page in the middle of the screen, not the black of the curtain.
+    ReadBack();
+    EXPECT_NE(PixelAt(683, 300) & 0xFFFFFFu, 0u);
+    ClickWidget(comics->GetCloseButton());
     RunFor(1.0);
     CCreditsWindow* credits = CCreditsWindow::GetInstance();
     ASSERT_TRUE(credits->IsShown());
     EXPECT_EQ(credits->GetParent(), scene);
-    credits->Hide();
+    RunFor(2.0);
+    ASSERT_TRUE(Screenshot("mahjong_final_credits"));
+    ClickWidget(credits->GetChildByTag(400, true));
     RunFor(1.0);
     EXPECT_NE(dynamic_cast<CSceneTitle*>(g_MainScenesManager->GetCurrentScene()), nullptr);
+    RunFor(1.0);
+    ASSERT_TRUE(Screenshot("mahjong_final_title"));
+}
+
+// The editor's test play reads what the editor wrote on the disk; so do the scenes of its restarts and next levels.
+TEST_F(MahjongPlayTest, TheEditorsTestPlayPassesItsReadingOnToTheNextScene)
+{
+    for (bool written : {false, true})
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->SetReadsWrittenLevels(written);
+        scene->LoadLevel(1, 3, false);
+        g_MainScenesManager->SetScene(scene);
+        CloseGoals();
+        RunFor(0.4);
+        scene->RestartLevel();
+        RunFor(0.7);
+        ASSERT_NE(g_SceneMahjong, scene);
+        EXPECT_EQ(g_SceneMahjong->ReadsWrittenLevels(), written);
+        EXPECT_FALSE(g_SceneMahjong->GetTiles().empty());
+    }
 }
 
 TEST_F(MahjongPlayTest, AReplayAndARestartLoadTheLevelOnce)
