@@ -158,8 +158,8 @@ void CSceneMahjong::Init()
         if (m_Overlay)
             m_Overlay->SetCatchTouch(false);
         m_TilesShown = true;
-        CTilesAnimator::GetInstance().FlyIn(m_Tiles, nullptr);
-        ShowGoals();
+        // The goals (and the first level's lesson offer) are read over a still board.
+        CTilesAnimator::GetInstance().FlyIn(m_Tiles, [this] { ShowGoals(); });
     }));
     AddChild(fade);
 
@@ -391,11 +391,9 @@ void CSceneMahjong::GetPanLimits(float& minX, float& minY, float& maxX, float& m
 
 CGameTile* CSceneMahjong::GetTileAt(int column, int row, int floor) const
 {
-    const TileCell cell{column, row, floor};
-    for (CGameTile* tile : m_Tiles)
-        if (tile && tile->GetCell() == cell)
-            return tile;
-    return nullptr;
+    // The board, not the tile list: a removed tile keeps its cell, but it no longer lies there.
+    const int index = m_Board.At(column, row, floor);
+    return index >= 0 && index < static_cast<int>(m_Tiles.size()) ? m_Tiles[size_t(index)] : nullptr;
 }
 
 void CSceneMahjong::StartLevel(int pack, int level)
@@ -468,9 +466,8 @@ void CSceneMahjong::ShakeTile(CGameTile* tile)
         return;
     CTilesAnimator& animator = CTilesAnimator::GetInstance();
     animator.ShakeTile(tile);
-    const auto shake = [this, &animator](CGameTile* other) {
-        if (other && other->IsInPlay() && m_Board.At(other->GetCell().column, other->GetCell().row,
-                                                      other->GetCell().floor) != kNoTile && !other->IsShaking())
+    const auto shake = [&animator](CGameTile* other) {
+        if (other && other->IsInPlay() && !other->IsShaking())
             animator.ShakeTile(other);
     };
     const TileCell cell = tile->GetCell();

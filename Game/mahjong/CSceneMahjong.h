@@ -111,6 +111,7 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void LayoutTiles(int minColumn, int maxColumn, int minRow, int maxRow);
     // Blocked and free for every tile in play, with the shadows (unless quiet) and the pan limits.
     void UpdateFreeStates(bool darken, bool quiet);
+    // The tile lying at that cell of the board, or null (also for a removed tile's old cell).
     CGameTile* GetTileAt(int column, int row, int floor) const;
     QEL::Vector CellToPosition(int column, int row, int floor) const;
 

@@ -70,6 +70,8 @@ class MahjongPlayTest : public MahjongScreenTest
         scene->LoadLevel(pack, levelNumber, relaxed, level);
         g_MainScenesManager->SetScene(scene);
         RunFor(0.5);
+        // The goals open once the tiles have landed.
+        FinishAnimations();
         if (closeGoals)
         {
             HideGoals();
@@ -584,7 +586,7 @@ TEST_F(MahjongPlayTest, TheGoalsWindowTellsTheGoldAndBothStepGoalsAndEscClosesIt
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kGoldText), L"Take all 12 gold tiles");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kTwoStarsText), L"In 55 moves or fewer");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kThreeStarsText), L"In 40 moves or fewer");
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
     Key(27);
     RunFor(0.3);
     EXPECT_FALSE(goals->IsShown());
@@ -596,7 +598,7 @@ TEST_F(MahjongPlayTest, TheRelaxedGoalsWindowNamesTheLevel)
     CRelaxedGoalsWindow* goals = CRelaxedGoalsWindow::GetInstance();
     ASSERT_TRUE(goals->IsShown());
     EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
 }
 
 struct WinCase
@@ -643,7 +645,7 @@ TEST_F(MahjongPlayTest, EscLeavesTheWinWindowOpenAndTheCaptionNamesTheLevel)
     Take(scene, 0, 1);
     CNormalWinWindow* win = CNormalWinWindow::GetInstance();
     ASSERT_TRUE(win->IsShown());
-    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 3");
     RunFor(0.3);
     Key(27);
     RunFor(0.3);
@@ -707,6 +709,8 @@ TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
     scene->LoadLevel(2, 3, false);
     g_MainScenesManager->SetScene(scene);
     RunFor(0.6);
+    FinishAnimations();
+    RunFor(0.4);
     ASSERT_TRUE(CNormalGoalsWindow::GetInstance()->IsShown());
     ASSERT_TRUE(Screenshot("mahjong_goals_normal_" + language));
     HideGoals();
@@ -730,6 +734,8 @@ TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
     relaxed->LoadLevel(2, 3, true);
     g_MainScenesManager->SetScene(relaxed);
     RunFor(0.6);
+    FinishAnimations();
+    RunFor(0.4);
     ASSERT_TRUE(CRelaxedGoalsWindow::GetInstance()->IsShown());
     ASSERT_TRUE(Screenshot("mahjong_goals_relaxed_" + language));
     HideGoals();

@@ -360,8 +360,9 @@ class EditorFromPlay : public EditorScreenTest
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(1, 1, false);
         g_MainScenesManager->SetScene(scene);
-        // The goals window and the tutorial's offer open after the overlay's fade and, modal, would take the key.
-        RunFor(0.5);
+        // The goals window and the tutorial's offer open once the tiles have flown in (floor after floor) and,
+        // modal, would take the key.
+        RunFor(4.0);
         CNormalGoalsWindow::GetInstance()->Hide();
         CConfirmWindow::GetInstance()->Hide();
         RunFor(0.4);
