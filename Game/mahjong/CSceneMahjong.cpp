@@ -257,6 +257,19 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLe
     m_Distance = static_cast<float>(file.distance);
     m_MinStepTask = file.minStepTask;
     m_MaxStepTask = file.maxStepTask;
+    const std::string unplayable = UnplayableReason(file);
+    m_Unplayable = !unplayable.empty();
+    if (m_Unplayable)
+    {
+        // No tile of it is laid: the player is told, once the overlay is gone, and led back to the level list.
+        QEL::ConsoleError("Mahjong level " + MahjongLevelPath(pack, level) + " cannot be played: " + unplayable);
+        m_GoldTotal = m_GoldRemoved = 0;
+        // Nor are counters of a game that is not there.
+        for (CBaseWidget* hud : {m_StepCounterImage, GetChildByTag(kGoldCounterTag, true), m_ShuffleButton})
+            if (hud)
+                hud->SetVisible(false);
+        return;
+    }
     int minColumn = kBoardColumns, maxColumn = -1, minRow = kBoardRows, maxRow = -1, gold = 0;
     m_Tiles.reserve(file.tiles.size());
     for (const LevelTile& entry : file.tiles)
@@ -571,6 +584,11 @@ void CSceneMahjong::SetTutorialText(const std::wstring& text)
 
 void CSceneMahjong::ShowGoals()
 {
+    if (m_Unplayable)
+    {
+        ShowUnplayableLevel();
+        return;
+    }
     if (IsTutorialLevel())
     {
         CConfirmWindow* offer = CConfirmWindow::GetInstance();
@@ -586,6 +604,23 @@ void CSceneMahjong::ShowGoals()
         goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
         ShowOverScene(goals);
     }
+}
+
+void CSceneMahjong::ShowUnplayableLevel()
+{
+    ShowDeadEnd("mahjong_level_damaged_title", "mahjong_level_damaged_text", &CSceneMahjong::BackToLevelList);
+}
+
+void CSceneMahjong::BackToLevelList()
+{
+    // The editor's test level belongs to no pack's list.
+    if (m_Pack < 1)
+    {
+        GoToTitle();
+        return;
+    }
+    BringSelectionWindowsToScene();
+    ShowSceneLevelList();
 }
 
 ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)

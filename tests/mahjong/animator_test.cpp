@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShakeTable,
 
 TEST_F(TilesAnimatorTest, ASecondClickOnAShakingTileStartsNothing)
 {
-    // The middle one of three side by side is held on both sides.
+    // The middle one of three side by side is held on both sides; a fourth stands apart.
     MahjongLevel level;
-    level.tiles = {Tile(0, 0, 0, 1), Tile(2, 0, 0, 2), Tile(4, 0, 0, 3)};
+    level.tiles = {Tile(0, 0, 0, 1), Tile(2, 0, 0, 2), Tile(4, 0, 0, 3), Tile(10, 0, 0, 3)};
     CSceneMahjong* scene = Open(level);
     CGameTile* blocked = scene->GetTiles()[1];
     ASSERT_TRUE(blocked->IsBlocked());
@@ -244,14 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Both sides closed and a tile on top; a tile further off stays still.
         BlockerCase{"both sides and on top",
-                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(8, 5, 0, 3), Tile(7, 3, 1, 4), Tile(14, 4, 0, 5)},
+                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(8, 5, 0, 3), Tile(7, 3, 1, 4), Tile(14, 4, 0, 5),
+                     Tile(28, 16, 0, 5)},
                     {true, true, true, true, false}},
-        // One side open: only what lies on it.
+        // One side open: only what lies on it (the last tile only evens the count).
         BlockerCase{"one side and on top",
-                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(5, 5, 1, 3)},
-                    {true, false, true}},
+                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(5, 5, 1, 3), Tile(28, 16, 0, 3)},
+                    {true, false, true, false}},
         // Nothing on it: the two sides.
-        BlockerCase{"both sides only", {Tile(6, 4, 0, 1), Tile(4, 3, 0, 2), Tile(8, 4, 0, 3)}, {true, true, true}}),
+        BlockerCase{"both sides only",
+                    {Tile(6, 4, 0, 1), Tile(4, 3, 0, 2), Tile(8, 4, 0, 3), Tile(28, 16, 0, 3)},
+                    {true, true, true, false}}),
     [](const testing::TestParamInfo<BlockerCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
 struct FlyInCase

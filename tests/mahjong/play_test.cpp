@@ -257,7 +257,7 @@ TEST_F(MahjongPlayTest, RelaxedPlayAlwaysOffersTheShuffle)
     EXPECT_FALSE(scene->GetShuffleChargeBar()->IsVisible());
 }
 
-// A pair to take, then what is left: a 5 on a gold 5 (one free tile), or three free faces without a partner.
+// A pair to take, then what is left: a 5 on a gold 5 (one free tile), or four free faces without a partner.
 MahjongLevel DeadEndLevel(bool oneFreeTile)
 {
     MahjongLevel level = FreeTiles({7, 7});
@@ -267,7 +267,7 @@ MahjongLevel DeadEndLevel(bool oneFreeTile)
         level.tiles.push_back({{0, 8, 1}, 1, 5});
     }
     else
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             level.tiles.push_back({{i * 4, 8, 0}, i == 0 ? 3 : 1, 11 + i});
     return level;
 }
@@ -674,6 +674,206 @@ TEST_F(MahjongPlayTest, ALevelChosenFromTheWinWindowsListStartsAndTheWinWindowCl
     EXPECT_FALSE(win->IsShown());
     EXPECT_FALSE(levels->IsShown());
 }
+
+struct LandingCase
+{
+    const char* name;
+    int pack, level;
+    bool offer;
+};
+
+class GoalsAfterLandingTable : public MahjongPlayTest, public testing::WithParamInterface<LandingCase>
+{
+};
+
+// Read over seconds of moving tiles, the goals (and the first level's lesson offer) would hide the fly-in.
+TEST_P(GoalsAfterLandingTable, TheGoalsAndTheOfferOpenOnceTheTilesHaveLanded)
+{
+    const LandingCase& c = GetParam();
+    MahjongLevel level = FreeTiles({5, 5, 7, 7}, {3, 3});
+    level.tiles.push_back({{0, 0, 1}, 1, 9});
+    level.tiles.push_back({{8, 0, 1}, 1, 9});
+    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->LoadLevel(c.pack, c.level, false, level);
+    g_MainScenesManager->SetScene(scene);
+    CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+    CConfirmWindow* offer = CConfirmWindow::GetInstance();
+    // Two floors: the second flies 0.5 s after the first, each flight 0.5 s, then a rest of 0.5 s.
+    RunFor(0.9);
+    const auto landed = [scene] {
+        for (CGameTile* tile : scene->GetTiles())
+            if (std::abs(tile->GetPosition().x - tile->GetHomePosition().x) > 0.5f ||
+                std::abs(tile->GetPosition().y - tile->GetHomePosition().y) > 0.5f)
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(landed());
+    EXPECT_FALSE(goals->IsShown());
+    EXPECT_FALSE(offer->IsShown());
+    RunFor(1.4);
+    EXPECT_TRUE(landed());
+    EXPECT_TRUE(goals->IsShown());
+    EXPECT_EQ(offer->IsShown(), c.offer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GoalsAfterLandingTable,
+                         testing::Values(LandingCase{"a level", 2, 3, false},
+                                         LandingCase{"the tutorial's level", 1, 1, true}),
+                         [](const testing::TestParamInfo<LandingCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+
+struct ShakeCase
+{
+    const char* name;
+    bool leftTaken;
+    bool rightShakes;
+};
+
+class ShakeNeighboursTable : public MahjongPlayTest, public testing::WithParamInterface<ShakeCase>
+{
+};
+
+// A tile covered from above, with a neighbour two columns off on each side: the side neighbours shake with it only
+// while both sides are held.
+TEST_P(ShakeNeighboursTable, TheSideNeighboursShakeOnlyWhenBothSidesAreHeld)
+{
+    const ShakeCase& c = GetParam();
+    MahjongLevel level;
+    level.minStepTask = 40;
+    level.maxStepTask = 60;
+    level.tiles = {{{4, 2, 0}, 1, 11}, {{4, 2, 1}, 1, 12}, {{2, 2, 0}, 1, 7}, {{6, 2, 0}, 3, 12},
+                   {{16, 2, 0}, 1, 7}, {{20, 2, 0}, 3, 13}, {{24, 2, 0}, 1, 13}, {{28, 2, 0}, 1, 11}};
+    CSceneMahjong* scene = Open(level);
+    if (c.leftTaken)
+        Take(scene, 2, 4);
+    CGameTile* held = scene->GetTiles()[0];
+    ASSERT_TRUE(held->IsBlocked());
+    scene->ShakeTile(held);
+    EXPECT_TRUE(held->IsShaking());
+    EXPECT_TRUE(scene->GetTiles()[1]->IsShaking()) << "the tile on it";
+    EXPECT_EQ(scene->GetTiles()[3]->IsShaking(), c.rightShakes);
+    EXPECT_EQ(scene->GetTiles()[2]->IsShaking(), !c.leftTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ShakeNeighboursTable,
+                         testing::Values(ShakeCase{"both sides held", false, true},
+                                         ShakeCase{"left neighbour taken", true, false}),
+                         [](const testing::TestParamInfo<ShakeCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+
+TEST_F(MahjongPlayTest, ARemovedTileLiesAtNoCell)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}));
+    CGameTile* first = scene->GetTiles()[0];
+    const TileCell cell = first->GetCell();
+    EXPECT_EQ(scene->GetTileAt(cell.column, cell.row, cell.floor), first);
+    Take(scene, 0, 1);
+    EXPECT_EQ(scene->GetTileAt(cell.column, cell.row, cell.floor), nullptr);
+}
+
+struct CaptionCase
+{
+    const char* name;
+    const char* language;
+    int pack, level;
+    std::wstring caption;
+};
+
+class CaptionTable : public MahjongPlayTest, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(CaptionTable, TheGoalsAndTheWinNameThePackAndTheLevelWithinIt)
+{
+    const CaptionCase& c = GetParam();
+    if (std::string(c.language) != "en")
+        UseLanguage(c.language);
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}, {3, 3}), false, c.pack, c.level, false);
+    EXPECT_EQ(TextOf(CNormalGoalsWindow::GetInstance(), 450), c.caption);
+    HideGoals();
+    RunFor(0.3);
+    Take(scene, 0, 1);
+    ASSERT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
+    EXPECT_EQ(TextOf(CNormalWinWindow::GetInstance(), 450), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CaptionTable,
+    testing::Values(CaptionCase{"pack 2 level 3", "en", 2, 3, L"Pack 2, level 3"},
+                    CaptionCase{"pack 6 level 20", "en", 6, 20, L"Pack 6, level 20"},
+                    CaptionCase{"pack 6 level 20 ru", "ru", 6, 20, L"Набор 6, уровень 20"},
+                    CaptionCase{"the editor's test level", "en", -1, -1, L"Test level"},
+                    CaptionCase{"the editor's test level ru", "ru", -1, -1, L"Тестовый уровень"}),
+    [](const testing::TestParamInfo<CaptionCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+struct UnplayableCase
+{
+    const char* name;
+    const char* text;
+};
+
+class UnplayableLevelTable : public MahjongPlayTest, public testing::WithParamInterface<UnplayableCase>
+{
+};
+
+// A level that cannot be played says so over the empty board, and its button (or Esc) opens the pack's level list.
+TEST_P(UnplayableLevelTable, TellsThePlayerAndLeadsBackToTheLevelList)
+{
+    const UnplayableCase& c = GetParam();
+    pugi::xml_document document;
+    document.load_string(c.text);
+    MahjongLevel level;
+    ParseMahjongLevel(document.document_element(), "test", level);
+    CSceneMahjong* scene = Open(level, false, 3, 7, false);
+    EXPECT_TRUE(scene->IsUnplayable());
+    EXPECT_TRUE(scene->GetTiles().empty());
+    EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetMode(), 0);
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kTitleText), L"Level cannot be played");
+    RunFor(0.3);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.5);
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    ASSERT_TRUE(levels->IsShown());
+    EXPECT_EQ(levels->GetParent(), scene->GetWindowsLayer());
+    EXPECT_EQ(levels->GetPack(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnplayableLevelTable,
+    testing::Values(UnplayableCase{"empty", ""}, UnplayableCase{"junk", "\x7f\x45LF junk"},
+                    UnplayableCase{"truncated", "<tiles><object x=\"2\" y=\"2\" floor=\"0\"/><object x"},
+                    UnplayableCase{"no objects", "<tiles min_step_task=\"4\"/>"},
+                    UnplayableCase{"odd count",
+                                   "<tiles><object x=\"2\" y=\"2\" floor=\"0\"/><object x=\"6\" y=\"2\" "
+                                   "floor=\"0\"/><object x=\"10\" y=\"2\" floor=\"0\"/></tiles>"},
+                    UnplayableCase{"every object damaged",
+                                   "<tiles><object x=\"40\" y=\"2\" floor=\"0\"/><object x=\"6\" y=\"2\" "
+                                   "floor=\"0\" suit=\"77\"/></tiles>"}),
+    [](const testing::TestParamInfo<UnplayableCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+class UnplayableLevelPictures : public MahjongPlayTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(UnplayableLevelPictures, TheMessageOverTheEmptyBoard)
+{
+    const std::string language = GetParam();
+    if (language != "en")
+        UseLanguage(language);
+    Open(MahjongLevel(), false, 3, 7, false);
+    RunFor(0.5);
+    ASSERT_TRUE(CConfirmWindow::GetInstance()->IsShown());
+    EXPECT_NE(TextOf(CConfirmWindow::GetInstance(), CConfirmWindow::kBodyText), L"");
+    ASSERT_TRUE(Screenshot("mahjong_level_damaged_" + language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UnplayableLevelPictures, testing::Values("en", "ru"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(MahjongPlayTest, NextLevelFromTheWinWindowStartsTheFollowingLevel)
 {
