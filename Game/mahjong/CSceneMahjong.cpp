@@ -230,7 +230,10 @@ void CSceneMahjong::OnFocusChange(FocusChangeType change)
 void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
 {
     MahjongLevel file;
-    if (g_GameApplication)
+    if (g_GameApplication && m_ReadsWrittenLevels)
+        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
+                                g_GameApplication->GetResourceManager(), pack, level, file);
+    else if (g_GameApplication)
         ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
     LoadLevel(pack, level, relaxed, file);
 }

@@ -149,8 +149,10 @@ void CSceneMahjongLevelTester::Play(int runs, std::vector<TestRunResult>& result
 void CSceneMahjongLevelTester::LoadLevel()
 {
     MahjongLevel file;
+    // The tester tests what the editor saved.
     if (g_GameApplication)
-        ReadMahjongLevel(g_GameApplication->GetResourceManager(), m_Pack, m_Level, file);
+        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
+                                g_GameApplication->GetResourceManager(), m_Pack, m_Level, file);
     LoadLevel(file);
 }
 

@@ -89,8 +89,8 @@ class CSceneMahjongLevelTester : public QEL::veltrum::ui::CBaseWidget
     // The same on a level already read; the tiles are let go at the end.
     void Run(const MahjongLevel& file, int runs, std::vector<TestRunResult>& results, bool noShuffle, bool relaxed);
 
-    // The level of the tester's pack and level read through the resource cache (a missing file reads as a level
-    // without tiles), then laid on the board.
+    // The level of the tester's pack and level as the editor wrote it (a missing file reads as a level without
+    // tiles), then laid on the board.
     void LoadLevel();
     // A level's tiles as hidden tiles on the tester's board, each at the scene's position of its cell.
     void LoadLevel(const MahjongLevel& file);

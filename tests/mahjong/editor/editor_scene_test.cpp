@@ -199,6 +199,8 @@ TEST_P(EditorTestPlay, FThreeSavesThenPlaysTheLayoutRelaxedOnYes)
     EXPECT_EQ(game->GetLevel(), 1);
     EXPECT_EQ(game->GetTiles().size(), 4u);
     EXPECT_EQ(g_SceneMahjongEditor, nullptr);
+    // What the editor wrote on the disk (a pack would hold it as it was).
+    EXPECT_TRUE(game->ReadsWrittenLevels());
 }
 
 const TestPlayCase kTestPlayCases[] = {{"yes relaxed", true}, {"no normal", false}};
