@@ -83,8 +83,7 @@ void CSceneMahjong::SelectTile(CGameTile* tile)
         m_GoldRemoved += (selected->GetType() == CBaseTile::kGoldType) + (tile->GetType() == CBaseTile::kGoldType);
         UpdateGoldCounter();
         AddTrophies({"trophy_10", "trophy_11", "trophy_12"});
-        const auto isMark = [](int suit) { return suit >= kFirstMarkSuit && suit <= kHighestSuit; };
-        if (isMark(selected->GetSuit()) || isMark(tile->GetSuit()))
+        if (IsMarkSuit(selected->GetSuit()) || IsMarkSuit(tile->GetSuit()))
             AddTrophies({"trophy_16", "trophy_17", "trophy_18"});
         UpdateShuffleCharge();
         PlayIfBanked("tile_take");
