@@ -82,6 +82,8 @@ CSceneMahjong::CSceneMahjong(std::string screenFile) : m_ScreenFile(std::move(sc
 
 CSceneMahjong::~CSceneMahjong()
 {
+    if (CTilesAnimator* animator = CTilesAnimator::Find())
+        animator->ReleaseOrphanedEmitters();
     if (!m_Replaced && g_SceneMahjong == this)
     {
         g_SceneMahjong = nullptr;

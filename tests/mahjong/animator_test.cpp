@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,36 @@ TEST_F(TilesAnimatorTest, ALoneFreeEmitterGoesBackAtOnceAndThePairFliesWithoutTr
     EXPECT_EQ(Animator().CountFreeEmitters(), 1);
     for (auto* emitter : held)
         Animator().ReleaseEmitter(emitter);
+}
+
+// The emitters move from level to level; a scene that leaves the game (for the editor, the title) takes its tiles
+// container down with them, and nothing else would ever delete them.
+TEST_F(TilesAnimatorTest, TheEmittersGoWithTheLastLevelsSceneAndTheNextLevelMakesNewOnes)
+{
+    Open(RowOfTiles({0, 0, 0, 0}));
+    std::vector<QEL::veltrum::particles::CEmmiterWidget*> emitters;
+    while (Animator().CountFreeEmitters() > 0)
+        emitters.push_back(Animator().TakeEmitter());
+    ASSERT_EQ(emitters.size(), size_t(CTilesAnimator::kEmitterCount));
+    auto deleted = std::make_shared<int>(0);
+    for (auto* emitter : emitters)
+    {
+        Animator().ReleaseEmitter(emitter);
+        emitter->SetDestroyCallback([deleted] { ++*deleted; });
+    }
+    // The next level takes them over: none goes.
+    CSceneMahjong* next = Open(RowOfTiles({0, 0, 0, 0}));
+    Frames(2);
+    EXPECT_EQ(*deleted, 0);
+    for (auto* emitter : emitters)
+        EXPECT_EQ(emitter->GetParent(), next->GetTilesContainer());
+    OpenEmptyScene();
+    Frames(2);
+    EXPECT_EQ(*deleted, CTilesAnimator::kEmitterCount);
+    CSceneMahjong* again = Open(RowOfTiles({0, 0, 0, 0}));
+    EXPECT_EQ(Animator().CountFreeEmitters(), CTilesAnimator::kEmitterCount);
+    Animator().FlyOutPair(again->GetTiles()[0], again->GetTiles()[1]);
+    EXPECT_EQ(KindOf(LastQueue(again)->GetCurrentAction()), "trail");
 }
 
 TEST_F(TilesAnimatorTest, TheDecisionFollowsThePairsFlight)
