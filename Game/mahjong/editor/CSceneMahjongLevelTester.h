@@ -47,6 +47,8 @@ struct TestSummary
     int fewestCount = 0;
     // Runs whose level deal fell back to the random deal.
     int randomRuns = 0;
+    // Re-deals after a dead end that fell back to it, over all runs.
+    int randomRedeals = 0;
     // The step counts of the wins, the most frequent first; equal counts keep their first-seen order.
     std::vector<StepCount> histogram;
 };
