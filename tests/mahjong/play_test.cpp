@@ -22,6 +22,9 @@
 #include "CTextWidget.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
