@@ -22,14 +22,14 @@ std::string TileFaceFile(int suit)
 {
     if (suit <= 0 || suit > kHighestSuit)
         return {};
-    if (suit >= kFirstMarkSuit)
+    if (IsMarkSuit(suit))
         return "mark_" + std::to_string(suit - (kFirstMarkSuit - 1)) + ".png";
     return std::to_string(suit) + ".png";
 }
 
 std::string TileBoneFile(int type, bool plainGold, int suit)
 {
-    if (suit >= kFirstMarkSuit)
+    if (IsMarkSuit(suit))
         return "bone_normal.png";
     return type == CBaseTile::kGoldType && !plainGold ? "bone_gold.png" : "bone_silver.png";
 }

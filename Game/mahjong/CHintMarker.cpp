@@ -22,6 +22,9 @@ CHintMarker* CHintMarker::Create()
 
 void CHintMarker::Init()
 {
+    // The marker has no size of its own: anchored by its upper-left corner, like the tiles, its glows take the
+    // positions of the tiles container, where a tile's home is its centre.
+    SetHotSpot(QEL::veltrum::ui::HS_UL, QEL::Vector());
     SetAnchor(QEL::veltrum::ui::HS_UL);
     ApplyAnchorLayout();
     for (CImageWidget** image : {&m_First, &m_Second})

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int kMarkSuitFrom = 43;
 constexpr int kOrdinarySuits = 34;
 constexpr int kFaceSuits = 42;
 constexpr int kCopiesInDeck = 4;
@@ -158,14 +157,14 @@ void CPathBuilder::Prepare()
             continue;
         if (tile.suit == 0)
             ++blanks;
-        else if (tile.suit < kMarkSuitFrom && !m_KeepSuits)
+        else if (!IsMarkSuit(tile.suit) && !m_KeepSuits)
         {
             reDealt.push_back(tile.suit);
             m_Cleared[i] = tile.suit;
             tile.suit = 0;
             ++blanks;
         }
-        else if (tile.suit >= kMarkSuitFrom)
+        else if (IsMarkSuit(tile.suit))
             m_MarkTiles.push_back(static_cast<int>(i));
         m_Assigned[i] = tile.suit;
         if (tile.IsGold())
@@ -214,7 +213,7 @@ void CPathBuilder::Reset()
         if (m_Gone[i])
             continue;
         tile.taken = false;
-        if (tile.suit < kMarkSuitFrom)
+        if (!IsMarkSuit(tile.suit))
         {
             tile.suit = m_KeepSuits ? m_Prepared[i] : 0;
             m_Assigned[i] = tile.suit;
@@ -328,8 +327,7 @@ bool CPathBuilder::BuildPathTo(const std::vector<int>& targets, bool marks)
         return goldA != goldB ? goldA : a.distance < b.distance;
     };
     const auto markFirst = [&tiles](const PartnerRecord& a, const PartnerRecord& b) {
-        const bool markA = tiles[size_t(a.tile)].suit >= kFirstMarkSuit,
-                   markB = tiles[size_t(b.tile)].suit >= kFirstMarkSuit;
+        const bool markA = IsMarkSuit(tiles[size_t(a.tile)].suit), markB = IsMarkSuit(tiles[size_t(b.tile)].suit);
         return markA != markB ? markA : a.distance < b.distance;
     };
     size_t walk = 0;

@@ -82,6 +82,8 @@ CSceneMahjong::CSceneMahjong(std::string screenFile) : m_ScreenFile(std::move(sc
 
 CSceneMahjong::~CSceneMahjong()
 {
+    if (CTilesAnimator* animator = CTilesAnimator::Find())
+        animator->ReleaseOrphanedEmitters();
     if (!m_Replaced && g_SceneMahjong == this)
     {
         g_SceneMahjong = nullptr;
@@ -158,8 +160,8 @@ void CSceneMahjong::Init()
         if (m_Overlay)
             m_Overlay->SetCatchTouch(false);
         m_TilesShown = true;
-        CTilesAnimator::GetInstance().FlyIn(m_Tiles, nullptr);
-        ShowGoals();
+        // The goals (and the first level's lesson offer) are read over a still board.
+        CTilesAnimator::GetInstance().FlyIn(m_Tiles, [this] { ShowGoals(); });
     }));
     AddChild(fade);
 
@@ -230,7 +232,10 @@ void CSceneMahjong::OnFocusChange(FocusChangeType change)
 void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
 {
     MahjongLevel file;
-    if (g_GameApplication)
+    if (g_GameApplication && m_ReadsWrittenLevels)
+        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
+                                g_GameApplication->GetResourceManager(), pack, level, file);
+    else if (g_GameApplication)
         ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
     LoadLevel(pack, level, relaxed, file);
 }
@@ -257,6 +262,19 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLe
     m_Distance = static_cast<float>(file.distance);
     m_MinStepTask = file.minStepTask;
     m_MaxStepTask = file.maxStepTask;
+    const std::string unplayable = UnplayableReason(file);
+    m_Unplayable = !unplayable.empty();
+    if (m_Unplayable)
+    {
+        // No tile of it is laid: the player is told, once the overlay is gone, and led back to the level list.
+        QEL::ConsoleError("Mahjong level " + MahjongLevelPath(pack, level) + " cannot be played: " + unplayable);
+        m_GoldTotal = m_GoldRemoved = 0;
+        // Nor are counters of a game that is not there.
+        for (CBaseWidget* hud : {m_StepCounterImage, GetChildByTag(kGoldCounterTag, true), m_ShuffleButton})
+            if (hud)
+                hud->SetVisible(false);
+        return;
+    }
     int minColumn = kBoardColumns, maxColumn = -1, minRow = kBoardRows, maxRow = -1, gold = 0;
     m_Tiles.reserve(file.tiles.size());
     for (const LevelTile& entry : file.tiles)
@@ -391,11 +409,9 @@ void CSceneMahjong::GetPanLimits(float& minX, float& minY, float& maxX, float& m
 
 CGameTile* CSceneMahjong::GetTileAt(int column, int row, int floor) const
 {
-    const TileCell cell{column, row, floor};
-    for (CGameTile* tile : m_Tiles)
-        if (tile && tile->GetCell() == cell)
-            return tile;
-    return nullptr;
+    // The board, not the tile list: a removed tile keeps its cell, but it no longer lies there.
+    const int index = m_Board.At(column, row, floor);
+    return index >= 0 && index < static_cast<int>(m_Tiles.size()) ? m_Tiles[size_t(index)] : nullptr;
 }
 
 void CSceneMahjong::StartLevel(int pack, int level)
@@ -468,9 +484,8 @@ void CSceneMahjong::ShakeTile(CGameTile* tile)
         return;
     CTilesAnimator& animator = CTilesAnimator::GetInstance();
     animator.ShakeTile(tile);
-    const auto shake = [this, &animator](CGameTile* other) {
-        if (other && other->IsInPlay() && m_Board.At(other->GetCell().column, other->GetCell().row,
-                                                      other->GetCell().floor) != kNoTile && !other->IsShaking())
+    const auto shake = [&animator](CGameTile* other) {
+        if (other && other->IsInPlay() && !other->IsShaking())
             animator.ShakeTile(other);
     };
     const TileCell cell = tile->GetCell();
@@ -574,6 +589,11 @@ void CSceneMahjong::SetTutorialText(const std::wstring& text)
 
 void CSceneMahjong::ShowGoals()
 {
+    if (m_Unplayable)
+    {
+        ShowUnplayableLevel();
+        return;
+    }
     if (IsTutorialLevel())
     {
         CConfirmWindow* offer = CConfirmWindow::GetInstance();
@@ -589,6 +609,23 @@ void CSceneMahjong::ShowGoals()
         goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
         ShowOverScene(goals);
     }
+}
+
+void CSceneMahjong::ShowUnplayableLevel()
+{
+    ShowDeadEnd("mahjong_level_damaged_title", "mahjong_level_damaged_text", &CSceneMahjong::BackToLevelList);
+}
+
+void CSceneMahjong::BackToLevelList()
+{
+    // The editor's test level belongs to no pack's list.
+    if (m_Pack < 1)
+    {
+        GoToTitle();
+        return;
+    }
+    BringSelectionWindowsToScene();
+    ShowSceneLevelList();
 }
 
 ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)
@@ -678,13 +715,14 @@ ReturnCodes CSceneMahjong::Update(float dt)
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
             CComics* comics = CComics::Create();
-            AddChild(comics);
-            comics->BringToFront();
             comics->Load(kFinalComics);
             comics->SetFinishCallback([this] { ShowFinalCredits(); });
+            AddChild(comics);
+            comics->BringToFront();
             return result;
         }
         auto* next = static_cast<CSceneMahjong*>(Create());
+        next->SetReadsWrittenLevels(m_ReadsWrittenLevels);
         next->LoadLevel(m_Pack, m_Level, m_Relaxed);
         g_SceneMahjong = next;
         m_Replaced = true;
@@ -697,7 +735,11 @@ ReturnCodes CSceneMahjong::Update(float dt)
         QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
         return result;
     }
-    if (!m_Finished)
+    // A modal window over the level (pause, a dialog, the goals) stops the walk: no idle time passes under it, and
+    // a glow already shown would be frozen beneath the window.
+    if (result >= QEL::veltrum::ui::ReturnCodes_Handled)
+        HideHint();
+    else if (!m_Finished)
     {
         m_HintTimer += dt;
         if (m_HintTimer >= m_HintDelay && m_HintMarker && !m_HintMarker->IsActive())

@@ -103,6 +103,13 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void LoadLevel(int pack, int level, bool relaxed);
     // The same from the level's data already read.
     void LoadLevel(int pack, int level, bool relaxed, const MahjongLevel& file);
+    // The editor's test play: levels are read as the editor wrote them on the disk, also by the scenes that follow
+    // this one (a restart, the next level).
+    void SetReadsWrittenLevels(bool written) { m_ReadsWrittenLevels = written; }
+    bool ReadsWrittenLevels() const { return m_ReadsWrittenLevels; }
+    // The level's file gave no playable level (none, damaged, an odd number of tiles): the player is told so and
+    // goes back to the level list.
+    bool IsUnplayable() const { return m_Unplayable; }
     // The overlay fades in; then the next update builds a new scene for that level.
     void StartLevel(int pack, int level);
     // A tile at that cell, numbered index; null, with a console line, for a cell off the board.
@@ -111,6 +118,7 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void LayoutTiles(int minColumn, int maxColumn, int minRow, int maxRow);
     // Blocked and free for every tile in play, with the shadows (unless quiet) and the pan limits.
     void UpdateFreeStates(bool darken, bool quiet);
+    // The tile lying at that cell of the board, or null (also for a removed tile's old cell).
     CGameTile* GetTileAt(int column, int row, int floor) const;
     QEL::Vector CellToPosition(int column, int row, int floor) const;
 
@@ -215,11 +223,15 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void ShowTilesInPlace();
     void OnShuffleButton();
     void ShowGoals();
+    // The message of an unplayable level, whose only button leads back to the level list.
+    void ShowUnplayableLevel();
+    void BackToLevelList();
     // An arrow fades in or out over kTutorialFade seconds.
     void FadeArrow(QEL::veltrum::ui::CBaseWidget* arrow, bool shown);
     bool IsTutorialLevel() const { return m_Pack == 1 && m_Level == 1; }
     void RunOverWindows(QEL::veltrum::ui::CActionQueue* queue);
-    // The dead-end dialog of those texts, whose only button (and Esc) runs the reply.
+    // The dead-end dialog of those texts (also that of an unplayable level), whose only button (and Esc) runs the
+    // reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
     void HideHint();
     // Runs the overlay fade, then sets the request.
@@ -287,4 +299,6 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     float m_PanMaxX = -9999.0f;
     float m_PanMaxY = -9999.0f;
     bool m_TilesShown = false;
+    bool m_Unplayable = false;
+    bool m_ReadsWrittenLevels = false;
 };

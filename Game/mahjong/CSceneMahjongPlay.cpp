@@ -83,8 +83,7 @@ void CSceneMahjong::SelectTile(CGameTile* tile)
         m_GoldRemoved += (selected->GetType() == CBaseTile::kGoldType) + (tile->GetType() == CBaseTile::kGoldType);
         UpdateGoldCounter();
         AddTrophies({"trophy_10", "trophy_11", "trophy_12"});
-        const auto isMark = [](int suit) { return suit >= kFirstMarkSuit && suit <= kHighestSuit; };
-        if (isMark(selected->GetSuit()) || isMark(tile->GetSuit()))
+        if (IsMarkSuit(selected->GetSuit()) || IsMarkSuit(tile->GetSuit()))
             AddTrophies({"trophy_16", "trophy_17", "trophy_18"});
         UpdateShuffleCharge();
         PlayIfBanked("tile_take");
@@ -146,11 +145,16 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
     const bool won = CheckWin();
     if (!won && !forceWin)
     {
-        // The lessons block tiles and hold the shuffle's charge for their own step: no dead end until they end.
-        if (IsTutorialRunning() && m_Tutorial.HoldsDeadEnds())
-            return;
         CPathBuilder& builder = CPathBuilder::GetInstance();
         const std::vector<DealTile> tiles = MakeDealTiles();
+        // The lessons block tiles and hold the shuffle for their own step: no dead-end dialog until they end. A
+        // dead end in their free play is the shuffle's lesson, whose button is the way on.
+        if (IsTutorialRunning() && m_Tutorial.HoldsDeadEnds())
+        {
+            if (m_Tutorial.GetStep() == CTutorialHelper::kFreePlay && builder.FindPair(tiles).first < 0)
+                m_Tutorial.ShowStep(CTutorialHelper::kShuffle);
+            return;
+        }
         if (builder.FindPair(tiles).first >= 0)
             return;
         CConfirmWindow* dialog = CConfirmWindow::GetInstance();
@@ -174,6 +178,9 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
     m_Finished = true;
     if (forceWin)
         m_Stars = 3;
+    // The lessons end with the level.
+    if (IsTutorialRunning() && m_TutorialPanel && m_TutorialPanel->IsVisible())
+        HideTutorialPanel();
     if (!m_Relaxed)
         CTilesAnimator::GetInstance().FlyAway(m_Tiles, [this] { ShowNormalWin(); });
     else

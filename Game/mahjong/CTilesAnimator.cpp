@@ -121,6 +121,8 @@ CTilesAnimator& CTilesAnimator::GetInstance()
     return *g_TilesAnimator;
 }
 
+CTilesAnimator* CTilesAnimator::Find() { return g_TilesAnimator.get(); }
+
 // The emitters belong to the widget tree and its pool, which may be gone at program exit.
 CTilesAnimator::~CTilesAnimator() = default;
 
@@ -143,6 +145,11 @@ void CTilesAnimator::Init()
         config.GetInt("shake_anim_step_count", &m_ShakeStepCount);
     }
     m_Emitters.resize(kEmitterCount);
+    CreateMissingEmitters();
+}
+
+void CTilesAnimator::CreateMissingEmitters()
+{
     for (EmitterSlot& slot : m_Emitters)
     {
         if (!slot.emitter)
@@ -157,6 +164,19 @@ void CTilesAnimator::Init()
     }
 }
 
+void CTilesAnimator::ReleaseOrphanedEmitters()
+{
+    // A scene that leaves the game (for the title, the editor) takes its tiles container down; the emitters it held
+    // would be nobody's. The next level makes new ones.
+    for (EmitterSlot& slot : m_Emitters)
+        if (slot.emitter && !slot.emitter->GetParent())
+        {
+            DestroyPersistent(slot.emitter);
+            slot.emitter = nullptr;
+            slot.free = true;
+        }
+}
+
 void CTilesAnimator::SetShake(float maxAngle, float time, int stepCount)
 {
     m_ShakeMaxAngle = maxAngle;
@@ -166,6 +186,7 @@ void CTilesAnimator::SetShake(float maxAngle, float time, int stepCount)
 
 void CTilesAnimator::AttachEmitters()
 {
+    CreateMissingEmitters();
     CBaseWidget* container = Container();
     for (EmitterSlot& slot : m_Emitters)
     {

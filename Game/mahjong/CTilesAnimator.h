@@ -27,6 +27,8 @@ class CTilesAnimator
 
     // Created and initialised on first use; lives for the whole run.
     static CTilesAnimator& GetInstance();
+    // The animator when it was made, else null.
+    static CTilesAnimator* Find();
     // The animator and its emitters go while the application that drew them still lives (a test's end).
     static void DestroyInstance();
     virtual ~CTilesAnimator();
@@ -34,6 +36,8 @@ class CTilesAnimator
     void Init();
     // The emitters, all free and cleared, move under the current scene's tiles container.
     void AttachEmitters();
+    // The emitters that went down with a scene's tiles container, out of the tree, are deleted.
+    void ReleaseOrphanedEmitters();
     // With no tile in play the callback runs at once and nothing is queued.
     void FlyIn(const std::vector<CGameTile*>& tiles, std::function<void()> callback);
     void FlyAway(const std::vector<CGameTile*>& tiles, std::function<void()> callback);
@@ -62,6 +66,7 @@ class CTilesAnimator
     };
 
     CTilesAnimator() = default;
+    void CreateMissingEmitters();
     void OnPairFlown(CGameTile* first, CGameTile* second, QEL::veltrum::particles::CEmmiterWidget* firstEmitter,
                      QEL::veltrum::particles::CEmmiterWidget* secondEmitter);
 

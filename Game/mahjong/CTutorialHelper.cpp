@@ -171,9 +171,22 @@ bool CTutorialHelper::NoGoldLeft() const
     return true;
 }
 
+bool CTutorialHelper::GoalReached() const
+{
+    if (!m_Scene.IsRelaxed())
+        return NoGoldLeft();
+    for (const CGameTile* tile : m_Scene.GetTiles())
+        if (tile && tile->IsInPlay())
+            return false;
+    return true;
+}
+
 void CTutorialHelper::CheckTriggers()
 {
     if (!m_Active || m_Step != kFreePlay)
+        return;
+    // The last gold pair (relaxed: the last pair) wins the level once it has flown: no lesson over a won board.
+    if (GoalReached())
         return;
     // A lesson whose tiles the player has taken in free play has nothing left to show: it would hold back the
     // shuffle's lesson and the end for good.

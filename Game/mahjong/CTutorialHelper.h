@@ -70,6 +70,8 @@ class CTutorialHelper
     // A lesson counts as done once fewer than two of its tiles are left to show it on.
     bool TooFewLeft(int lowSuit, int highSuit) const;
     bool NoGoldLeft() const;
+    // What wins the level is off the board: no gold tile left (relaxed: no tile).
+    bool GoalReached() const;
 
     CSceneMahjong& m_Scene;
     bool m_Active = false;

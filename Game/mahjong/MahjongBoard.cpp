@@ -21,9 +21,9 @@ bool MahjongBoard::Set(int column, int row, int floor, int index)
 
 bool PairRule(int first, int second)
 {
-    if (first >= kFirstMarkSuit && second >= kFirstMarkSuit)
+    if (IsMarkSuit(first) && IsMarkSuit(second))
         return second == (first < kFirstMarkSuit + 3 ? first + 3 : first - 3);
-    if (first == 0 || second == 0 || first >= kFirstMarkSuit || second >= kFirstMarkSuit)
+    if (first <= 0 || second <= 0 || first >= kFirstMarkSuit || second >= kFirstMarkSuit)
         return false;
     const auto within = [](int suit, int low, int high) { return suit >= low && suit <= high; };
     return first == second || (within(first, 35, 38) && within(second, 35, 38)) ||

@@ -15,6 +15,9 @@ constexpr int kNoTile = -1;
 constexpr int kHighestSuit = 49;
 constexpr int kFirstMarkSuit = 44;
 
+// The mark tiles, paired crosswise and dealt before the others. 43 is no mark: a face of its own, like 1-34.
+inline bool IsMarkSuit(int suit) { return suit >= kFirstMarkSuit && suit <= kHighestSuit; }
+
 // A board cell in half-tile units: a tile at (column, row) covers column..column+1 and row..row+1.
 struct TileCell
 {

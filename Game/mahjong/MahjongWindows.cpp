@@ -4,7 +4,6 @@
 
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
-#include "shell/windows/CSelectionWindow.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "CButtonWidget.h"
@@ -20,6 +19,7 @@ using QEL::veltrum::ui::CWindowWidget;
 namespace
 {
 constexpr int kCaptionTag = 450;
+constexpr const char* kTestLevelCaption = "mahjong_level_caption_test";
 
 void SetFilled(CBaseWidget* widget, const std::wstring& text, const std::wstring& placeholder,
                const std::wstring& value)
@@ -47,9 +47,16 @@ void FillLevelCaption(CWindowWidget& window)
     if (!caption || !g_SceneMahjong)
         return;
     const int pack = g_SceneMahjong->GetPack(), level = g_SceneMahjong->GetLevel();
-    const int number = (pack - 1) * CSelectionWindow::ConfiguredLevelsInPack() + level;
+    // The editor's work has no pack and no number of its own.
+    if (pack < 1 || level < 1)
+    {
+        if (g_GameApplication)
+            caption->SetText(g_GameApplication->GetLocalization().GetText(kTestLevelCaption));
+        return;
+    }
+    // The level within its pack, as the pack's name goes with it.
     std::wstring text = QEL::veltrum::ui::ReplaceAll(caption->GetOriginalText(), L"%s", std::to_wstring(pack), false);
-    caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(number), false));
+    caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(level), false));
 }
 
 void ShowOverScene(CWindowWidget* window)

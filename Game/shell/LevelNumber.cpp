@@ -28,7 +28,8 @@ bool ParseLevelNumber(const char* text, int& value)
     const long long parsed = std::strtoll(digits, &end, hex ? 16 : 10);
     while (std::isspace(static_cast<unsigned char>(*end)))
         ++end;
-    if (*end != '\0' || errno == ERANGE || parsed > INT_MAX)
+    // The lowest int has no positive twin.
+    if (*end != '\0' || errno == ERANGE || parsed > (negative ? -static_cast<long long>(INT_MIN) : INT_MAX))
         return false;
     value = static_cast<int>(negative ? -parsed : parsed);
     return true;

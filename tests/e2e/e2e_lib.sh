@@ -262,7 +262,7 @@ e2e_open_first_mahjong_level() {
   e2e_first_pack_level "$prefix"
   E2E_TILES=$(grep -c "<object " Resources/xml/levels/1/1.xml)
   e2e_wait_log 30 "Mahjong level 1-1: $E2E_TILES tiles" "level 1 of pack 1 did not open with its $E2E_TILES tiles"
-  # The goals window opens once the overlay has faded, over the first level's tutorial offer.
+  # The goals window opens once the tiles have flown in, over the first level's tutorial offer.
   e2e_settle
   E2E_TUTORIAL_OFFER=1
 }

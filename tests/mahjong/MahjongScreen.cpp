@@ -75,8 +75,10 @@ void MahjongScreenTest::FinishAnimations()
 
 void MahjongScreenTest::CloseGoals()
 {
-    // The goals window opens after the overlay's fade; closed at once, it is gone 0.4 s later.
+    // The goals window opens once the tiles that fly in after the overlay's fade have landed; closed at once, it is
+    // gone 0.4 s later.
     RunFor(0.4);
+    FinishAnimations();
     CNormalGoalsWindow::GetInstance()->Hide();
     CRelaxedGoalsWindow::GetInstance()->Hide();
 }

@@ -20,8 +20,8 @@ class MahjongScreenTest : public ShellScreenTest
     CSceneMahjong* OpenLevel(int pack, int level, bool relaxed = false);
     // The same with the tutorial's offer left open (on the first level).
     CSceneMahjong* OpenLevelWithOffer(int pack, int level, bool relaxed = false);
-    // Lets the overlay's fade run and closes the goals window that follows it (modal, it holds the scene's input
-    // and the walk of what comes after it); it is gone after another 0.4 s.
+    // Lets the overlay's fade and the tiles' fly-in run and closes the goals window that follows them (modal, it
+    // holds the scene's input and the walk of what comes after it); it is gone after another 0.4 s.
     void CloseGoals();
     // Every animation running under the current scene's effects layer ends at once, its callbacks run.
     void FinishAnimations();

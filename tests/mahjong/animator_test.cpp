@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShakeTable,
 
 TEST_F(TilesAnimatorTest, ASecondClickOnAShakingTileStartsNothing)
 {
-    // The middle one of three side by side is held on both sides.
+    // The middle one of three side by side is held on both sides; a fourth stands apart.
     MahjongLevel level;
-    level.tiles = {Tile(0, 0, 0, 1), Tile(2, 0, 0, 2), Tile(4, 0, 0, 3)};
+    level.tiles = {Tile(0, 0, 0, 1), Tile(2, 0, 0, 2), Tile(4, 0, 0, 3), Tile(10, 0, 0, 3)};
     CSceneMahjong* scene = Open(level);
     CGameTile* blocked = scene->GetTiles()[1];
     ASSERT_TRUE(blocked->IsBlocked());
@@ -244,14 +245,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Both sides closed and a tile on top; a tile further off stays still.
         BlockerCase{"both sides and on top",
-                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(8, 5, 0, 3), Tile(7, 3, 1, 4), Tile(14, 4, 0, 5)},
+                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(8, 5, 0, 3), Tile(7, 3, 1, 4), Tile(14, 4, 0, 5),
+                     Tile(28, 16, 0, 5)},
                     {true, true, true, true, false}},
-        // One side open: only what lies on it.
+        // One side open: only what lies on it (the last tile only evens the count).
         BlockerCase{"one side and on top",
-                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(5, 5, 1, 3)},
-                    {true, false, true}},
+                    {Tile(6, 4, 0, 1), Tile(4, 4, 0, 2), Tile(5, 5, 1, 3), Tile(28, 16, 0, 3)},
+                    {true, false, true, false}},
         // Nothing on it: the two sides.
-        BlockerCase{"both sides only", {Tile(6, 4, 0, 1), Tile(4, 3, 0, 2), Tile(8, 4, 0, 3)}, {true, true, true}}),
+        BlockerCase{"both sides only",
+                    {Tile(6, 4, 0, 1), Tile(4, 3, 0, 2), Tile(8, 4, 0, 3), Tile(28, 16, 0, 3)},
+                    {true, true, true, false}}),
     [](const testing::TestParamInfo<BlockerCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
 struct FlyInCase
@@ -463,6 +467,36 @@ TEST_F(TilesAnimatorTest, ALoneFreeEmitterGoesBackAtOnceAndThePairFliesWithoutTr
     EXPECT_EQ(Animator().CountFreeEmitters(), 1);
     for (auto* emitter : held)
         Animator().ReleaseEmitter(emitter);
+}
+
+// The emitters move from level to level; a scene that leaves the game (for the editor, the title) takes its tiles
+// container down with them, and nothing else would ever delete them.
+TEST_F(TilesAnimatorTest, TheEmittersGoWithTheLastLevelsSceneAndTheNextLevelMakesNewOnes)
+{
+    Open(RowOfTiles({0, 0, 0, 0}));
+    std::vector<QEL::veltrum::particles::CEmmiterWidget*> emitters;
+    while (Animator().CountFreeEmitters() > 0)
+        emitters.push_back(Animator().TakeEmitter());
+    ASSERT_EQ(emitters.size(), size_t(CTilesAnimator::kEmitterCount));
+    auto deleted = std::make_shared<int>(0);
+    for (auto* emitter : emitters)
+    {
+        Animator().ReleaseEmitter(emitter);
+        emitter->SetDestroyCallback([deleted] { ++*deleted; });
+    }
+    // The next level takes them over: none goes.
+    CSceneMahjong* next = Open(RowOfTiles({0, 0, 0, 0}));
+    Frames(2);
+    EXPECT_EQ(*deleted, 0);
+    for (auto* emitter : emitters)
+        EXPECT_EQ(emitter->GetParent(), next->GetTilesContainer());
+    OpenEmptyScene();
+    Frames(2);
+    EXPECT_EQ(*deleted, CTilesAnimator::kEmitterCount);
+    CSceneMahjong* again = Open(RowOfTiles({0, 0, 0, 0}));
+    EXPECT_EQ(Animator().CountFreeEmitters(), CTilesAnimator::kEmitterCount);
+    Animator().FlyOutPair(again->GetTiles()[0], again->GetTiles()[1]);
+    EXPECT_EQ(KindOf(LastQueue(again)->GetCurrentAction()), "trail");
 }
 
 TEST_F(TilesAnimatorTest, TheDecisionFollowsThePairsFlight)

@@ -156,8 +156,14 @@ TEST_F(LevelTesterTest, ALayoutThatNeedsAShuffleIsLostEveryRunWithoutOneAndWonWi
     }
     EXPECT_TRUE(Tester()->GetTiles().empty()) << "the tiles go when the test ends";
 
-    // The charge is full at the start: the first dead end is dealt again at once.
+    // The charge is full at the start: the first dead end is dealt again at once. The console tells how many deals
+    // fell back to the random deal.
+    qeltest::ConsoleCapture console;
     Tester()->Run(DeadEndAtStart(), 10, results, false, false);
+    EXPECT_NE(console.Text().find("Level tester: 10 runs, 0 dealt by the random deal, 0 re-deals after a dead end "
+                                  "fell back to it"),
+              std::string::npos)
+        << console.Text();
     for (const TestRunResult& run : results)
     {
         EXPECT_TRUE(run.won);
@@ -400,14 +406,16 @@ TEST(TestSummary, CountsWinsStepsAndTheMostFrequentCountsInFirstSeenOrder)
 {
     const auto won = [](int steps) { return TestRunResult{true, steps, 0, false, 0, {}}; };
     const TestRunResult lost{false, 9, 1, false, 1, {}};
-    const TestSummary summary =
-        SummariseTestRuns({won(30), won(28), lost, won(30), won(28), won(33), TestRunResult{false, 0, 0, true, 0, {}}});
+    const TestSummary summary = SummariseTestRuns({won(30), won(28), lost, won(30), won(28),
+                                                   TestRunResult{true, 33, 3, false, 2, {}},
+                                                   TestRunResult{false, 0, 0, true, 0, {}}});
     EXPECT_EQ(summary.runs, 7);
     EXPECT_EQ(summary.wins, 5);
     EXPECT_EQ(summary.fewest, 28);
     EXPECT_EQ(summary.most, 33);
     EXPECT_EQ(summary.fewestCount, 2);
     EXPECT_EQ(summary.randomRuns, 1);
+    EXPECT_EQ(summary.randomRedeals, 3) << "the re-deals of every run, won or lost";
     ASSERT_EQ(summary.histogram.size(), 3u);
     EXPECT_EQ(summary.histogram[0].steps, 30);
     EXPECT_EQ(summary.histogram[1].steps, 28);

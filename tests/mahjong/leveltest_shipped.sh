@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Every shipped mahjong level played by the automatic tester, 50 runs in normal mode with shuffles and 50 in
+# Every shipped mahjong level played by the automatic tester, 400 runs in normal mode with shuffles and 400 in
 # relaxed mode (the two side by side): the command fails when a level was dealt by the random deal or won in fewer
-# than 70 % of its runs.
+# runs than the tool's gate allows (70 % less the shortfall that chance gives a level at 70 % but once in 100,000
+# tests: 240 of 400). The weakest shipped level wins about 75 % of its runs in normal mode (297 to 311 of 400 for
+# seeds 1, 3, 7, 9 and 11), six standard deviations above the gate, so no seed fails it; at 50 runs and a flat 70 %
+# seeds 7, 9 and 11 of the first twelve failed.
 #   leveltest_shipped.sh LEVELTEST RESOURCES
 set -uo pipefail
 tool=$1
@@ -10,9 +13,9 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data
 cd "$home" || exit 1
-"$tool" "$resources" --runs 50 > normal.txt 2>&1 &
+"$tool" "$resources" --runs 400 > normal.txt 2>&1 &
 normal=$!
-"$tool" "$resources" --runs 50 --relaxed > relaxed.txt 2>&1 &
+"$tool" "$resources" --runs 400 --relaxed > relaxed.txt 2>&1 &
 relaxed=$!
 status=0
 wait $normal || status=1

@@ -284,6 +284,24 @@ TEST_F(PathBuilderTest, FixedFacesThatPairAcrossSuitsAreDealtWithoutTheRandomDea
     EXPECT_NE(layout.tiles[1].suit, 0);
 }
 
+// 43 is a face of its own, not a mark: a shuffle deals it again like the ordinary faces, while the marks stay where
+// they lie.
+TEST_F(PathBuilderTest, A43IsDealtAgainAfterAShuffleWhereMarksKeepTheirPlaces)
+{
+    Layout layout;
+    layout.AddRow({43, 5, 44, 43, 5, 47});
+    layout.Freshen();
+    builder.Build(layout.tiles, layout.board, 0.0f, false, false, false);
+    std::vector<int> pool = builder.GetSuitPool();
+    std::sort(pool.begin(), pool.end());
+    EXPECT_EQ(pool, (std::vector<int>{5, 43}));
+    const std::vector<int> suits = layout.Suits();
+    EXPECT_EQ(suits[2], 44);
+    EXPECT_EQ(suits[5], 47);
+    EXPECT_EQ(std::count(suits.begin(), suits.end(), 43), 2);
+    EXPECT_TRUE(PairsUp(layout.tiles));
+}
+
 TEST_F(PathBuilderTest, TheRandomDealGoesOnPastATileWithoutPartner)
 {
     // A lone 5 covers a blank; the other blank stands apart: the deal cannot be played out, so the random deal

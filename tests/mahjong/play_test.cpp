@@ -2,6 +2,7 @@
 
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CNormalWinWindow.h"
+#include "mahjong/CPauseWindow.h"
 #include "mahjong/CRelaxedGoalsWindow.h"
 #include "mahjong/CRelaxedWinWindow.h"
 #include "mahjong/MahjongScore.h"
@@ -21,6 +22,9 @@
 #include "CTextWidget.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -69,6 +73,8 @@ class MahjongPlayTest : public MahjongScreenTest
         scene->LoadLevel(pack, levelNumber, relaxed, level);
         g_MainScenesManager->SetScene(scene);
         RunFor(0.5);
+        // The goals open once the tiles have landed.
+        FinishAnimations();
         if (closeGoals)
         {
             HideGoals();
@@ -254,7 +260,7 @@ TEST_F(MahjongPlayTest, RelaxedPlayAlwaysOffersTheShuffle)
     EXPECT_FALSE(scene->GetShuffleChargeBar()->IsVisible());
 }
 
-// A pair to take, then what is left: a 5 on a gold 5 (one free tile), or three free faces without a partner.
+// A pair to take, then what is left: a 5 on a gold 5 (one free tile), or four free faces without a partner.
 MahjongLevel DeadEndLevel(bool oneFreeTile)
 {
     MahjongLevel level = FreeTiles({7, 7});
@@ -264,7 +270,7 @@ MahjongLevel DeadEndLevel(bool oneFreeTile)
         level.tiles.push_back({{0, 8, 1}, 1, 5});
     }
     else
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             level.tiles.push_back({{i * 4, 8, 0}, i == 0 ? 3 : 1, 11 + i});
     return level;
 }
@@ -420,7 +426,7 @@ TEST_F(MahjongPlayTest, TheLevelAfterTheTwentiethIsTheNextPacksFirst)
     EXPECT_EQ(g_SceneMahjong->GetLevel(), 1);
 }
 
-TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsAndCreditsLeadToTheTitle)
+TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsShowsThenTheCreditsThenTheTitle)
 {
     SetConfigValue("levels_count", "int", "40");
     CSceneMahjong* scene = Open(FreeTiles({5, 5}), false, 2, 20);
@@ -432,14 +438,45 @@ TEST_F(MahjongPlayTest, AfterTheLastLevelTheFinalComicsAndCreditsLeadToTheTitle)
         if (auto* found = dynamic_cast<CComics*>(child))
             comics = found;
     ASSERT_NE(comics, nullptr);
-    comics->Close();
+    RunFor(1.5);
+    EXPECT_TRUE(comics->IsVisible());
+    EXPECT_EQ(comics->GetColor().GetA(), 255u) << "the comics faded in over the level";
+    EXPECT_EQ(scene->GetChildren().back(), comics);
+    ASSERT_TRUE(Screenshot("mahjong_final_comics"));
+    // What the player sees: the comics' page in the middle of the screen, not the black of the curtain.
+    ReadBack();
+    EXPECT_NE(PixelAt(683, 300) & 0xFFFFFFu, 0u);
+    ClickWidget(comics->GetCloseButton());
     RunFor(1.0);
     CCreditsWindow* credits = CCreditsWindow::GetInstance();
     ASSERT_TRUE(credits->IsShown());
     EXPECT_EQ(credits->GetParent(), scene);
-    credits->Hide();
+    RunFor(2.0);
+    ASSERT_TRUE(Screenshot("mahjong_final_credits"));
+    ClickWidget(credits->GetChildByTag(400, true));
     RunFor(1.0);
     EXPECT_NE(dynamic_cast<CSceneTitle*>(g_MainScenesManager->GetCurrentScene()), nullptr);
+    RunFor(1.0);
+    ASSERT_TRUE(Screenshot("mahjong_final_title"));
+}
+
+// The editor's test play reads what the editor wrote on the disk; so do the scenes of its restarts and next levels.
+TEST_F(MahjongPlayTest, TheEditorsTestPlayPassesItsReadingOnToTheNextScene)
+{
+    for (bool written : {false, true})
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->SetReadsWrittenLevels(written);
+        scene->LoadLevel(1, 3, false);
+        g_MainScenesManager->SetScene(scene);
+        CloseGoals();
+        RunFor(0.4);
+        scene->RestartLevel();
+        RunFor(0.7);
+        ASSERT_NE(g_SceneMahjong, scene);
+        EXPECT_EQ(g_SceneMahjong->ReadsWrittenLevels(), written);
+        EXPECT_FALSE(g_SceneMahjong->GetTiles().empty());
+    }
 }
 
 TEST_F(MahjongPlayTest, AReplayAndARestartLoadTheLevelOnce)
@@ -484,6 +521,50 @@ TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt
     EXPECT_LT(scene->GetHintTimer(), 1.0f);
 }
 
+TEST_F(MahjongPlayTest, TheHintGlowsOverTheTwoTilesOfItsPair)
+{
+    // Tiles 0 and 3 are the only pair.
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 8, 5, 11, 12}, {3}));
+    scene->SetHintDelay(0.5f);
+    scene->SelectTile(nullptr);
+    RunFor(0.6 + 255.0 / CHintMarker::kBlinkSpeed);
+    CHintMarker* hint = scene->GetHintMarker();
+    ASSERT_TRUE(hint->IsActive());
+    std::vector<QEL::Vector> glows{CentreOf(hint->GetFirstImage()), CentreOf(hint->GetSecondImage())};
+    if (glows[0].x > glows[1].x)
+        std::swap(glows[0], glows[1]);
+    const std::vector<QEL::Vector> tiles{CentreOf(scene->GetTiles()[0]), CentreOf(scene->GetTiles()[3])};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(glows[i].x, tiles[i].x, 1.0f) << i;
+        EXPECT_NEAR(glows[i].y, tiles[i].y, 1.0f) << i;
+    }
+    EXPECT_GT(hint->GetAlpha(), 200.0f);
+    ASSERT_TRUE(Screenshot("mahjong_hint"));
+}
+
+// The idle time is the player's at the board: a window over the level holds it, and takes a glow already shown.
+TEST_F(MahjongPlayTest, NoHintComesUnderAWindowAndOneShownGoesWhenAWindowOpens)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 8, 5}, {3}));
+    CHintMarker* hint = scene->GetHintMarker();
+    scene->SetHintDelay(0.5f);
+    scene->SelectTile(nullptr);
+    scene->ShowPause();
+    RunFor(1.0);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_LT(scene->GetHintTimer(), 0.1f);
+    Key(27);
+    RunFor(0.4);
+    ASSERT_FALSE(CPauseWindow::GetInstance()->IsShown());
+    RunFor(0.4);
+    ASSERT_TRUE(hint->IsActive());
+    scene->ShowPause();
+    Frames(2);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_FALSE(hint->IsVisible());
+}
+
 TEST_F(MahjongPlayTest, ALevelWithoutTilesTakesClicksHintsAndTileSetsWithoutAMarker)
 {
     CSceneMahjong* scene = Open(MahjongLevel());
@@ -508,7 +589,7 @@ TEST_F(MahjongPlayTest, TheGoalsWindowTellsTheGoldAndBothStepGoalsAndEscClosesIt
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kGoldText), L"Take all 12 gold tiles");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kTwoStarsText), L"In 55 moves or fewer");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kThreeStarsText), L"In 40 moves or fewer");
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
     Key(27);
     RunFor(0.3);
     EXPECT_FALSE(goals->IsShown());
@@ -520,7 +601,7 @@ TEST_F(MahjongPlayTest, TheRelaxedGoalsWindowNamesTheLevel)
     CRelaxedGoalsWindow* goals = CRelaxedGoalsWindow::GetInstance();
     ASSERT_TRUE(goals->IsShown());
     EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
 }
 
 struct WinCase
@@ -567,7 +648,7 @@ TEST_F(MahjongPlayTest, EscLeavesTheWinWindowOpenAndTheCaptionNamesTheLevel)
     Take(scene, 0, 1);
     CNormalWinWindow* win = CNormalWinWindow::GetInstance();
     ASSERT_TRUE(win->IsShown());
-    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 23");
+    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 3");
     RunFor(0.3);
     Key(27);
     RunFor(0.3);
@@ -596,6 +677,206 @@ TEST_F(MahjongPlayTest, ALevelChosenFromTheWinWindowsListStartsAndTheWinWindowCl
     EXPECT_FALSE(win->IsShown());
     EXPECT_FALSE(levels->IsShown());
 }
+
+struct LandingCase
+{
+    const char* name;
+    int pack, level;
+    bool offer;
+};
+
+class GoalsAfterLandingTable : public MahjongPlayTest, public testing::WithParamInterface<LandingCase>
+{
+};
+
+// Read over seconds of moving tiles, the goals (and the first level's lesson offer) would hide the fly-in.
+TEST_P(GoalsAfterLandingTable, TheGoalsAndTheOfferOpenOnceTheTilesHaveLanded)
+{
+    const LandingCase& c = GetParam();
+    MahjongLevel level = FreeTiles({5, 5, 7, 7}, {3, 3});
+    level.tiles.push_back({{0, 0, 1}, 1, 9});
+    level.tiles.push_back({{8, 0, 1}, 1, 9});
+    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->LoadLevel(c.pack, c.level, false, level);
+    g_MainScenesManager->SetScene(scene);
+    CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+    CConfirmWindow* offer = CConfirmWindow::GetInstance();
+    // Two floors: the second flies 0.5 s after the first, each flight 0.5 s, then a rest of 0.5 s.
+    RunFor(0.9);
+    const auto landed = [scene] {
+        for (CGameTile* tile : scene->GetTiles())
+            if (std::abs(tile->GetPosition().x - tile->GetHomePosition().x) > 0.5f ||
+                std::abs(tile->GetPosition().y - tile->GetHomePosition().y) > 0.5f)
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(landed());
+    EXPECT_FALSE(goals->IsShown());
+    EXPECT_FALSE(offer->IsShown());
+    RunFor(1.4);
+    EXPECT_TRUE(landed());
+    EXPECT_TRUE(goals->IsShown());
+    EXPECT_EQ(offer->IsShown(), c.offer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GoalsAfterLandingTable,
+                         testing::Values(LandingCase{"a level", 2, 3, false},
+                                         LandingCase{"the tutorial's level", 1, 1, true}),
+                         [](const testing::TestParamInfo<LandingCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+
+struct ShakeCase
+{
+    const char* name;
+    bool leftTaken;
+    bool rightShakes;
+};
+
+class ShakeNeighboursTable : public MahjongPlayTest, public testing::WithParamInterface<ShakeCase>
+{
+};
+
+// A tile covered from above, with a neighbour two columns off on each side: the side neighbours shake with it only
+// while both sides are held.
+TEST_P(ShakeNeighboursTable, TheSideNeighboursShakeOnlyWhenBothSidesAreHeld)
+{
+    const ShakeCase& c = GetParam();
+    MahjongLevel level;
+    level.minStepTask = 40;
+    level.maxStepTask = 60;
+    level.tiles = {{{4, 2, 0}, 1, 11}, {{4, 2, 1}, 1, 12}, {{2, 2, 0}, 1, 7}, {{6, 2, 0}, 3, 12},
+                   {{16, 2, 0}, 1, 7}, {{20, 2, 0}, 3, 13}, {{24, 2, 0}, 1, 13}, {{28, 2, 0}, 1, 11}};
+    CSceneMahjong* scene = Open(level);
+    if (c.leftTaken)
+        Take(scene, 2, 4);
+    CGameTile* held = scene->GetTiles()[0];
+    ASSERT_TRUE(held->IsBlocked());
+    scene->ShakeTile(held);
+    EXPECT_TRUE(held->IsShaking());
+    EXPECT_TRUE(scene->GetTiles()[1]->IsShaking()) << "the tile on it";
+    EXPECT_EQ(scene->GetTiles()[3]->IsShaking(), c.rightShakes);
+    EXPECT_EQ(scene->GetTiles()[2]->IsShaking(), !c.leftTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ShakeNeighboursTable,
+                         testing::Values(ShakeCase{"both sides held", false, true},
+                                         ShakeCase{"left neighbour taken", true, false}),
+                         [](const testing::TestParamInfo<ShakeCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+
+TEST_F(MahjongPlayTest, ARemovedTileLiesAtNoCell)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 5, 7, 7}, {3, 3}));
+    CGameTile* first = scene->GetTiles()[0];
+    const TileCell cell = first->GetCell();
+    EXPECT_EQ(scene->GetTileAt(cell.column, cell.row, cell.floor), first);
+    Take(scene, 0, 1);
+    EXPECT_EQ(scene->GetTileAt(cell.column, cell.row, cell.floor), nullptr);
+}
+
+struct CaptionCase
+{
+    const char* name;
+    const char* language;
+    int pack, level;
+    std::wstring caption;
+};
+
+class CaptionTable : public MahjongPlayTest, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(CaptionTable, TheGoalsAndTheWinNameThePackAndTheLevelWithinIt)
+{
+    const CaptionCase& c = GetParam();
+    if (std::string(c.language) != "en")
+        UseLanguage(c.language);
+    CSceneMahjong* scene = Open(FreeTiles({5, 5}, {3, 3}), false, c.pack, c.level, false);
+    EXPECT_EQ(TextOf(CNormalGoalsWindow::GetInstance(), 450), c.caption);
+    HideGoals();
+    RunFor(0.3);
+    Take(scene, 0, 1);
+    ASSERT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
+    EXPECT_EQ(TextOf(CNormalWinWindow::GetInstance(), 450), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CaptionTable,
+    testing::Values(CaptionCase{"pack 2 level 3", "en", 2, 3, L"Pack 2, level 3"},
+                    CaptionCase{"pack 6 level 20", "en", 6, 20, L"Pack 6, level 20"},
+                    CaptionCase{"pack 6 level 20 ru", "ru", 6, 20, L"Набор 6, уровень 20"},
+                    CaptionCase{"the editor's test level", "en", -1, -1, L"Test level"},
+                    CaptionCase{"the editor's test level ru", "ru", -1, -1, L"Тестовый уровень"}),
+    [](const testing::TestParamInfo<CaptionCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+struct UnplayableCase
+{
+    const char* name;
+    const char* text;
+};
+
+class UnplayableLevelTable : public MahjongPlayTest, public testing::WithParamInterface<UnplayableCase>
+{
+};
+
+// A level that cannot be played says so over the empty board, and its button (or Esc) opens the pack's level list.
+TEST_P(UnplayableLevelTable, TellsThePlayerAndLeadsBackToTheLevelList)
+{
+    const UnplayableCase& c = GetParam();
+    pugi::xml_document document;
+    document.load_string(c.text);
+    MahjongLevel level;
+    ParseMahjongLevel(document.document_element(), "test", level);
+    CSceneMahjong* scene = Open(level, false, 3, 7, false);
+    EXPECT_TRUE(scene->IsUnplayable());
+    EXPECT_TRUE(scene->GetTiles().empty());
+    EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetMode(), 0);
+    EXPECT_EQ(TextOf(dialog, CConfirmWindow::kTitleText), L"Level cannot be played");
+    RunFor(0.3);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.5);
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    ASSERT_TRUE(levels->IsShown());
+    EXPECT_EQ(levels->GetParent(), scene->GetWindowsLayer());
+    EXPECT_EQ(levels->GetPack(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnplayableLevelTable,
+    testing::Values(UnplayableCase{"empty", ""}, UnplayableCase{"junk", "\x7f\x45LF junk"},
+                    UnplayableCase{"truncated", "<tiles><object x=\"2\" y=\"2\" floor=\"0\"/><object x"},
+                    UnplayableCase{"no objects", "<tiles min_step_task=\"4\"/>"},
+                    UnplayableCase{"odd count",
+                                   "<tiles><object x=\"2\" y=\"2\" floor=\"0\"/><object x=\"6\" y=\"2\" "
+                                   "floor=\"0\"/><object x=\"10\" y=\"2\" floor=\"0\"/></tiles>"},
+                    UnplayableCase{"every object damaged",
+                                   "<tiles><object x=\"40\" y=\"2\" floor=\"0\"/><object x=\"6\" y=\"2\" "
+                                   "floor=\"0\" suit=\"77\"/></tiles>"}),
+    [](const testing::TestParamInfo<UnplayableCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
+class UnplayableLevelPictures : public MahjongPlayTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(UnplayableLevelPictures, TheMessageOverTheEmptyBoard)
+{
+    const std::string language = GetParam();
+    if (language != "en")
+        UseLanguage(language);
+    Open(MahjongLevel(), false, 3, 7, false);
+    RunFor(0.5);
+    ASSERT_TRUE(CConfirmWindow::GetInstance()->IsShown());
+    EXPECT_NE(TextOf(CConfirmWindow::GetInstance(), CConfirmWindow::kBodyText), L"");
+    ASSERT_TRUE(Screenshot("mahjong_level_damaged_" + language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UnplayableLevelPictures, testing::Values("en", "ru"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(MahjongPlayTest, NextLevelFromTheWinWindowStartsTheFollowingLevel)
 {
@@ -631,6 +912,8 @@ TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
     scene->LoadLevel(2, 3, false);
     g_MainScenesManager->SetScene(scene);
     RunFor(0.6);
+    FinishAnimations();
+    RunFor(0.4);
     ASSERT_TRUE(CNormalGoalsWindow::GetInstance()->IsShown());
     ASSERT_TRUE(Screenshot("mahjong_goals_normal_" + language));
     HideGoals();
@@ -654,6 +937,8 @@ TEST_P(MahjongWindowPictures, GoalsPlayAndWins)
     relaxed->LoadLevel(2, 3, true);
     g_MainScenesManager->SetScene(relaxed);
     RunFor(0.6);
+    FinishAnimations();
+    RunFor(0.4);
     ASSERT_TRUE(CRelaxedGoalsWindow::GetInstance()->IsShown());
     ASSERT_TRUE(Screenshot("mahjong_goals_relaxed_" + language));
     HideGoals();

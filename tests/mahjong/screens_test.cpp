@@ -1,6 +1,11 @@
 #include "MahjongScreen.h"
 
+#include "CImageWidget.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include <cmath>
 #include <vector>
@@ -116,4 +121,48 @@ TEST_F(MahjongScreenTest, AFixedFaceBoardShadesItsBlockedTiles)
     EXPECT_GT(blocked, 10);
     EXPECT_GT(seen, 12);
 }
+
+// The colour channels of two window pixels lie within tolerance of each other.
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+class TileSetPreviewTable : public MahjongScreenTest, public testing::WithParamInterface<int>
+{
+};
+
+// The options window shows each tile set by a small picture of three tiles: its faces and edges are those of the
+// set's tiles in play, side by side here on one screen.
+TEST_P(TileSetPreviewTable, ThePreviewShowsTheFaceAndTheEdgeOfTheTilesInPlay)
+{
+    const int tileSet = GetParam();
+    auto* preview = QEL::veltrum::ui::CImageWidget::Create();
+    preview->SetTexture("images/ui/tiles/set_" + std::to_string(tileSet) + ".png");
+    preview->SetPosition(QEL::Vector(-200.0f, 0.0f, 0.0f));
+    Scene()->AddChild(preview);
+    CGameTile* tile = CGameTile::Create(tileSet);
+    tile->SetScaleF(1.0f, 1.0f, 1.0f);
+    // A tile is placed by its upper-left anchor: right of the screen's middle.
+    tile->SetPosition(QEL::Vector(kWidth / 2.0f + 200.0f, kHeight / 2.0f, 0.0f));
+    Scene()->AddChild(tile);
+    Frames(2);
+    ASSERT_TRUE(Screenshot("mahjong_tile_set_preview_" + std::to_string(tileSet)));
+    const QEL::Vector picture = CentreOf(preview), bone = CentreOf(tile);
+    const QEL::Vector pictureSize = preview->GetSize(), boneSize = tile->GetSize();
+    // The preview's first tile: its face's upper left, clear of the symbol, and its edge below the face.
+    const uint32_t previewFace = PixelAt(int(picture.x - pictureSize.x / 2 + 19), int(picture.y - pictureSize.y / 2 + 16));
+    const uint32_t previewEdge = PixelAt(int(picture.x - pictureSize.x / 2 + 24), int(picture.y - pictureSize.y / 2 + 60));
+    // The blank tile's face near its middle, and its edge along the bottom.
+    const uint32_t tileFace = PixelAt(int(bone.x + 4), int(bone.y - 20));
+    const uint32_t tileEdge = PixelAt(int(bone.x), int(bone.y + boneSize.y / 2 - 3));
+    EXPECT_TRUE(Near(previewFace, tileFace, 40)) << std::hex << previewFace << " against " << tileFace;
+    EXPECT_TRUE(Near(previewEdge, tileEdge, 48)) << std::hex << previewEdge << " against " << tileEdge;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, TileSetPreviewTable, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return "Set" + std::to_string(info.param); });
 } // namespace

@@ -430,14 +430,14 @@ TEST_F(TutorialTest, ALessonWhoseTilesWereTakenInFreePlayDoesNotHoldBackTheEnd)
     }
     ASSERT_GE(flowers.size(), 2u);
     ASSERT_GE(seasons.size(), 2u);
-    // Taken before their lesson came (as a pair chosen freely in step 7 may be).
+    // Taken before their lesson came (as a pair chosen freely in step 7 may be), the gold lesson over.
     for (CGameTile* tile : flowers)
         tile->SetTaken(true);
     for (CGameTile* tile : seasons)
         tile->SetTaken(true);
-    for (CGameTile* tile : scene->GetTiles())
-        if (tile->GetType() == CBaseTile::kGoldType)
-            tile->SetTaken(true);
+    tutorial.ShowStep(Step::kGold);
+    tutorial.Advance();
+    ASSERT_EQ(tutorial.GetStep(), Step::kFreePlay);
     scene->UpdateFreeStates(true, false);
     EXPECT_EQ(tutorial.GetStep(), Step::kShuffle);
 }
@@ -447,6 +447,8 @@ struct DeadEndCase
     const char* name;
     int step;
     bool dialog;
+    // The step after the dead end: in free play the shuffle's lesson shows the way on.
+    int stepAfter;
 };
 
 class TutorialDeadEndTable : public TutorialTest, public testing::WithParamInterface<DeadEndCase>
@@ -484,14 +486,50 @@ TEST_P(TutorialDeadEndTable, DeadEndsAreToldOnlyOnceTheLessonsAreOver)
     scene->SelectTile(scene->GetTiles()[1]);
     FinishAnimations();
     EXPECT_EQ(CConfirmWindow::GetInstance()->IsShown(), c.dialog);
+    EXPECT_EQ(scene->GetTutorial().GetStep(), c.stepAfter);
+    EXPECT_TRUE(IsEnabled(scene->GetShuffleButton()));
+    EXPECT_TRUE(scene->GetShuffleButton()->IsVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TutorialDeadEndTable,
-                         testing::Values(DeadEndCase{"free play", Step::kFreePlay, false},
-                                         DeadEndCase{"after the lessons", Step::kEnd, true}),
+                         testing::Values(DeadEndCase{"free play", Step::kFreePlay, false, Step::kShuffle},
+                                         DeadEndCase{"after the lessons", Step::kEnd, true, Step::kEnd}),
                          [](const testing::TestParamInfo<DeadEndCase>& info) {
                              return qeltest::CaseName(info.index, info.param.name);
                          });
+
+// The last gold pair wins the level once it has flown: the flowers left free must not call their lesson over the
+// emptied board, and the panel goes with the win.
+TEST_F(TutorialTest, NoLessonOpensOverTheWonBoard)
+{
+    MahjongLevel level;
+    level.minStepTask = 40;
+    level.maxStepTask = 60;
+    level.tiles = {{{0, 2, 0}, 1, 39}, {{4, 2, 0}, 1, 40}, {{8, 2, 0}, 3, 5}, {{12, 2, 0}, 3, 5}};
+    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->LoadLevel(1, 1, false, level);
+    g_MainScenesManager->SetScene(scene);
+    CloseGoals();
+    RunFor(0.4);
+    CConfirmWindow::GetInstance()->Hide();
+    RunFor(0.4);
+    scene->StartTutorial();
+    RunFor(0.4);
+    scene->GetTutorial().ShowStep(Step::kFreePlay);
+    scene->EnableButtons(true, false);
+    scene->UpdateFreeStates(true, false);
+    ASSERT_EQ(scene->GetTutorial().GetStep(), Step::kFlowers) << "the flowers' lesson while gold is left";
+    scene->GetTutorial().ShowStep(Step::kFreePlay);
+    scene->SelectTile(scene->GetTiles()[2]);
+    scene->SelectTile(scene->GetTiles()[3]);
+    EXPECT_EQ(scene->GetTutorial().GetStep(), Step::kFreePlay);
+    FinishAnimations();
+    RunFor(0.5);
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_EQ(scene->GetTutorial().GetStep(), Step::kFreePlay);
+    EXPECT_FALSE(IsShown(scene->GetTutorialPanel()));
+    EXPECT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
+}
 
 TEST_F(TutorialTest, ATutorialStepPicture)
 {

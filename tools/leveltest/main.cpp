@@ -1,13 +1,15 @@
 // leveltest RESOURCES [--runs N] [--relaxed] [--no-shuffle] [--seed S] [--recipe] [PACK/LEVEL ...]
 // Plays every mahjong level under RESOURCES/xml/levels (or the levels named) with the game's automatic tester,
 // headless on the recording device, and writes one line a level:
-//   P/L wins=W/N fewest=F most=M frequent=S random=R
-// S is the most frequent step count of a win, R the runs whose level deal fell back to the random deal (a re-deal
-// after a dead end may fall back too, when the tiles left cannot be cleared: that is the play's, not the level's).
-// The exit code is 1 when any level has R above 0 or fewer than 70 % wins, 2 when the command cannot run. Each
-// level starts from the seed (default 1), so its figures do not depend on the others named. --recipe adds, for the level generator's
-// recipe, each pack's step targets: the fewest steps as the minimum and the most frequent count (at least the
-// minimum + 4) as the maximum.
+//   P/L wins=W/N fewest=F most=M frequent=S random=R random-redeals=D
+// S is the most frequent step count of a win, R the runs whose level deal fell back to the random deal, D the
+// re-deals after a dead end that fell back to it (when the tiles left cannot be cleared: that is the play's, not
+// the level's, so D does not fail a level).
+// The exit code is 1 when any level has R above 0 or fewer wins than the gate allows (70 % of the runs less the
+// shortfall chance gives a level at 70 % but once in 100,000 tests; the first line names it), 2 when the command
+// cannot run. Each level starts from the seed (default 1), so its figures do not depend on the others named.
+// --recipe adds, for the level generator's recipe, each pack's step targets: the fewest steps as the minimum and
+// the most frequent count (at least the minimum + 4) as the maximum.
 #include "mahjong/editor/CSceneMahjongLevelTester.h"
 #include "mahjong/MahjongLevelFile.h"
 #include "shell/GameHooks.h"
@@ -26,6 +28,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +39,10 @@
 
 namespace
 {
-constexpr int kLeastWinPercent = 70;
+// A level must be won in this share of its runs. The runs are a sample: the gate allows the shortfall that a level
+// winning exactly this share shows by chance in at most kFalseFailure of its tests, whatever the seed.
+constexpr double kLeastWinShare = 0.70;
+constexpr double kFalseFailure = 1e-5;
 constexpr int kStepTargetGap = 4;
 
 struct Options
@@ -106,6 +112,23 @@ bool ReadOptions(int argc, char** argv, Options& options)
         }
     }
     return true;
+}
+
+// The fewest wins of runs that a level winning exactly kLeastWinShare reaches but in kFalseFailure of its tests:
+// the largest w with P(X < w) <= kFalseFailure for X binomial over runs at that share.
+int LeastWins(int runs)
+{
+    const double logShare = std::log(kLeastWinShare), logRest = std::log(1.0 - kLeastWinShare);
+    double below = 0.0;
+    for (int wins = 0; wins <= runs; ++wins)
+    {
+        const double logChance = std::lgamma(runs + 1.0) - std::lgamma(wins + 1.0) - std::lgamma(runs - wins + 1.0) +
+                                 wins * logShare + (runs - wins) * logRest;
+        if (below + std::exp(logChance) > kFalseFailure)
+            return wins;
+        below += std::exp(logChance);
+    }
+    return runs;
 }
 
 // The number a file or folder name is, or 0.
@@ -210,6 +233,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const int leastWins = LeastWins(options.runs);
+    std::printf("gate: a level passes with at least %d of %d wins (%.0f %% of its runs, less what chance takes from a "
+                "level at that share but once in %.0f tests) and no level deal by the random deal\n",
+                leastWins, options.runs, kLeastWinShare * 100.0, 1.0 / kFalseFailure);
     HeadlessGame game(options.resources);
     CSceneMahjongLevelTester* tester = CSceneMahjongLevelTester::GetInstance();
     std::vector<std::string> lines;
@@ -230,10 +257,11 @@ int main(int argc, char** argv)
         QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
         const TestSummary summary = SummariseTestRuns(results);
         const int frequent = summary.histogram.empty() ? 0 : summary.histogram.front().steps;
-        char line[160];
-        std::snprintf(line, sizeof(line), "%d/%d wins=%d/%d fewest=%d most=%d frequent=%d random=%d", pack, level,
-                      summary.wins, summary.runs, summary.fewest, summary.most, frequent, summary.randomRuns);
-        const bool passed = summary.randomRuns == 0 && summary.wins * 100 >= kLeastWinPercent * summary.runs;
+        char line[192];
+        std::snprintf(line, sizeof(line), "%d/%d wins=%d/%d fewest=%d most=%d frequent=%d random=%d random-redeals=%d",
+                      pack, level, summary.wins, summary.runs, summary.fewest, summary.most, frequent,
+                      summary.randomRuns, summary.randomRedeals);
+        const bool passed = summary.randomRuns == 0 && summary.wins >= leastWins;
         lines.push_back(std::string(line) + (passed ? "" : "  FAILED"));
         failed = failed || !passed;
         targets[pack].first.push_back(summary.fewest);

@@ -479,7 +479,8 @@ void CEditorGrid::LoadLevel(int pack, int level)
     if (!g_GameApplication)
         return;
     MahjongLevel file;
-    ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
+    ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
+                            g_GameApplication->GetResourceManager(), pack, level, file);
     if (pack != -1 && level != -1 && m_Panel)
     {
         m_Panel->SetPackAndLevel(pack, level);

@@ -194,6 +194,7 @@ void CSceneMahjongEditor::DryRun()
 {
     // The deal builder deals the saved layout and reports on the console; the scene itself is never shown.
     auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+    scene->SetReadsWrittenLevels(true);
     scene->LoadLevel(m_Panel->GetPack(), m_Panel->GetLevel(), false);
     scene->SetDestroyCallback([] {
         if (g_GameApplication)
@@ -208,6 +209,7 @@ void CSceneMahjongEditor::StartTestPlay()
     const bool relaxed = m_RelaxedTest;
     auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
     QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(scene);
+    scene->SetReadsWrittenLevels(true);
     scene->LoadLevel(pack, level, relaxed);
     if (g_GameApplication)
         g_GameApplication->Trace(std::string("Editor test play") + (relaxed ? " (relaxed)" : "") + " of " +

@@ -37,6 +37,7 @@ TestSummary SummariseTestRuns(const std::vector<TestRunResult>& results)
     for (const TestRunResult& run : results)
     {
         summary.randomRuns += run.randomDeal ? 1 : 0;
+        summary.randomRedeals += run.randomRedeals;
         if (!run.won)
             continue;
         if (summary.wins == 0 || run.steps < summary.fewest)
@@ -142,6 +143,11 @@ void CSceneMahjongLevelTester::Play(int runs, std::vector<TestRunResult>& result
     results.assign(static_cast<size_t>(std::clamp(runs, 0, kMostRuns)), TestRunResult());
     for (TestRunResult& result : results)
         result = PlayOnce();
+    // The fall-backs say how far a win figure can be trusted: a random deal may leave a level impossible.
+    const TestSummary summary = SummariseTestRuns(results);
+    QEL::ConsoleLog("Level tester: " + std::to_string(summary.runs) + " runs, " + std::to_string(summary.randomRuns) +
+                    " dealt by the random deal, " + std::to_string(summary.randomRedeals) +
+                    " re-deals after a dead end fell back to it");
     QEL::ConsoleSuccess("Test complete");
     ReleaseTiles();
 }
@@ -149,8 +155,10 @@ void CSceneMahjongLevelTester::Play(int runs, std::vector<TestRunResult>& result
 void CSceneMahjongLevelTester::LoadLevel()
 {
     MahjongLevel file;
+    // The tester tests what the editor saved.
     if (g_GameApplication)
-        ReadMahjongLevel(g_GameApplication->GetResourceManager(), m_Pack, m_Level, file);
+        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
+                                g_GameApplication->GetResourceManager(), m_Pack, m_Level, file);
     LoadLevel(file);
 }
 

@@ -47,6 +47,8 @@ struct TestSummary
     int fewestCount = 0;
     // Runs whose level deal fell back to the random deal.
     int randomRuns = 0;
+    // Re-deals after a dead end that fell back to it, over all runs.
+    int randomRedeals = 0;
     // The step counts of the wins, the most frequent first; equal counts keep their first-seen order.
     std::vector<StepCount> histogram;
 };
@@ -89,8 +91,8 @@ class CSceneMahjongLevelTester : public QEL::veltrum::ui::CBaseWidget
     // The same on a level already read; the tiles are let go at the end.
     void Run(const MahjongLevel& file, int runs, std::vector<TestRunResult>& results, bool noShuffle, bool relaxed);
 
-    // The level of the tester's pack and level read through the resource cache (a missing file reads as a level
-    // without tiles), then laid on the board.
+    // The level of the tester's pack and level as the editor wrote it (a missing file reads as a level without
+    // tiles), then laid on the board.
     void LoadLevel();
     // A level's tiles as hidden tiles on the tester's board, each at the scene's position of its cell.
     void LoadLevel(const MahjongLevel& file);

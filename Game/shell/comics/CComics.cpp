@@ -109,6 +109,8 @@ void CComics::Load(const std::string& comicFile)
         ReportDamage(std::string(kScreenFile) + " has no subtitle text (tag 400)");
 
     m_CurrentPage = 0;
+    if (m_EntrancePending)
+        StartEntrance();
 }
 
 void CComics::ReadPages(const pugi::xml_node& images)
@@ -141,6 +143,19 @@ void CComics::ReadSubtitles(const pugi::xml_node& subtitles)
 
 void CComics::OnAddedToParent()
 {
+    // Added before it was loaded (outside its parent's walk the addition is at once), the comics has nothing to
+    // fade in yet: Load starts the entrance.
+    if (!m_FadeTarget)
+    {
+        m_EntrancePending = true;
+        return;
+    }
+    StartEntrance();
+}
+
+void CComics::StartEntrance()
+{
+    m_EntrancePending = false;
     CActionQueue* entrance = CActionQueue::Create();
     entrance->AddActions({CShowAction::Create(m_FadeTarget, QEL::veltrum::helpers::EasingType_Linear, kFadeSeconds, -1.0f),
                           CSleepAction::Create(kSoundDelaySeconds),

@@ -43,7 +43,7 @@ class CComics : public QEL::veltrum::ui::CBaseWidget
     // Called once the comics has faded out, just before it destroys itself.
     void SetFinishCallback(std::function<void()> callback) { m_FinishCallback = std::move(callback); }
 
-    // The entrance: fade in, pause, the page's sound.
+    // The entrance: fade in, pause, the page's sound; for a comics added before it was loaded, from Load.
     void OnAddedToParent() override;
     // Each hands the input to the comics' own widgets, then keeps it from everything beneath.
     QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
@@ -69,6 +69,7 @@ class CComics : public QEL::veltrum::ui::CBaseWidget
     bool IsClosing() const { return m_Closing; }
 
   private:
+    void StartEntrance();
     void ReadPages(const pugi::xml_node& images);
     void ReadSubtitles(const pugi::xml_node& subtitles);
 
@@ -84,4 +85,5 @@ class CComics : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CImageWidget* m_FirstPage = nullptr;
     int m_CurrentPage = 0;
     bool m_Closing = false;
+    bool m_EntrancePending = false;
 };

@@ -136,7 +136,7 @@ TEST_F(EditorFile, ObjectsOffTheBoardOrInATakenCellAreSkippedWithAConsoleLine)
     EXPECT_NE(Grid()->GetTileAt(6, 2, 19), nullptr);
     EXPECT_EQ(Grid()->GetFloorCount(), 20);
     const std::string text = console.Text();
-    EXPECT_NE(text.find("holds a tile already"), std::string::npos) << text;
+    EXPECT_NE(text.find("object 2 overlaps object 0 on its floor: skipped"), std::string::npos) << text;
     EXPECT_NE(text.find("off the board"), std::string::npos) << text;
     EXPECT_EQ(Panel()->GetDistance(), CEditorPanel::kLargestDistance);
 }

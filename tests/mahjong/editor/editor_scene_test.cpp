@@ -199,6 +199,8 @@ TEST_P(EditorTestPlay, FThreeSavesThenPlaysTheLayoutRelaxedOnYes)
     EXPECT_EQ(game->GetLevel(), 1);
     EXPECT_EQ(game->GetTiles().size(), 4u);
     EXPECT_EQ(g_SceneMahjongEditor, nullptr);
+    // What the editor wrote on the disk (a pack would hold it as it was).
+    EXPECT_TRUE(game->ReadsWrittenLevels());
 }
 
 const TestPlayCase kTestPlayCases[] = {{"yes relaxed", true}, {"no normal", false}};
@@ -360,8 +362,9 @@ class EditorFromPlay : public EditorScreenTest
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(1, 1, false);
         g_MainScenesManager->SetScene(scene);
-        // The goals window and the tutorial's offer open after the overlay's fade and, modal, would take the key.
-        RunFor(0.5);
+        // The goals window and the tutorial's offer open once the tiles have flown in (floor after floor) and,
+        // modal, would take the key.
+        RunFor(4.0);
         CNormalGoalsWindow::GetInstance()->Hide();
         CConfirmWindow::GetInstance()->Hide();
         RunFor(0.4);

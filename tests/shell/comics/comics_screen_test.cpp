@@ -111,6 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedComic{"comics_final_en", "xml/comics/final.xml", "en", "comics_final_1", "trophy"}),
     [](const testing::TestParamInfo<ShippedComic>& info) { return std::string(info.param.screenshot); });
 
+class ComicsOrderTable : public ComicsScreen, public testing::WithParamInterface<bool>
+{
+};
+
+// A scene may add the comics outside its own walk, where the addition is at once, before loading it: the entrance
+// waits for the load, so the comics still fades in, and its close still leads on.
+TEST_P(ComicsOrderTable, FadesInAndClosesWhetherAddedBeforeOrAfterItIsLoaded)
+{
+    const bool addedFirst = GetParam();
+    CComics* comics = CComics::Create();
+    if (addedFirst)
+        Scene()->AddChild(comics);
+    comics->Load("xml/comics/final.xml");
+    comics->SetFinishCallback([this] { ++finished; });
+    if (!addedFirst)
+        Scene()->AddChild(comics);
+    RunFor(0.6);
+    EXPECT_TRUE(comics->IsVisible());
+    EXPECT_EQ(comics->GetColor().GetA(), 255u);
+    ClickWidget(comics->GetCloseButton());
+    RunFor(0.6);
+    EXPECT_EQ(finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ComicsOrderTable, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "AddedThenLoaded" : "LoadedThenAdded");
+});
+
 TEST_F(ComicsScreen, ASecondCloseClickDuringTheFadeOutChangesNothing)
 {
     CComics* comics = Show("xml/comics/start.xml");
