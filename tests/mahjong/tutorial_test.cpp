@@ -68,6 +68,19 @@ class TutorialTest : public MahjongScreenTest
         RunFor(0.5);
         return scene;
     }
+    // The first level's place laid with the given tiles, its windows closed and the tutorial started.
+    CSceneMahjong* StartTutorialOn(const MahjongLevel& level)
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->LoadLevel(1, 1, false, level);
+        g_MainScenesManager->SetScene(scene);
+        CloseGoals();
+        RunFor(0.4);
+        CConfirmWindow::GetInstance()->Hide();
+        RunFor(0.4);
+        scene->StartTutorial();
+        return scene;
+    }
     std::wstring Text(const std::string& key) { return application.GetLocalization().GetText(key); }
     std::wstring PanelText(CSceneMahjong* scene)
     {
@@ -470,14 +483,7 @@ TEST_P(TutorialDeadEndTable, DeadEndsAreToldOnlyOnceTheLessonsAreOver)
         tile.type = i == 3 ? 3 : 1;
         level.tiles.push_back(tile);
     }
-    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
-    scene->LoadLevel(1, 1, false, level);
-    g_MainScenesManager->SetScene(scene);
-    CloseGoals();
-    RunFor(0.4);
-    CConfirmWindow::GetInstance()->Hide();
-    RunFor(0.4);
-    scene->StartTutorial();
+    CSceneMahjong* scene = StartTutorialOn(level);
     scene->GetTutorial().ShowStep(c.step);
     scene->EnableButtons(true, true);
     scene->UpdateFreeStates(true, false);
@@ -506,14 +512,7 @@ TEST_F(TutorialTest, NoLessonOpensOverTheWonBoard)
     level.minStepTask = 40;
     level.maxStepTask = 60;
     level.tiles = {{{0, 2, 0}, 1, 39}, {{4, 2, 0}, 1, 40}, {{8, 2, 0}, 3, 5}, {{12, 2, 0}, 3, 5}};
-    auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
-    scene->LoadLevel(1, 1, false, level);
-    g_MainScenesManager->SetScene(scene);
-    CloseGoals();
-    RunFor(0.4);
-    CConfirmWindow::GetInstance()->Hide();
-    RunFor(0.4);
-    scene->StartTutorial();
+    CSceneMahjong* scene = StartTutorialOn(level);
     RunFor(0.4);
     scene->GetTutorial().ShowStep(Step::kFreePlay);
     scene->EnableButtons(true, false);
