@@ -65,6 +65,8 @@ class IDevice
     // Presents since the device was made that found the frame the same as the one in the window and left the
     // window as it was (a backend that shows every frame answers 0).
     virtual uint64_t GetRepeatedFrameCount() const = 0;
+    // The window lost its picture (WM_PAINT): the next Present shows its frame even when it repeats the last one.
+    virtual void ForgetShownFrame() = 0;
 
     virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
     virtual uint32_t GetRenderState(RenderState state) const = 0;
@@ -176,6 +178,7 @@ class DeviceBase : public IDevice
     Result SetShaderProgram(const ShaderProgramPtr& program) override;
     const std::string& LastError() const override { return m_LastError; }
     uint64_t GetRepeatedFrameCount() const override { return 0; }
+    void ForgetShownFrame() override {}
 
     const DeviceStates& States() const { return m_States; }
 

@@ -332,12 +332,10 @@ class GLDevice : public DeviceBase
     {
         m_Parameters = parameters;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
-        SDL_AddEventWatch(WatchForExposure, this);
     }
 
     ~GLDevice() override
     {
-        SDL_DelEventWatch(WatchForExposure, this);
         MakeCurrent();
         m_TextureStore.GiveBackPixels();
         DeletePendingReleases();
@@ -512,7 +510,8 @@ class GLDevice : public DeviceBase
     Result Present() override
     {
         MakeCurrent();
-        const bool exposed = m_Exposed.exchange(false);
+        const bool exposed = m_WindowLostPicture;
+        m_WindowLostPicture = false;
         if (m_Deferring && m_Frame.size() == m_Shown.size() && !exposed)
         {
             // The window keeps showing the same picture: nothing to draw, nothing to swap.
@@ -642,17 +641,7 @@ class GLDevice : public DeviceBase
     }
 
     uint64_t GetRepeatedFrameCount() const override { return m_RepeatedFrames; }
-
-    // A window that was covered, minimised or newly shown has lost its picture: the next frame is shown again
-    // even when it repeats the last one. Only window events matter, and those come from the thread that pumps.
-    static int SDLCALL WatchForExposure(void* device, SDL_Event* event)
-    {
-        auto* self = static_cast<GLDevice*>(device);
-        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
-            event->window.windowID == SDL_GetWindowID(self->m_Parameters.deviceWindow))
-            self->m_Exposed = true;
-        return 1;
-    }
+    void ForgetShownFrame() override { m_WindowLostPicture = true; }
 
     // The next frame is drawn whatever it holds.
     void ForgetFrames()
@@ -1116,8 +1105,8 @@ class GLDevice : public DeviceBase
     // The current frame's commands wait as long as they repeat the frame on screen.
     bool m_Deferring = true;
     uint64_t m_RepeatedFrames = 0;
-    // Set by the event watch (on the thread that pumps the events) when the window lost what it showed.
-    std::atomic<bool> m_Exposed{false};
+    // The window was uncovered, restored or shown: what it showed is gone.
+    bool m_WindowLostPicture = false;
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;

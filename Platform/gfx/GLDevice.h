@@ -4,7 +4,7 @@
 // 24-bit depth and 8-bit stencil; otherwise into a back buffer of its own that Present scales into the window. Swap interval 0. The device reproduces the drawing rules listed in Device.h: half a
 // pixel shift for integer pixel centres, 0xAARRGGBB vertex colours, B, G, R, A texture memory, the alpha test as
 // a discard, depth 0 to 1. A frame that repeats the one in the window (the same clears and draws, the same
-// texture pixels) is neither drawn nor swapped, unless the window has been exposed since.
+// texture pixels) is neither drawn nor swapped, unless the window lost its picture since (ForgetShownFrame).
 
 #include "gfx/Device.h"
 

@@ -207,6 +207,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
             detail::SetForeground(nullptr);
         break;
     case SDL_WINDOWEVENT_CLOSE: Queue(window, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_EXPOSED: Queue(window, WM_PAINT, 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window->minimized = true;
         Queue(window, WM_SIZE, SIZE_MINIMIZED, 0);

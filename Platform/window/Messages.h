@@ -12,6 +12,7 @@ class Window;
 constexpr unsigned WM_NULL = 0x0000;
 constexpr unsigned WM_DESTROY = 0x0002;         // never produced: the game window lives as long as the game
 constexpr unsigned WM_SIZE = 0x0005;            // wParam SIZE_*, lParam MakeLParam(client width, height)
+constexpr unsigned WM_PAINT = 0x000F;           // the window lost what it showed (uncovered, restored, shown)
 constexpr unsigned WM_CLOSE = 0x0010;           // the window's close button, or the session asking us to end
 constexpr unsigned WM_QUIT = 0x0012;            // posted by PostQuitMessage; wParam the exit code; no window
 constexpr unsigned WM_ACTIVATEAPP = 0x001C;     // wParam 1 the game became the foreground, 0 it lost it

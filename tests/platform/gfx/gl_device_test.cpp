@@ -388,8 +388,8 @@ TEST_F(GLDeviceFixture, AFrameThatDiffersInOneThingFromTheShownOneIsDrawnWhole)
 }
 
 // What the device leaves undrawn is every repeat of the frame in the window, however long it repeats, until the
-// window is exposed (its picture lost: the next frame is shown again) or the frame differs.
-TEST_F(GLDeviceFixture, RepeatedFramesAreLeftUndrawnUntilTheWindowIsExposedOrTheFrameDiffers)
+// window loses its picture (the next frame is shown again) or the frame differs.
+TEST_F(GLDeviceFixture, RepeatedFramesAreLeftUndrawnUntilTheWindowLosesItsPictureOrTheFrameDiffers)
 {
     const auto present = [&](uint32_t colour) {
         BeginFrame(0xFF000000);
@@ -399,26 +399,15 @@ TEST_F(GLDeviceFixture, RepeatedFramesAreLeftUndrawnUntilTheWindowIsExposedOrThe
         EXPECT_EQ(m_Device->Present(), Result::Ok);
         return m_Device->GetRepeatedFrameCount();
     };
-    const auto expose = [](uint32_t windowId) {
-        SDL_Event exposed{};
-        exposed.type = SDL_WINDOWEVENT;
-        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-        exposed.window.windowID = windowId;
-        SDL_PushEvent(&exposed);
-    };
     // The first frame leaves the stream bound, which the second one's clear then sees: it differs from the first.
     present(0xFFFF0000u);
     const uint64_t first = present(0xFFFF0000u);
     for (int still = 1; still <= 100; ++still)
         ASSERT_EQ(present(0xFFFF0000u), first + uint64_t(still));
-    const uint32_t ours = SDL_GetWindowID(m_Window->Window());
-    expose(ours + 1000);
-    EXPECT_EQ(present(0xFFFF0000u), first + 101) << "another window's exposure";
-    expose(ours);
-    EXPECT_EQ(present(0xFFFF0000u), first + 101) << "the frame after an exposure is shown";
-    EXPECT_EQ(present(0xFFFF0000u), first + 102);
-    EXPECT_EQ(present(0xFF00FF00u), first + 102) << "a frame that differs is shown";
-    SDL_FlushEvent(SDL_WINDOWEVENT);
+    m_Device->ForgetShownFrame();
+    EXPECT_EQ(present(0xFFFF0000u), first + 100) << "the frame after the picture was lost is shown";
+    EXPECT_EQ(present(0xFFFF0000u), first + 101);
+    EXPECT_EQ(present(0xFF00FF00u), first + 101) << "a frame that differs is shown";
 }
 
 TEST_F(GLDeviceFixture, AlphaTestDiscardsTexelsThatFailTheReference)

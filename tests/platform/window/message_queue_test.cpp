@@ -318,6 +318,14 @@ TEST_F(MessageQueue, CloseButtonAndSessionEndAreCloseMessages)
     EXPECT_EQ(messages[1].window, m_Window);
 }
 
+TEST_F(MessageQueue, AWindowThatLostItsPictureIsAPaintMessage)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    const auto messages = TakeAll();
+    ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_PAINT}));
+    EXPECT_EQ(messages[0].window, m_Window);
+}
+
 TEST_F(MessageQueue, MaximiseAndMinimiseAreSizeMessages)
 {
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);

@@ -388,6 +388,20 @@ TEST_F(WindowService, AStillScreenPassesAtTheTimeStepUntilAMessageOrAFrameThatDi
     System().RunPass();
     EXPECT_LE(m_Clock.Now() - afterMessage, 16u);
 
+    // The window lost its picture: the next frame is shown although it repeats (so it is not counted as one).
+    ASSERT_TRUE(passUntilStill());
+    const std::uint64_t repeated = render.GetDevice()->GetRepeatedFrameCount();
+    const auto passUntilDrawn = [this] {
+        const int before = m_Draws;
+        for (int pass = 0; pass < 10 && m_Draws == before; ++pass)
+            System().RunPass();
+    };
+    window::PostMessage(System().GetWindow(), window::WM_PAINT, 0, 0);
+    passUntilDrawn();
+    EXPECT_EQ(render.GetDevice()->GetRepeatedFrameCount(), repeated);
+    passUntilDrawn();
+    EXPECT_EQ(render.GetDevice()->GetRepeatedFrameCount(), repeated + 1);
+
     ASSERT_TRUE(passUntilStill());
     lineX = 10.0f;
     System().RunPass();

@@ -5,6 +5,7 @@
 #include "FileData.h"
 
 #include "clock/Clock.h"
+#include "gfx/Device.h"
 #include "gfx/GLDevice.h"
 #include "window/Console.h"
 #include "window/Cursor.h"
@@ -284,6 +285,11 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
         return 0;
     }
     case window::WM_CHAR: return 0;
+    case window::WM_PAINT:
+        // What the window showed is gone: the next frame is shown even when it repeats the last one.
+        if (platform::gfx::IDevice* device = m_Application.GetRender().GetDevice())
+            device->ForgetShownFrame();
+        return 0;
     case window::WM_SYSCOMMAND: return OnSystemCommand(target, message);
     case window::WM_MOUSEMOVE:
         input.SetPointerPosition(window::GetXLParam(message.lParam), window::GetYLParam(message.lParam), true);
