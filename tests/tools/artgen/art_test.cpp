@@ -85,7 +85,12 @@ bool IsJpeg(const Recipe& recipe) { return IsUnder(recipe, "backgrounds/") || Is
 bool IsSlide(const Recipe& recipe) { return IsUnder(recipe, "Branch/"); }
 // Repeated textures stay loose files: an atlas frame cannot repeat across a quad.
 bool IsRepeated(const Recipe& recipe) { return IsUnder(recipe, "nonograms/game/repeat/"); }
-bool IsAtlasFrame(const Recipe& recipe) { return !IsJpeg(recipe) && !IsSlide(recipe) && !IsRepeated(recipe); }
+// A picture only one game shows stays out of the shared page.
+bool IsGameOwn(const Recipe& recipe) { return IsUnder(recipe, "title/"); }
+bool IsAtlasFrame(const Recipe& recipe)
+{
+    return !IsJpeg(recipe) && !IsSlide(recipe) && !IsRepeated(recipe) && !IsGameOwn(recipe);
+}
 
 TEST(ArtRecipes, EveryPictureHasItsDeclaredSizeWithContentAndTransparency)
 {
