@@ -2,8 +2,7 @@
 
 #include "CSceneMahjong.h"
 
-#include "shell/windows/CSelectLevelWindow.h"
-#include "shell/windows/CSelectPackWindow.h"
+#include "shell/windows/LevelStarting.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "CButtonWidget.h"
@@ -72,22 +71,13 @@ void ShowOverScene(CWindowWidget* window)
 
 void BringSelectionWindowsToScene()
 {
-    CBaseWidget* layer = g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr;
-    MoveUnder(CSelectLevelWindow::GetInstance(), layer);
-    MoveUnder(CSelectPackWindow::GetInstance(), layer);
+    HoldSelectionWindowsUnder(g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr);
 }
 
 void ShowSceneLevelList()
 {
-    if (!g_SceneMahjong)
-        return;
-    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
-    levels->SetPack(g_SceneMahjong->GetPack() - 1);
-    levels->SetCurrentLevel(g_SceneMahjong->GetLevel());
-    levels->SetShowInstantly(false);
-    levels->SetInGame(true);
-    levels->BringToFront();
-    levels->Show();
+    if (g_SceneMahjong)
+        ShowLevelListInGame(g_SceneMahjong->GetPack(), g_SceneMahjong->GetLevel());
 }
 
 void OnClickOf(CBaseWidget* widget, std::function<void()> action)

@@ -285,25 +285,13 @@ void CSceneNonograms::OnLevelDamagedClosed(int pack)
 
 void CSceneNonograms::HoldSelectionWindows()
 {
-    CBaseWidget* layer = m_WindowsLayer ? m_WindowsLayer : this;
-    for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
-                                static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
-    {
-        DetachFromParent(window);
-        layer->AddChild(window);
-    }
+    HoldSelectionWindowsUnder(m_WindowsLayer ? m_WindowsLayer : this);
 }
 
 void CSceneNonograms::ShowLevelList(int pack)
 {
     HoldSelectionWindows();
-    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
-    levels->SetPack(pack - 1);
-    levels->SetCurrentLevel(pack == m_Pack ? m_Level : -1);
-    levels->SetShowInstantly(false);
-    levels->SetInGame(true);
-    levels->BringToFront();
-    levels->Show();
+    ShowLevelListInGame(pack, pack == m_Pack ? m_Level : -1);
 }
 
 void CSceneNonograms::AskTutorialQuestion()

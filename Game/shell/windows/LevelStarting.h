@@ -5,6 +5,11 @@
 
 #include <functional>
 
+namespace QEL::veltrum::ui
+{
+class CBaseWidget;
+}
+
 // A scene that starts a level, pack and level counted from 1.
 class ILevelStartScene
 {
@@ -22,3 +27,9 @@ ILevelStartScene* GetTitleScene();
 using GameLevelStart = std::function<void(int pack, int level)>;
 void SetGameLevelStart(GameLevelStart start);
 const GameLevelStart& GetGameLevelStart();
+
+// The pack and level windows join a game scene's window layer, so that they work inside the game.
+void HoldSelectionWindowsUnder(QEL::veltrum::ui::CBaseWidget* layer);
+// The level window of the pack (counted from 1) opens inside the running game, with the level (counted from 1;
+// -1: none) marked as the current one.
+void ShowLevelListInGame(int pack, int currentLevel);
