@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "clock/Clock.h"
 #include "clock/ScopedFakeClock.h"
 #include "window/VirtualKeys.h"
 
@@ -390,11 +391,12 @@ TEST_F(MessageQueue, MessagesPostedFromAnotherThreadArrive)
 // it early, an event that makes no message does not, and with nothing it lasts the time given.
 TEST_F(MessageQueue, WaitForAMessageEndsWithTheFirstMessageOrTheTimeGiven)
 {
-    using Clock = std::chrono::steady_clock;
+    // Timed on the game's clock, whose whole milliseconds the wait counts: another clock's truncated reading
+    // can fall a millisecond short of a wait that was whole.
     const auto waited = [](unsigned milliseconds) {
-        const Clock::time_point start = Clock::now();
+        const std::uint64_t start = platform::clock::TimeGetTime();
         const bool message = window::WaitMessage(milliseconds);
-        return std::make_pair(message, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+        return std::make_pair(message, std::chrono::milliseconds(platform::clock::TimeGetTime() - start));
     };
     PushMotion(4, 4);
     auto [message, time] = waited(5000);
