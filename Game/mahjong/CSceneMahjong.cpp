@@ -11,6 +11,7 @@
 #include "MahjongWindows.h"
 #include "editor/CSceneMahjongEditor.h"
 
+#include "shell/GameOwnFiles.h"
 #include "shell/comics/CComics.h"
 #include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
@@ -715,7 +716,7 @@ ReturnCodes CSceneMahjong::Update(float dt)
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
             CComics* comics = CComics::Create();
-            comics->Load(kFinalComics);
+            comics->Load(GameOwnString(GameOwnKeys::kFinalComics, kFinalComics));
             comics->SetFinishCallback([this] { ShowFinalCredits(); });
             AddChild(comics);
             comics->BringToFront();

@@ -121,6 +121,12 @@ TEST_P(DamagedComics, ShowWhatTheyHaveAndStillCloseAndCallTheirFinishFunction)
         CBaseWidget* container = comics->GetChildByTag(CComics::kPagesContainer, true);
         EXPECT_EQ(first->GetParent(), container ? container : comics);
         EXPECT_EQ(comics->GetPageTimes().front(), 2.5f);
+        // Nothing turns a page: the ones after the first stay hidden.
+        for (size_t page = 1; page < comics->GetPages().size(); ++page)
+        {
+            EXPECT_FALSE(comics->GetPages()[page]->IsVisible()) << page;
+            EXPECT_EQ(comics->GetPages()[page]->GetOwnColor().GetA(), 0u) << page;
+        }
     }
     if (comics->GetSubtitleText())
     {

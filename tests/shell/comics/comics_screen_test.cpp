@@ -1,4 +1,4 @@
-// The shipped comics over a plain scene of the headless program: what shows of the three pages, when the page's
+// The shipped comics over a plain scene of the headless program: what shows of its page, when the page's
 // sound starts, how it closes, and that it holds the scene beneath still while it is up.
 #include "support/ShellScreen.h"
 #include "ui/widgets/WidgetFixture.h"
@@ -65,26 +65,22 @@ class ShippedComics : public ComicsScreen, public testing::WithParamInterface<Sh
 {
 };
 
-TEST_P(ShippedComics, ShowOnlyTheFirstOfThreePagesWithItsSubtitleAndItsSoundAfterTheEntrance)
+TEST_P(ShippedComics, ShowTheirOnePageWithItsSubtitleAndItsSoundAfterTheEntrance)
 {
     const ShippedComic& comic = GetParam();
     UseLanguage(comic.language);
     StopSounds();
     CComics* comics = Show(comic.file);
-    // Loaded, it waits invisible for its entrance.
-    ASSERT_EQ(comics->GetPages().size(), 3u);
-    CBaseWidget* container = comics->GetChildByTag(CComics::kPagesContainer, true);
-    for (size_t page = 0; page < 3; ++page)
-    {
-        SCOPED_TRACE(page);
-        CImageWidget* image = comics->GetPages()[page];
-        EXPECT_EQ(image->GetParent(), container);
-        EXPECT_EQ(image->GetScale(), QEL::Vector(0.76f, 0.76f, 0.76f));
-        // The pictures are the comic's own, not the stand-in for a missing file.
-        EXPECT_EQ(image->GetOriginalSize(), QEL::Vector(1280.0f, 720.0f, 0.0f));
-        EXPECT_EQ(image->IsVisible(), page == 0);
-        EXPECT_EQ(image->GetOwnColor().GetA(), page == 0 ? 255u : 0u);
-    }
+    // Loaded, it waits invisible for its entrance. The player shows a comic's first page only: a shipped comic
+    // has no page beyond it.
+    ASSERT_EQ(comics->GetPages().size(), 1u);
+    CImageWidget* image = comics->GetPages().front();
+    EXPECT_EQ(image->GetParent(), comics->GetChildByTag(CComics::kPagesContainer, true));
+    EXPECT_EQ(image->GetScale(), QEL::Vector(0.76f, 0.76f, 0.76f));
+    // The picture is the comic's own, not the stand-in for a missing file.
+    EXPECT_EQ(image->GetOriginalSize(), QEL::Vector(1280.0f, 720.0f, 0.0f));
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_EQ(image->GetOwnColor().GetA(), 255u);
     ASSERT_NE(comics->GetSubtitleText(), nullptr);
     EXPECT_EQ(comics->GetSubtitleText()->GetText(), application.GetLocalization().GetText(comic.firstSubtitle));
     EXPECT_NE(comics->GetSubtitleText()->GetText(), L"");
@@ -106,9 +102,9 @@ TEST_P(ShippedComics, ShowOnlyTheFirstOfThreePagesWithItsSubtitleAndItsSoundAfte
 
 INSTANTIATE_TEST_SUITE_P(
     Comics, ShippedComics,
-    testing::Values(ShippedComic{"comics_start_en", "xml/comics/start.xml", "en", "comics_start_1", "tile_select"},
-                    ShippedComic{"comics_start_ru", "xml/comics/start.xml", "ru", "comics_start_1", "tile_select"},
-                    ShippedComic{"comics_final_en", "xml/comics/final.xml", "en", "comics_final_1", "trophy"}),
+    testing::Values(ShippedComic{"comics_start_en", "xml/comics/start.xml", "en", "mahjong_comics_start", "tile_select"},
+                    ShippedComic{"comics_start_ru", "xml/comics/start.xml", "ru", "mahjong_comics_start", "tile_select"},
+                    ShippedComic{"comics_final_en", "xml/comics/final.xml", "en", "mahjong_comics_final", "trophy"}),
     [](const testing::TestParamInfo<ShippedComic>& info) { return std::string(info.param.screenshot); });
 
 class ComicsOrderTable : public ComicsScreen, public testing::WithParamInterface<bool>

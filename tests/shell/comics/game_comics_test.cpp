@@ -23,6 +23,19 @@ struct GameComic
     const char* sound;
 };
 
+// The lines a text widget shows: its glyphs stand in the text's order, left to right, so each glyph placed left of
+// the one before it starts a line.
+size_t SubtitleLines(const QEL::veltrum::ui::CTextWidget& text)
+{
+    size_t lines = text.GetUsedGlyphs() > 0 ? 1 : 0;
+    for (int32_t glyph = 1; glyph < text.GetUsedGlyphs(); ++glyph)
+    {
+        const float x = text.GetGlyphImages()[size_t(glyph)]->GetPosition().x;
+        lines += x < text.GetGlyphImages()[size_t(glyph - 1)]->GetPosition().x ? 1 : 0;
+    }
+    return lines;
+}
+
 void PrintTo(const GameComic& comic, std::ostream* out) { *out << comic.game << " " << comic.key; }
 
 class GameComics : public qeltest::ShellScreenTest, public testing::WithParamInterface<GameComic>
@@ -48,12 +61,21 @@ TEST_P(GameComics, ShowTheGamesOwnSinglePageWithItsSubtitleAndSound)
     EXPECT_EQ(comics->GetSubtitleText()->GetText(), subtitle);
     EXPECT_EQ(comics->GetSoundNames(), std::vector<std::string>{comic.sound});
     RunFor(0.5);
+    EXPECT_LE(SubtitleLines(*comics->GetSubtitleText()), 2u) << "the subtitle's box holds two lines";
     ASSERT_TRUE(Screenshot(std::string("comics_") + comic.game + "_" + std::string(comic.key) + "_" + comic.language));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Games, GameComics,
-    testing::Values(GameComic{"nonograms", GameOwnKeys::kStartComics, "en", "images/comics/nonograms_start.jpg",
+    testing::Values(GameComic{"mahjong", GameOwnKeys::kStartComics, "en", "images/comics/start.jpg",
+                              "mahjong_comics_start", "tile_select"},
+                    GameComic{"mahjong", GameOwnKeys::kStartComics, "ru", "images/comics/start.jpg",
+                              "mahjong_comics_start", "tile_select"},
+                    GameComic{"mahjong", GameOwnKeys::kFinalComics, "en", "images/comics/final.jpg",
+                              "mahjong_comics_final", "trophy"},
+                    GameComic{"mahjong", GameOwnKeys::kFinalComics, "ru", "images/comics/final.jpg",
+                              "mahjong_comics_final", "trophy"},
+                    GameComic{"nonograms", GameOwnKeys::kStartComics, "en", "images/comics/nonograms_start.jpg",
                               "nonograms_comics_start", "tile_select"},
                     GameComic{"nonograms", GameOwnKeys::kStartComics, "ru", "images/comics/nonograms_start.jpg",
                               "nonograms_comics_start", "tile_select"},

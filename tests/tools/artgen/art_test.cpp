@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NoSize", "ui/lock.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"8\"/></svg>"},
         Damage{"NewRecipeNotXml", "ui/extra.svg", "not a picture"},
         Damage{"BrokenSlide", "Branch/2.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1366\" <text"},
-        Damage{"ComicPageWithUnknownColour", "comics/start_1.svg",
+        Damage{"ComicPageWithUnknownColour", "comics/start.svg",
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\" "
                "fill=\"{no_such_colour}\"/></svg>"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.test); });
