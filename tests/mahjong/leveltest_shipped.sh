@@ -5,17 +5,32 @@
 # tests: 240 of 400). The weakest shipped level wins about 75 % of its runs in normal mode (297 to 311 of 400 for
 # seeds 1, 3, 7, 9 and 11), six standard deviations above the gate, so no seed fails it; at 50 runs and a flat 70 %
 # seeds 7, 9 and 11 of the first twelve failed.
-#   leveltest_shipped.sh LEVELTEST RESOURCES
+# With SHARD/SHARDS (say 2/4) it plays every SHARDS-th level of the shipped list from the SHARD-th on, so that a few
+# such tests together play them all, each well inside its time limit.
+#   leveltest_shipped.sh LEVELTEST RESOURCES [SHARD/SHARDS]
 set -uo pipefail
 tool=$1
 resources=$2
+shard=${3:-1/1}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data
+levels=()
+index=0
+for file in "$resources"/xml/levels/*/*.xml; do
+  name=${file#"$resources"/xml/levels/}
+  name=${name%.xml}
+  [[ $name =~ ^[0-9]+/[0-9]+$ ]] || continue
+  (( index++ % ${shard#*/} == ${shard%/*} - 1 )) && levels+=("$name")
+done
+if (( ${#levels[@]} == 0 )); then
+  echo "no shipped level under $resources/xml/levels for shard $shard"
+  exit 1
+fi
 cd "$home" || exit 1
-"$tool" "$resources" --runs 400 > normal.txt 2>&1 &
+"$tool" "$resources" --runs 400 "${levels[@]}" > normal.txt 2>&1 &
 normal=$!
-"$tool" "$resources" --runs 400 --relaxed > relaxed.txt 2>&1 &
+"$tool" "$resources" --runs 400 --relaxed "${levels[@]}" > relaxed.txt 2>&1 &
 relaxed=$!
 status=0
 wait $normal || status=1
