@@ -62,7 +62,8 @@ class CGameApplication
     void Exit();
 
     // One frame step each, called by every unpaused pass of the message loop: Update takes the capped time
-    // step and decides whether the frame is due; Draw draws a due frame within the budget of the second.
+    // step and decides whether the frame is due; Draw draws a due frame within the budget of the second. After a
+    // wait on a still screen, Update runs the whole wait in steps no longer than the cap, so timers keep time.
     void Update();
     void Draw();
     // Whole milliseconds of frame time before the next draw is due (at least 1).
@@ -73,8 +74,16 @@ class CGameApplication
     // A message was handled: what it changes is drawn as frames fall due.
     void NoteMessage() { m_RepeatedFramesInARow = 0; }
     // How long the loop may wait for a message before its next pass (at least 1 ms): until the next draw is due,
-    // or, on a still screen, a little under the longest time step after the last update.
+    // or, on a still screen, until the soonest pass that the last update asked for, a quarter second at most.
     unsigned GetMillisecondsToNextPass() const;
+    // Asked during an update by what keeps time on a still screen (a running action, a caret's blink, a hint's
+    // delay): the next pass comes within these seconds of this one; 0 keeps a pass at every due draw.
+    void RequestPassWithin(double seconds);
+    // The soonest pass asked for since the current time step began (the longest still wait when none was).
+    double GetPassWantedWithin() const { return m_PassWantedWithin; }
+    // Still, a pass comes at least this often: what keeps time without asking (the music's next song, a sound
+    // that ended) is heard or seen at most this late.
+    static constexpr double kLongestStillWaitSeconds = 0.25;
 
     // Stores the flag, takes the full-screen or windowed size as the logical size and rebuilds the window.
     void SetFullscreen(bool fullscreen);
@@ -194,6 +203,8 @@ class CGameApplication
 
   private:
     std::string PointerText() const;
+    // One time step of Update: the draw decision, the developer speed-up, the clocks, sound and the update hook.
+    void RunTimeStep(double step);
 
     // Declared in the order the services build on each other; later services join in their place.
     std::string m_FontsListPath = "xml/fonts.xml";
@@ -236,6 +247,7 @@ class CGameApplication
     int m_FramesThisSecond = 0;
     float m_SecondAccumulator = 0.0f;
     int m_RepeatedFramesInARow = 0;
+    double m_PassWantedWithin = kLongestStillWaitSeconds;
     Callback m_InitCallback;
     Callback m_UpdateCallback;
     RenderCallback m_RenderCallback;

@@ -4,6 +4,7 @@
 
 #include "CImageWidget.h"
 #include "CWidgetPool.h"
+#include "FramePasses.h"
 
 using QEL::veltrum::ui::CImageWidget;
 
@@ -70,6 +71,7 @@ QEL::veltrum::ui::ReturnCodes CHintMarker::Update(float dt)
     CBaseWidget::Update(dt);
     if (!m_Active)
         return QEL::veltrum::ui::ReturnCodes_None;
+    QEL::RequestEveryPass();
     if (m_Rising)
     {
         m_Alpha += kBlinkSpeed * dt;

@@ -35,6 +35,7 @@
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
+#include "FramePasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -751,6 +752,9 @@ ReturnCodes CSceneMahjong::Update(float dt)
                 m_HintMarker->Show(m_Tiles[size_t(pair.first)]->GetHomePosition(),
                                    m_Tiles[size_t(pair.second)]->GetHomePosition());
         }
+        // The glow comes on time on a still board too.
+        if (m_HintMarker && !m_HintMarker->IsActive())
+            QEL::RequestPassWithin(std::max(0.0f, m_HintDelay - m_HintTimer));
     }
     return result;
 }

@@ -513,9 +513,13 @@ TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt
     scene->SelectTile(nullptr);
     RunFor(0.4);
     ASSERT_FALSE(scene->GetHintMarker()->IsActive());
+    // A still board's loop sleeps until the glow is due, and passes at every draw while it blinks.
+    EXPECT_NEAR(application.GetPassWantedWithin(), 0.5 - scene->GetHintTimer(), 1e-6);
+    EXPECT_LT(application.GetPassWantedWithin(), 0.11);
     RunFor(0.2);
     CHintMarker* hint = scene->GetHintMarker();
     ASSERT_TRUE(hint->IsActive());
+    EXPECT_EQ(application.GetPassWantedWithin(), 0.0);
     ClickWidget(scene->GetTiles()[1]);
     EXPECT_FALSE(hint->IsActive());
     EXPECT_LT(scene->GetHintTimer(), 1.0f);

@@ -23,6 +23,7 @@
 #include "CSoundManager.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
+#include "FramePasses.h"
 
 #include <string>
 
@@ -112,6 +113,9 @@ void CScenePreloader::Init()
 ReturnCodes CScenePreloader::Update(float dt)
 {
     CBaseWidget::Update(dt);
+    // The loader thread's progress is followed as it comes.
+    if (m_ShownProgress < 1.0f)
+        QEL::RequestEveryPass();
     const float target = m_TargetProgress->load();
     if (m_ShownProgress < target)
     {

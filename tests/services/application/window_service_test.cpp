@@ -343,9 +343,10 @@ TEST_F(WindowService, AnEmptyQueueSleepsUntilTheNextDrawIsDue)
 }
 
 // Frames that repeat the picture on the device for a second make a still screen: the loop then waits for a
-// message or the next time step only, every update gets the whole wait as its step (so timers keep time) and
-// the frame is still drawn; a message or a frame that differs brings back a pass at every due draw.
-TEST_F(WindowService, AStillScreenPassesAtTheTimeStepUntilAMessageOrAFrameThatDiffers)
+// message, the pass an update asked for, or a quarter second; every update after such a wait runs the whole wait
+// in steps no longer than the longest one (so timers keep time) and the frame is still drawn; a message or a
+// frame that differs brings back a pass at every due draw.
+TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessageOrAFrameThatDiffers)
 {
     CRender& render = m_Application.GetRender();
     render.CreateDirect3D(System().GetDeviceWindow());
@@ -360,26 +361,51 @@ TEST_F(WindowService, AStillScreenPassesAtTheTimeStepUntilAMessageOrAFrameThatDi
         ++m_Draws;
         render.DrawLine(2.0f, lineX, -50.0f, lineX, 50.0f, Color(0xFFFFFFFFu));
     });
+    double askedWithin = -1.0;
+    m_Application.SetUpdateCallback([&] {
+        ++m_Updates;
+        m_FrameTimes.push_back(m_Application.GetFrameTime());
+        if (askedWithin >= 0.0)
+            m_Application.RequestPassWithin(askedWithin);
+    });
     const auto passUntilStill = [this] {
         for (int pass = 0; pass < 500 && !m_Application.IsStill(); ++pass)
             System().RunPass();
         return m_Application.IsStill();
     };
     ASSERT_TRUE(passUntilStill());
+    System().RunPass();
 
-    m_FrameTimes.clear();
-    const int draws = m_Draws;
-    const std::uint64_t before = m_Clock.Now();
-    for (int pass = 0; pass < 300; ++pass)
-        System().RunPass();
-    EXPECT_EQ(m_Clock.Now() - before, 300u * 35u);
-    ASSERT_EQ(m_FrameTimes.size(), 300u);
-    double sum = 0.0;
-    for (double step : m_FrameTimes)
-        sum += step;
-    EXPECT_NEAR(sum, double(m_Clock.Now() - before) * 0.001, 1e-5);
-    EXPECT_EQ(m_Draws - draws, 300);
-    EXPECT_TRUE(m_Application.IsStill());
+    // Asked for nothing: a pass a quarter second, its wait caught up in steps of at most 0.04 s.
+    struct Case
+    {
+        double asked;
+        unsigned waitMilliseconds;
+        std::size_t steps;
+    };
+    for (const Case& expected : {Case{-1.0, 250u, 7u}, Case{0.1, 100u, 3u}, Case{0.0, 16u, 1u}, Case{0.5, 250u, 7u}})
+    {
+        askedWithin = expected.asked;
+        System().RunPass(); // takes the request
+        m_FrameTimes.clear();
+        const int draws = m_Draws;
+        const std::uint64_t before = m_Clock.Now();
+        for (int pass = 0; pass < 20; ++pass)
+            System().RunPass();
+        EXPECT_EQ(m_Clock.Now() - before, 20u * expected.waitMilliseconds) << "asked " << expected.asked;
+        EXPECT_EQ(m_FrameTimes.size(), 20u * expected.steps) << "asked " << expected.asked;
+        double sum = 0.0;
+        for (double step : m_FrameTimes)
+        {
+            EXPECT_LE(step, static_cast<double>(0.04f)) << "asked " << expected.asked;
+            sum += step;
+        }
+        EXPECT_NEAR(sum, double(m_Clock.Now() - before) * 0.001, 1e-5) << "asked " << expected.asked;
+        EXPECT_EQ(m_Draws - draws, 20) << "asked " << expected.asked;
+        EXPECT_TRUE(m_Application.IsStill()) << "asked " << expected.asked;
+    }
+    askedWithin = -1.0;
+    System().RunPass();
 
     window::PostMessage(System().GetWindow(), window::WM_MOUSEMOVE, 0, 0);
     System().RunPass();

@@ -104,6 +104,30 @@ TEST_F(ActionQueue, SleepHoldsTheQueueForItsSeconds)
     EXPECT_EQ(journal, std::vector<std::string>{"6 after"});
 }
 
+// A queue moves something or waits for its next action's time: the loop passes at every draw while it runs.
+TEST_F(ActionQueue, AQueueWithActionsAsksForEveryPassUntilItEnds)
+{
+    CActionQueue* queue = MakeQueue();
+    queue->AddAction(CSleepAction::Create(0.25f));
+    queue->AddAction(Note("after"));
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i)
+    {
+        application.Update();
+        Frame(kFrame);
+        ended = !journal.empty();
+        EXPECT_EQ(application.GetPassWantedWithin(), 0.0) << "frame " << frame;
+    }
+    ASSERT_TRUE(ended);
+    for (int i = 0; i < 3; ++i)
+    {
+        application.Update();
+        Frame(kFrame);
+    }
+    EXPECT_EQ(application.GetPassWantedWithin(), QEL::CGameApplication::kLongestStillWaitSeconds)
+        << "an ended queue asks for nothing";
+}
+
 TEST_F(ActionQueue, InstantActionsAllRunInOneFrameAndRewalkTheActionsAhead)
 {
     CBaseWidget* slider = MakeTarget();

@@ -246,10 +246,19 @@ TEST_F(InputTextTest, TheCaretBlinksEverySevenTenthsOfASecondOnlyWhileFocused)
     // 0.7 s shown, 0.7 s hidden, from the last edit on.
     const Tick ticks[] = {{0.3f, true}, {0.35f, true}, {0.1f, false}, {0.5f, false}, {0.25f, true}, {0.6f, true},
                           {0.15f, false}};
+    float untilBlink = 0.7f;
     for (const Tick& tick : ticks)
     {
+        application.Update(); // a time step forgets the passes asked for in the one before
         field->Update(tick.dt);
         EXPECT_EQ(field->IsCaretShown(), tick.shown);
+        untilBlink -= tick.dt;
+        if (untilBlink <= 0.0f)
+            untilBlink = 0.7f;
+        // On a still screen the loop sleeps until the next blink (a quarter second at most, as always).
+        EXPECT_NEAR(application.GetPassWantedWithin(),
+                    std::min(double(untilBlink), QEL::CGameApplication::kLongestStillWaitSeconds), 1e-5)
+            << "after " << tick.dt;
     }
     Type(root, L'b');
     EXPECT_TRUE(field->IsCaretShown()) << "an edit shows it";
@@ -258,9 +267,11 @@ TEST_F(InputTextTest, TheCaretBlinksEverySevenTenthsOfASecondOnlyWhileFocused)
     Click(root, 150, 140);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_FALSE(field->IsCaretShown());
+    application.Update();
     for (int i = 0; i < 10; ++i)
         field->Update(0.5f);
     EXPECT_FALSE(field->IsCaretShown()) << "no blinking without the focus";
+    EXPECT_EQ(application.GetPassWantedWithin(), QEL::CGameApplication::kLongestStillWaitSeconds) << "nor passes asked";
     EXPECT_EQ(Type(root, L'c'), ReturnCodes_None) << "nor typing";
 }
 

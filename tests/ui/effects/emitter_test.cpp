@@ -121,8 +121,13 @@ TEST_F(EmitterTest, PlayForATimeStopsAfterItAndLiveParticlesFinishTheirLives)
     emitter->SetLifeTimeRange(1.0f, 1.0f);
     emitter->SetEmissionRate(10.0f);
     emitter->Play(2.0f);
+    QEL::CGameApplication& application = *g_GameApplication;
     for (int frame = 0; frame < 19; ++frame)
+    {
+        application.Update();
         emitter->Update(0.1f);
+        EXPECT_EQ(application.GetPassWantedWithin(), 0.0) << "a playing emitter moves: frame " << frame;
+    }
     EXPECT_FALSE(emitter->IsStopped());
     emitter->Update(0.1f);
     EXPECT_TRUE(emitter->IsStopped());
@@ -132,9 +137,13 @@ TEST_F(EmitterTest, PlayForATimeStopsAfterItAndLiveParticlesFinishTheirLives)
     emitter->Update(0.1f);
     EXPECT_GT(emitter->GetLiveCount(), 0);
     EXPECT_LT(emitter->GetLiveCount(), liveAtTheStop);
-    for (int frame = 0; frame < 10; ++frame)
+    for (int frame = 0; frame < 9; ++frame)
         emitter->Update(0.1f);
+    application.Update();
+    emitter->Update(0.1f);
     EXPECT_EQ(emitter->GetLiveCount(), 0);
+    EXPECT_EQ(application.GetPassWantedWithin(), QEL::CGameApplication::kLongestStillWaitSeconds)
+        << "nothing left to move";
 }
 
 TEST_F(EmitterTest, PlayWithoutATimeRunsUntilStopped)

@@ -5,6 +5,7 @@
 #include "CTimeManager.h"
 #include "CXMLResource.h"
 #include "EngineUtils.h"
+#include "FramePasses.h"
 #include "MathUtils.h"
 
 #include "clock/Clock.h"
@@ -34,9 +35,9 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kCheatSpeedUp = 10;
 // A second of drawn frames that all repeat the picture on screen, with no message among them: the screen is still.
 constexpr int kRepeatedFramesBeforeStill = 60;
-// Still, a pass comes this often: under the longest time step, so that what counts frame time (a hint's delay,
-// a caret's blink, the music's next song) keeps time, and what it starts is drawn soon after.
-constexpr double kStillPassMilliseconds = 35.0;
+// A still wait is caught up in time steps up to this long after it; beyond it (the program was stopped) time is
+// dropped, as a long frame's is.
+constexpr double kLongestCatchUpSeconds = CGameApplication::kLongestStillWaitSeconds + kMaxFrameTime;
 
 // The back buffer of full screen covers the desktop.
 Vector DesktopSize()
@@ -153,13 +154,30 @@ void CGameApplication::Exit()
 void CGameApplication::Update()
 {
     const double delta = m_TimeManager->GetDeltaTime();
-    m_FrameTime = std::min(delta, kMaxFrameTime);
+    m_DrawDue = 0.0f;
+    if (!IsStill())
+    {
+        RunTimeStep(std::min(delta, kMaxFrameTime));
+        return;
+    }
+    // A wait on a still screen passes whole, so that what counts frame time keeps time, but in the steps every
+    // other frame takes.
+    double left = std::min(delta, kLongestCatchUpSeconds);
+    do
+    {
+        const double step = std::min(left, kMaxFrameTime);
+        RunTimeStep(step);
+        left -= step;
+    } while (left > 1e-9);
+}
+
+void CGameApplication::RunTimeStep(double step)
+{
+    m_FrameTime = step;
 
     // The draw decision takes the step before any developer speed-up; the excess is dropped, not carried.
     m_DrawAccumulator += m_FrameTime;
-    if (m_DrawAccumulator < kDrawInterval)
-        m_DrawDue = 0.0f;
-    else
+    if (m_DrawAccumulator >= kDrawInterval)
     {
         m_DrawDue = 1.0f;
         m_DrawAccumulator = 0.0;
@@ -178,6 +196,8 @@ void CGameApplication::Update()
     }
     m_TotalTime += m_FrameTime;
 
+    // What keeps time asks again in this step for the pass it needs.
+    m_PassWantedWithin = kLongestStillWaitSeconds;
     m_SoundManager.Update();
     if (m_UpdateCallback)
         m_UpdateCallback();
@@ -193,10 +213,20 @@ bool CGameApplication::IsStill() const { return m_RepeatedFramesInARow >= kRepea
 
 unsigned CGameApplication::GetMillisecondsToNextPass() const
 {
+    const unsigned toDraw = GetMillisecondsToNextDraw();
     if (!IsStill())
-        return GetMillisecondsToNextDraw();
-    const double left = kStillPassMilliseconds - m_TimeManager->GetElapsedTime();
-    return left >= 2.0 ? static_cast<unsigned>(left) : 1u;
+        return toDraw;
+    // No pass comes before a draw is due: a pass that draws nothing would show nothing sooner.
+    const double left = m_PassWantedWithin * 1000.0 - m_TimeManager->GetElapsedTime();
+    return left > double(toDraw) ? static_cast<unsigned>(left) : toDraw;
+}
+
+void CGameApplication::RequestPassWithin(double seconds) { m_PassWantedWithin = std::min(m_PassWantedWithin, seconds); }
+
+void RequestPassWithin(double seconds)
+{
+    if (g_GameApplication)
+        g_GameApplication->RequestPassWithin(seconds);
 }
 
 void CGameApplication::Draw()

@@ -2,6 +2,7 @@
 
 #include "CGameApplication.h"
 #include "ConsoleOutput.h"
+#include "FramePasses.h"
 
 namespace QEL::veltrum::helpers
 {
@@ -94,6 +95,8 @@ void CReplayHelper::Update(float seconds)
     }
     if (!m_Replaying)
         return;
+    // Recorded input comes at its recorded times.
+    RequestEveryPass();
     m_ReplayClock += seconds;
     if (m_Queue.empty())
     {

@@ -3,6 +3,7 @@
 #include "CBaseAction.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
+#include "FramePasses.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -104,6 +105,8 @@ ReturnCodes CActionQueue::Update(float dt)
     const ReturnCodes childResult = CBaseWidget::Update(dt);
     if (childResult > ReturnCodes_Skipped)
         return childResult;
+    // A running list moves something or waits for its next action's time: every pass, as on a moving screen.
+    RequestEveryPass();
 
     for (;;)
     {

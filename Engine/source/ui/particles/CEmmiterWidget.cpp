@@ -1,5 +1,6 @@
 #include "CEmmiterWidget.h"
 
+#include "FramePasses.h"
 #include "CGameApplication.h"
 #include "CRender.h"
 #include "CRenderState.h"
@@ -211,6 +212,9 @@ ui::ReturnCodes CEmmiterWidget::Update(float dt)
         }
     }
     Emit(dt, -1);
+    // Live particles move, and a running emitter makes new ones as time passes.
+    if (m_LiveCount > 0 || (!m_Stopped && m_EmissionRate > 0.0f))
+        RequestEveryPass();
     return ui::ReturnCodes_None;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CBaseAction.h"
 #include "CGameApplication.h"
+#include "FramePasses.h"
 #include "CImageWidget.h"
 #include "CWidgetPool.h"
 #include "CXMLResource.h"
@@ -297,6 +298,7 @@ ReturnCodes CClipWidget::Update(float dt)
     const ReturnCodes childResult = CBaseWidget::Update(dt);
     if (!IsUpdatable() || m_TotalTime == 0.0f || !m_Loaded || m_Stopped)
         return childResult;
+    RequestEveryPass();
     m_Accumulator += m_Speed * dt;
     while (m_Accumulator > m_StepTime)
     {

@@ -1,6 +1,7 @@
 #include "CInputTextWidget.h"
 
 #include "CGameApplication.h"
+#include "FramePasses.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
@@ -243,6 +244,8 @@ ReturnCodes CInputTextWidget::Update(float dt)
             m_BlinkTimer = kBlinkSeconds;
             ShowCaret(!m_CaretShown);
         }
+        // The caret blinks on time on a still screen too.
+        RequestPassWithin(m_BlinkTimer);
     }
     return walked;
 }

@@ -1,6 +1,7 @@
 #include "CListViewWidget.h"
 
 #include "CGameApplication.h"
+#include "FramePasses.h"
 #include "CMatrix.h"
 #include "CMesh.h"
 #include "CRender.h"
@@ -167,6 +168,7 @@ ReturnCodes CListViewWidget::Update(float dt)
     CBaseWidget::Update(dt);
     if (m_Velocity != 0.0f)
     {
+        RequestEveryPass();
         const float loss = m_InertionStopage * dt;
         if (m_Velocity > 0.0f)
             m_Velocity = m_Velocity > loss ? m_Velocity - loss : 0.0f;

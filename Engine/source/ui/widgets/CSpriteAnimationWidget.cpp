@@ -2,6 +2,7 @@
 
 #include "CBaseAction.h"
 #include "CGameApplication.h"
+#include "FramePasses.h"
 #include "CImageWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
@@ -251,6 +252,7 @@ ReturnCodes CSpriteAnimationWidget::Update(float dt)
         return childResult;
     if (IsDisabled() || !IsVisible() || m_Finished || m_Stopped || !(m_Interval > 0.0f) || m_Frames.empty())
         return childResult;
+    RequestEveryPass();
     m_Accumulator += m_Speed * dt;
     while (m_Accumulator > m_Interval)
     {

@@ -1,6 +1,7 @@
 #include "CVideoWidget.h"
 
 #include "CGameApplication.h"
+#include "FramePasses.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CWidgetPool.h"
@@ -183,6 +184,7 @@ ReturnCodes CVideoWidget::Update(float dt)
         return ReturnCodes_Skipped;
     if (m_Clip != nullptr && !m_Clip->IsDone() && !m_Clip->IsPaused())
     {
+        RequestEveryPass();
         m_Clip->Update(dt);
         m_Clip->DecodedAudioCheck();
     }
