@@ -203,8 +203,9 @@ class CGameApplication
 
   private:
     std::string PointerText() const;
-    // One time step of Update: the draw decision, the developer speed-up, the clocks, sound and the update hook.
-    void RunTimeStep(double step);
+    // One time step of Update: the draw decision, the step times the developer speed-up, the clocks, sound and
+    // the update hook.
+    void RunTimeStep(double step, double speedUp);
 
     // Declared in the order the services build on each other; later services join in their place.
     std::string m_FontsListPath = "xml/fonts.xml";

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text field: it shows its text through an inner text widget, draws a blinking "|" caret, accepts
 // only characters of an allowed set (a blank only when the set holds one) up to a maximum length, tells a
-// refusal callback of what it refused, and supports backspace, delete and the left and right arrows. It takes the keyboard focus when clicked and loses it when a button is released outside it.
+// refusal callback of what it refused, and supports backspace, delete and the left and right arrows. It takes the
+// keyboard focus when clicked and loses it when a button is released outside it.
 // Screens declare it as "input_text".
 
 #include "CBaseWidget.h"
@@ -75,8 +76,6 @@ class CInputTextWidget : public CBaseWidget
     // Asked with the text a typed character would make; false refuses the character as beyond the maximum
     // (a field whose room is a width rather than a count).
     void SetFitCheck(std::function<bool(const std::wstring&)> check) { m_FitCheck = std::move(check); }
-    // The character of the last refusal.
-    wchar_t GetRefusedChar() const { return m_RefusedChar; }
     // Places the caret after the character before the caret index (only while focused).
     void UpdateCaret();
     // Kept within the text; UpdateCaret shows it there.
@@ -114,7 +113,6 @@ class CInputTextWidget : public CBaseWidget
     Callback m_Callback;
     RefusalCallback m_RefusalCallback;
     std::function<bool(const std::wstring&)> m_FitCheck;
-    wchar_t m_RefusedChar = 0;
     bool m_Focused = false;
     int m_MaxSymbols = 10;
 };

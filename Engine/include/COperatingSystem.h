@@ -1,7 +1,7 @@
 #pragma once
 // The window service on the platform's window layer: creates and switches the game window, runs the message
-// loop (one message, or a wait for one until the next draw is due, on a still screen until the next time step;
-// then a frame unless paused) and turns window messages into the application's input entries and hooks.
+// loop (one message, or a wait for one until the next draw is due, on a still screen until the pass that was asked
+// for; then a frame unless paused) and turns window messages into the application's input entries and hooks.
 
 #include "IOperatingSystem.h"
 

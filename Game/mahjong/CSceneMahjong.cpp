@@ -235,8 +235,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
 {
     MahjongLevel file;
     if (g_GameApplication && m_ReadsWrittenLevels)
-        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
-                                g_GameApplication->GetResourceManager(), pack, level, file);
+        ReadWrittenMahjongLevel(*g_GameApplication, pack, level, file);
     else if (g_GameApplication)
         ReadMahjongLevel(g_GameApplication->GetResourceManager(), pack, level, file);
     LoadLevel(pack, level, relaxed, file);

@@ -1,5 +1,6 @@
 #include "MahjongLevelFile.h"
 
+#include "CGameApplication.h"
 #include "CResourceManager.h"
 #include "CXMLResource.h"
 #include "ConsoleOutput.h"
@@ -176,6 +177,12 @@ bool ReadWrittenMahjongLevel(const std::string& resourcesFolder, QEL::CResourceM
         document.reset();
     }
     return ParseMahjongLevel(document.document_element(), name, level);
+}
+
+bool ReadWrittenMahjongLevel(QEL::CGameApplication& application, int pack, int levelNumber, MahjongLevel& level)
+{
+    return ReadWrittenMahjongLevel(application.GetSystemInfo().GetResourcesPathUtf8(), application.GetResourceManager(),
+                                   pack, levelNumber, level);
 }
 
 std::string UnplayableReason(const MahjongLevel& level)

@@ -15,8 +15,9 @@ class xml_node;
 
 namespace QEL
 {
+class CGameApplication;
 class CResourceManager;
-}
+} // namespace QEL
 
 struct LevelTile
 {
@@ -55,6 +56,8 @@ bool ReadMahjongLevel(QEL::CResourceManager& resources, int pack, int levelNumbe
 // would hold the level as it was before), else as ReadMahjongLevel reads it.
 bool ReadWrittenMahjongLevel(const std::string& resourcesFolder, QEL::CResourceManager& resources, int pack,
                              int levelNumber, MahjongLevel& level);
+// The same under the application's resources folder, through its cache.
+bool ReadWrittenMahjongLevel(QEL::CGameApplication& application, int pack, int levelNumber, MahjongLevel& level);
 
 // Why the level cannot be played, or empty when it can: no tile at all, or an odd number of them, which always
 // leaves one without a partner.

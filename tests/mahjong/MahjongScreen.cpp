@@ -12,8 +12,19 @@
 #include "CScenesManager.h"
 #include "CWidgetPool.h"
 
+#include <utility>
+
 namespace qeltest
 {
+MahjongLevel LevelOfTiles(std::vector<LevelTile> tiles, int minSteps, int maxSteps)
+{
+    MahjongLevel level;
+    level.minStepTask = minSteps;
+    level.maxStepTask = maxSteps;
+    level.tiles = std::move(tiles);
+    return level;
+}
+
 void MahjongScreenTest::UseTileSet(int tileSet)
 {
     auto* player = dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer());

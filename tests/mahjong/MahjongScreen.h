@@ -7,9 +7,13 @@
 #include "support/ShellScreen.h"
 
 #include <string>
+#include <vector>
 
 namespace qeltest
 {
+// A level of those tiles with step targets any test play meets.
+MahjongLevel LevelOfTiles(std::vector<LevelTile> tiles, int minSteps = 40, int maxSteps = 60);
+
 class MahjongScreenTest : public ShellScreenTest
 {
   protected:

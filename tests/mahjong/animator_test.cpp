@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -42,12 +43,10 @@ LevelTile Tile(int column, int row, int floor, int suit, int type = 1)
 // Free tiles in a row on the given floors, four half-cells apart, pairs of suits in order.
 MahjongLevel RowOfTiles(const std::vector<int>& floors)
 {
-    MahjongLevel level;
-    level.minStepTask = 40;
-    level.maxStepTask = 60;
+    std::vector<LevelTile> tiles;
     for (size_t i = 0; i < floors.size(); ++i)
-        level.tiles.push_back(Tile(static_cast<int>(i) * 4, 0, floors[i], 1 + static_cast<int>(i / 2)));
-    return level;
+        tiles.push_back(Tile(static_cast<int>(i) * 4, 0, floors[i], 1 + static_cast<int>(i / 2)));
+    return qeltest::LevelOfTiles(std::move(tiles));
 }
 
 // What a queue holds, one word an action.

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -37,18 +38,16 @@ using qeltest::MahjongScreenTest;
 MahjongLevel FreeTiles(const std::vector<int>& suits, const std::vector<int>& types = {}, int minSteps = 40,
                        int maxSteps = 60)
 {
-    MahjongLevel level;
-    level.minStepTask = minSteps;
-    level.maxStepTask = maxSteps;
+    std::vector<LevelTile> tiles;
     for (size_t i = 0; i < suits.size(); ++i)
     {
         LevelTile tile;
         tile.cell = {static_cast<int>(i % 8) * 4, static_cast<int>(i / 8) * 2, 0};
         tile.suit = suits[i];
         tile.type = i < types.size() ? types[i] : 1;
-        level.tiles.push_back(tile);
+        tiles.push_back(tile);
     }
-    return level;
+    return qeltest::LevelOfTiles(std::move(tiles), minSteps, maxSteps);
 }
 
 std::wstring TextOf(QEL::veltrum::ui::CBaseWidget* window, int tag)
@@ -746,12 +745,9 @@ class ShakeNeighboursTable : public MahjongPlayTest, public testing::WithParamIn
 TEST_P(ShakeNeighboursTable, TheSideNeighboursShakeOnlyWhenBothSidesAreHeld)
 {
     const ShakeCase& c = GetParam();
-    MahjongLevel level;
-    level.minStepTask = 40;
-    level.maxStepTask = 60;
-    level.tiles = {{{4, 2, 0}, 1, 11}, {{4, 2, 1}, 1, 12}, {{2, 2, 0}, 1, 7}, {{6, 2, 0}, 3, 12},
-                   {{16, 2, 0}, 1, 7}, {{20, 2, 0}, 3, 13}, {{24, 2, 0}, 1, 13}, {{28, 2, 0}, 1, 11}};
-    CSceneMahjong* scene = Open(level);
+    CSceneMahjong* scene =
+        Open(qeltest::LevelOfTiles({{{4, 2, 0}, 1, 11}, {{4, 2, 1}, 1, 12}, {{2, 2, 0}, 1, 7}, {{6, 2, 0}, 3, 12},
+                                    {{16, 2, 0}, 1, 7}, {{20, 2, 0}, 3, 13}, {{24, 2, 0}, 1, 13}, {{28, 2, 0}, 1, 11}}));
     if (c.leftTaken)
         Take(scene, 2, 4);
     CGameTile* held = scene->GetTiles()[0];

@@ -472,18 +472,8 @@ TEST_P(TutorialDeadEndTable, DeadEndsAreToldOnlyOnceTheLessonsAreOver)
 {
     const DeadEndCase& c = GetParam();
     // Four free tiles on the first level's place: one pair, then two faces without partners.
-    MahjongLevel level;
-    level.minStepTask = 40;
-    level.maxStepTask = 60;
-    for (int i = 0; i < 4; ++i)
-    {
-        LevelTile tile;
-        tile.cell = {i * 4, 2, 0};
-        tile.suit = std::vector<int>{5, 5, 7, 9}[size_t(i)];
-        tile.type = i == 3 ? 3 : 1;
-        level.tiles.push_back(tile);
-    }
-    CSceneMahjong* scene = StartTutorialOn(level);
+    CSceneMahjong* scene = StartTutorialOn(
+        qeltest::LevelOfTiles({{{0, 2, 0}, 1, 5}, {{4, 2, 0}, 1, 5}, {{8, 2, 0}, 1, 7}, {{12, 2, 0}, 3, 9}}));
     scene->GetTutorial().ShowStep(c.step);
     scene->EnableButtons(true, true);
     scene->UpdateFreeStates(true, false);
@@ -508,11 +498,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TutorialDeadEndTable,
 // emptied board, and the panel goes with the win.
 TEST_F(TutorialTest, NoLessonOpensOverTheWonBoard)
 {
-    MahjongLevel level;
-    level.minStepTask = 40;
-    level.maxStepTask = 60;
-    level.tiles = {{{0, 2, 0}, 1, 39}, {{4, 2, 0}, 1, 40}, {{8, 2, 0}, 3, 5}, {{12, 2, 0}, 3, 5}};
-    CSceneMahjong* scene = StartTutorialOn(level);
+    CSceneMahjong* scene = StartTutorialOn(
+        qeltest::LevelOfTiles({{{0, 2, 0}, 1, 39}, {{4, 2, 0}, 1, 40}, {{8, 2, 0}, 3, 5}, {{12, 2, 0}, 3, 5}}));
     RunFor(0.4);
     scene->GetTutorial().ShowStep(Step::kFreePlay);
     scene->EnableButtons(true, false);

@@ -479,8 +479,7 @@ void CEditorGrid::LoadLevel(int pack, int level)
     if (!g_GameApplication)
         return;
     MahjongLevel file;
-    ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
-                            g_GameApplication->GetResourceManager(), pack, level, file);
+    ReadWrittenMahjongLevel(*g_GameApplication, pack, level, file);
     if (pack != -1 && level != -1 && m_Panel)
     {
         m_Panel->SetPackAndLevel(pack, level);

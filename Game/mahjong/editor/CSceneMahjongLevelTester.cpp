@@ -157,8 +157,7 @@ void CSceneMahjongLevelTester::LoadLevel()
     MahjongLevel file;
     // The tester tests what the editor saved.
     if (g_GameApplication)
-        ReadWrittenMahjongLevel(g_GameApplication->GetSystemInfo().GetResourcesPathUtf8(),
-                                g_GameApplication->GetResourceManager(), m_Pack, m_Level, file);
+        ReadWrittenMahjongLevel(*g_GameApplication, m_Pack, m_Level, file);
     LoadLevel(file);
 }
 

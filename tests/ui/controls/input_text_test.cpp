@@ -32,10 +32,8 @@ class InputTextTest : public ControlsTest
             EXPECT_EQ(type, CInputTextWidget_EventType_TextChanged);
             changes.push_back(static_cast<CInputTextWidget*>(sender)->GetText());
         });
-        field->SetRefusalCallback([this, field](CInputTextWidget_EventType why, wchar_t character) {
-            EXPECT_EQ(field->GetRefusedChar(), character);
-            refusals.push_back({why, character});
-        });
+        field->SetRefusalCallback(
+            [this](CInputTextWidget_EventType why, wchar_t character) { refusals.push_back({why, character}); });
         Click(root, 0, 0);
         EXPECT_TRUE(field->IsFocused());
         return field;

@@ -155,38 +155,30 @@ void CGameApplication::Update()
 {
     const double delta = m_TimeManager->GetDeltaTime();
     m_DrawDue = 0.0f;
-    if (!IsStill())
-    {
-        RunTimeStep(std::min(delta, kMaxFrameTime));
-        return;
-    }
+    bool cheats = false;
+    m_Config.GetBool("cheats", &cheats);
+    const double speedUp = cheats && m_InputManager.IsKeyDown(platform::window::VK_OEM_PLUS) ? kCheatSpeedUp : 1.0;
     // A wait on a still screen passes whole, so that what counts frame time keeps time, but in the steps every
-    // other frame takes.
-    double left = std::min(delta, kLongestCatchUpSeconds);
+    // other frame takes; any other pass takes one capped step.
+    double left = std::min(delta, IsStill() ? kLongestCatchUpSeconds : kMaxFrameTime);
     do
     {
         const double step = std::min(left, kMaxFrameTime);
-        RunTimeStep(step);
+        RunTimeStep(step, speedUp);
         left -= step;
     } while (left > 1e-9);
 }
 
-void CGameApplication::RunTimeStep(double step)
+void CGameApplication::RunTimeStep(double step, double speedUp)
 {
-    m_FrameTime = step;
-
     // The draw decision takes the step before any developer speed-up; the excess is dropped, not carried.
-    m_DrawAccumulator += m_FrameTime;
+    m_DrawAccumulator += step;
     if (m_DrawAccumulator >= kDrawInterval)
     {
         m_DrawDue = 1.0f;
         m_DrawAccumulator = 0.0;
     }
-
-    bool cheats = false;
-    m_Config.GetBool("cheats", &cheats);
-    if (cheats && m_InputManager.IsKeyDown(platform::window::VK_OEM_PLUS))
-        m_FrameTime *= kCheatSpeedUp;
+    m_FrameTime = step * speedUp;
 
     m_SecondAccumulator = static_cast<float>(m_SecondAccumulator + m_FrameTime);
     if (m_SecondAccumulator >= 1.0f)

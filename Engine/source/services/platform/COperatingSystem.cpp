@@ -119,8 +119,8 @@ bool COperatingSystem::RunPass()
         platform::clock::Sleep(1);
     else
     {
-        // Nothing to handle: wait for a message until the next draw is due, or on a still screen until the next
-        // time step, rather than wake a thousand times a second to update a screen nobody sees change.
+        // Nothing to handle: wait for a message until the next draw is due, or on a still screen until the pass
+        // that was asked for, rather than wake a thousand times a second to update a screen nobody sees change.
         window::WaitMessage(m_Application.GetMillisecondsToNextPass());
     }
 

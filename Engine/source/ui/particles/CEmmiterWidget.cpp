@@ -1,12 +1,12 @@
 #include "CEmmiterWidget.h"
 
-#include "FramePasses.h"
 #include "CGameApplication.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CTextureResource.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
+#include "FramePasses.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "CInputTextWidget.h"
 
 #include "CGameApplication.h"
-#include "FramePasses.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
+#include "FramePasses.h"
 
 #include <pugixml.hpp>
 
@@ -199,7 +199,6 @@ ReturnCodes CInputTextWidget::OnKey(int key)
 
 ReturnCodes CInputTextWidget::Refuse(CInputTextWidget_EventType why, wchar_t typed)
 {
-    m_RefusedChar = typed;
     if (m_RefusalCallback)
     {
         const RefusalCallback callback = m_RefusalCallback;

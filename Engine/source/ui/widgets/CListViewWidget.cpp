@@ -1,13 +1,13 @@
 #include "CListViewWidget.h"
 
 #include "CGameApplication.h"
-#include "FramePasses.h"
 #include "CMatrix.h"
 #include "CMesh.h"
 #include "CRender.h"
 #include "CSliderWidget.h"
 #include "CTransform.h"
 #include "CWidgetPool.h"
+#include "FramePasses.h"
 
 #include <pugixml.hpp>
 

@@ -2,11 +2,11 @@
 
 #include "CBaseAction.h"
 #include "CGameApplication.h"
-#include "FramePasses.h"
 #include "CImageWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
+#include "FramePasses.h"
 
 #include <pugixml.hpp>
 

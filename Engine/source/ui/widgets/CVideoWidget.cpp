@@ -1,11 +1,11 @@
 #include "CVideoWidget.h"
 
 #include "CGameApplication.h"
-#include "FramePasses.h"
 #include "CRender.h"
 #include "CRenderState.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
+#include "FramePasses.h"
 #include "TheoraMemoryDataSource.h"
 
 #include "video/TheoraVideoClip.h"
