@@ -18,7 +18,8 @@ class CConfig
 {
   public:
     // Replaces every value by those of the file (a data path under the resources folder, or an absolute
-    // path). A missing or broken file leaves an empty store. Answers true.
+    // path). A missing or broken file, or one without an "elements" root, leaves an empty store and answers
+    // false; the start-up cannot go on without its configuration.
     bool Load(const std::string& path);
 
     // Empties the store, then reads every "element" child of the given element.

@@ -47,12 +47,18 @@ class CGameApplication
     virtual int GetDebugIndex() const { return m_DebugIndex; }
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
-    // The first start-up stage: the sine table, the system information, the edition and its resources map
-    // (from the disk), the pack file, the configuration store, when `use_log` is set the log file "log.html",
-    // and the texts of the localisation path. Each step reports its own failures; answers true.
+    // The first start-up stage: ReadConfiguration, then OpenLogAndTexts. Each step reports its own failures;
+    // answers true.
     bool Init();
+    // The sine table, the system information, the edition and its resources map (from the disk), the pack
+    // file and the configuration store. Writes nothing, so that a start that must end here (another copy
+    // runs, the configuration is damaged) leaves the files of the running copy as they are. Answers whether
+    // the configuration was read.
+    bool ReadConfiguration();
+    // When `use_log` is set the log file "log.html" (emptied), then the texts of the localisation path.
+    void OpenLogAndTexts();
     // The second stage and the whole run: window, clock, device, engine load and init hook, the message loop,
-    // then the sound's shut-down. Answers true once the loop has ended.
+    // then the sound's shut-down. Answers true once the loop has ended, false when no window could be made.
     bool Run();
     // The services that need the window and the device: textures, fonts, atlases, sound, video, profiles;
     // ends with the init hook.

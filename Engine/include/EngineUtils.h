@@ -8,7 +8,9 @@
 namespace QEL
 {
 // The user's application-data folder + "/publisher" (when not empty) + "/company/product/", creating each
-// folder on the way; the names are UTF-8.
+// folder on the way; the names are UTF-8. An empty company or product is left out like the publisher; with all
+// three empty the folder is kFallbackSaveFolderName, never the data folder itself, which other programs share.
+constexpr const char* kFallbackSaveFolderName = "Quellmark Puzzles";
 std::wstring GetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher);
 
 // Shows the system arrow cursor.

@@ -9,6 +9,7 @@
 #include "shell/windows/CTrophyWindow.h"
 
 #include "window/Desktop.h"
+#include "window/MessageBox.h"
 #include "window/NamedMutex.h"
 
 #include <cstdlib>
@@ -27,6 +28,18 @@ Vector DesktopSize()
         return kGameSize;
     return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
 }
+
+// Said before the texts are read, whose language the configuration names: so in both of the game's languages.
+void ReportUnreadableConfiguration(CGameApplication& application)
+{
+    const std::string path = application.GetSystemInfo().GetResourcesPathUtf8() + application.GetConfigPath();
+    QEL::ConsoleError("The game cannot start: its configuration " + path + " is missing or damaged");
+    platform::window::ShowErrorMessageBox("The game cannot start / Игра не может запуститься",
+                                          "The game's configuration file is missing or damaged. Please reinstall "
+                                          "the game.\n\nФайл настроек игры отсутствует или повреждён. "
+                                          "Переустановите игру.\n\n" +
+                                              path);
+}
 } // namespace
 
 std::string InstanceMutexName(const std::string& gameType)
@@ -41,7 +54,13 @@ int EntryPoint()
     g_GameApplication = application;
     application->GetSystemInfo().SetScreenSizeQuery(DesktopSize);
     ConfigureApplication(*application);
-    application->Init();
+    // Only what names the game is read before the single-instance check: nothing of the program writes or
+    // starts until the check has passed.
+    if (!application->ReadConfiguration())
+    {
+        ReportUnreadableConfiguration(*application);
+        return kStartFailedExitCode;
+    }
     std::string gameType;
     application->GetConfig().GetString("game_type", &gameType);
     const std::string mutexName = InstanceMutexName(gameType);
@@ -55,7 +74,9 @@ int EntryPoint()
     // A guard that cannot be set up must not keep the player from the game.
     if (!instanceMutex.IsOwned())
         QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
-    StartGame(*application);
+    application->OpenLogAndTexts();
+    if (!StartGame(*application))
+        std::exit(kStartFailedExitCode);
     std::exit(1);
 }
 

@@ -14,12 +14,17 @@ class CGameApplication;
 constexpr const char* kMahjongInstanceMutexName = "QEL_MAHJONG_GAME";
 constexpr const char* kNonogramsInstanceMutexName = "QEL_NONOGRAMS_GAME";
 
+// The exit code of a start that could not show the game: its configuration unreadable, or no window (no display).
+// A normal run ends with 1, a second start with 0.
+constexpr int kStartFailedExitCode = 2;
+
 // The single-instance name of the game that `game_type` names; any other value is served as mahjong, as the
 // profile slots are.
 std::string InstanceMutexName(const std::string& gameType);
 
 // The process entry: 0 when another copy of the configured game runs (it is asked to come forward); otherwise
-// the game runs and the process ends with exit code 1. The configuration is read first, since it names the game.
+// the game runs and the process ends with exit code 1. The configuration is read first, since it names the game;
+// kStartFailedExitCode, with a message, when it cannot be read or no window opens.
 int EntryPoint();
 // Prepares the game on the application whose Init has run, and runs it; answers what its run answered.
 bool StartGame(QEL::CGameApplication& application);

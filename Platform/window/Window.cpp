@@ -94,9 +94,24 @@ bool EnsureStarted()
         SetLastErrorMessage(std::string("SDL video did not start: ") + SDL_GetError());
         return false;
     }
+    // Where no display answers, SDL falls back to a driver that draws nowhere: a game nobody sees. Only a start
+    // that asks for such a driver by name (the tests do) gets one.
+    if (IsHeadlessDriver() && !DriverAskedFor())
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SetLastErrorMessage("no display to show the game on: start it from a desktop session (DISPLAY and "
+                            "WAYLAND_DISPLAY are not set)");
+        return false;
+    }
     SDL_StartTextInput();
     system.started = true;
     return true;
+}
+
+bool DriverAskedFor()
+{
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && *asked;
 }
 
 bool IsHeadlessDriver()

@@ -21,6 +21,7 @@
 //   SetThreadExecutionState                Power.h
 //   CreateMutexW, FindWindowW              NamedMutex.h
 //   ShellExecuteA "open"                   Shell.h
+//   MessageBoxW (MB_ICONERROR)             MessageBox.h
 //   GetProcessMemoryInfo                   ProcessMemory.h
 //   timeBeginPeriod, timeGetTime, Sleep    clock/Clock.h
 

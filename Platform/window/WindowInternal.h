@@ -28,6 +28,8 @@ bool EnsureStarted();
 void SetLastErrorMessage(std::string message);
 // True when the video driver has no window manager that moves the focus between windows.
 bool IsHeadlessDriver();
+// True when the start named a video driver (SDL_VIDEODRIVER), as the tests name the offscreen one.
+bool DriverAskedFor();
 
 // The live window with this SDL id; for id 0 (input while no window has the focus) the game window, the first
 // live one; null for a window that is not ours.

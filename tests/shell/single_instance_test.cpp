@@ -98,6 +98,65 @@ class GameProcess : public testing::Test
         return text.str();
     }
 
+    // A game folder of the test's own, "game" in its folder: a copy of mahjong's program beside Resources that
+    // link to the build's, but for a configuration file of the test's.
+    static fs::path GameFolderWithConfig(const std::string& config)
+    {
+        const fs::path folder = fs::current_path() / "game";
+        fs::create_directories(folder / "Resources/xml");
+        fs::copy_file(kMahjongFolder / "game", folder / "game");
+        for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources"))
+            if (entry.path().filename() != "xml")
+                fs::create_directory_symlink(fs::canonical(entry.path()),
+                                             folder / "Resources" / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources/xml"))
+            if (entry.path().filename() != "config.xml")
+                fs::create_symlink(fs::canonical(entry.path()), folder / "Resources/xml" / entry.path().filename());
+        std::ofstream(folder / "Resources/xml/config.xml") << config;
+        return folder;
+    }
+
+    // Mahjong's configuration with the log on.
+    static std::string ConfigWithTheLogOn()
+    {
+        std::string config = ReadFile(kMahjongFolder / "Resources/xml/config.xml");
+        config.replace(config.rfind("</elements>"), 11,
+                       "<element id='use_log' type='bool' value='true'/></elements>");
+        return config;
+    }
+
+    // Waits until the log file holds the text; answers what it holds then.
+    static std::string WaitForLog(const fs::path& log, const std::string& text)
+    {
+        std::string logText;
+        for (int wait = 0; wait < 2000 && logText.find(text) == std::string::npos; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            logText = ReadFile(log);
+        }
+        return logText;
+    }
+
+    // Every file under the folder, but the test's game folder, the game's console and the single-instance lock
+    // (this folder is the test's runtime folder too).
+    static std::vector<std::string> WrittenFiles(const fs::path& folder)
+    {
+        std::vector<std::string> files;
+        for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator();
+             ++entry)
+        {
+            if (entry->path().filename() == "game" && entry.depth() == 0)
+            {
+                entry.disable_recursion_pending();
+                continue;
+            }
+            if (entry->is_regular_file() && entry->path().filename() != "console.txt" &&
+                entry->path().extension() != ".lock")
+                files.push_back(fs::relative(entry->path(), folder).string());
+        }
+        return files;
+    }
+
     windowtest::EnvironmentOverride m_Runtime;
     pid_t m_Child = -1;
 };
@@ -193,28 +252,10 @@ TEST_F(GameProcess, NormalRunEndsWithExitCodeOneAndAnotherStartMeanwhileWithZero
 
 TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
 {
-    // A game folder of the test's own: a copy of the program beside Resources that differ in the log setting.
-    const fs::path folder = fs::current_path() / "game";
-    fs::create_directories(folder / "Resources/xml");
-    fs::copy_file(kMahjongFolder / "game", folder / "game");
-    for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources"))
-        if (entry.path().filename() != "xml")
-            fs::create_directory_symlink(fs::canonical(entry.path()), folder / "Resources" / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(kMahjongFolder / "Resources/xml"))
-        if (entry.path().filename() != "config.xml")
-            fs::create_symlink(fs::canonical(entry.path()), folder / "Resources/xml" / entry.path().filename());
-    std::string config = ReadFile(kMahjongFolder / "Resources/xml/config.xml");
-    config.replace(config.rfind("</elements>"), 11, "<element id='use_log' type='bool' value='true'/></elements>");
-    std::ofstream(folder / "Resources/xml/config.xml") << config;
-
+    const fs::path folder = GameFolderWithConfig(ConfigWithTheLogOn());
     m_Child = Start(folder / "game");
     ASSERT_GT(m_Child, 0);
-    std::string logText;
-    for (int wait = 0; wait < 2000 && logText.find("Starting load game code!") == std::string::npos; ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        logText = ReadFile("log.txt");
-    }
+    const std::string logText = WaitForLog("log.txt", "Starting load game code!");
     kill(m_Child, SIGTERM);
     EXPECT_EQ(WaitForExit(m_Child), 1);
     m_Child = -1;
@@ -227,6 +268,80 @@ TEST_F(GameProcess, WithTheLogOnTheStartUpWritesLogHtmlAndThenLogTxt)
     EXPECT_EQ(logHtml.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Complete loading engine!"), std::string::npos);
     EXPECT_NE(logText.find("Starting load game code!"), std::string::npos) << logText;
+}
+
+TEST_F(GameProcess, WithTheLogOnASecondStartLeavesTheRunningCopysLogsAsTheyAre)
+{
+    const fs::path folder = GameFolderWithConfig(ConfigWithTheLogOn());
+    m_Child = Start(folder / "game");
+    ASSERT_GT(m_Child, 0);
+    ASSERT_NE(WaitForLog("log.txt", "Starting load game code!").find("Starting load game code!"), std::string::npos);
+    const std::string logHtml = ReadFile("log.html");
+    ASSERT_NE(logHtml.find("<html>"), std::string::npos);
+
+    const pid_t second = Start(folder / "game", "second.txt");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), 0);
+    EXPECT_EQ(ReadFile("second.txt"), "");
+    // The running copy's first log is the same file it was, not emptied by the start that found it.
+    EXPECT_EQ(ReadFile("log.html"), logHtml);
+    EXPECT_NE(ReadFile("log.txt").find("Starting load game code!"), std::string::npos);
+    kill(m_Child, SIGTERM);
+    EXPECT_EQ(WaitForExit(m_Child), 1);
+    m_Child = -1;
+}
+
+struct UnreadableConfig
+{
+    const char* name;
+    // Answers the damaged text from the whole configuration.
+    std::string (*damage)(const std::string& config);
+};
+
+class GameProcessWithUnreadableConfig : public GameProcess, public testing::WithParamInterface<UnreadableConfig>
+{
+};
+
+TEST_P(GameProcessWithUnreadableConfig, EndsTheStartWithAMessageAndWritesNothing)
+{
+    const fs::path folder = GameFolderWithConfig(GetParam().damage(ConfigWithTheLogOn()));
+    const pid_t child = Start(folder / "game");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitForExit(child), kStartFailedExitCode);
+    const std::string console = ReadFile("console.txt");
+    EXPECT_NE(console.find("The game cannot start: its configuration " + (folder / "Resources/xml/config.xml").string() +
+                           " is missing or damaged"),
+              std::string::npos)
+        << console;
+    // No log, no save folder, no players list: least of all in the data folder itself.
+    EXPECT_EQ(WrittenFiles(fs::current_path()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(std::string(std::getenv("XDG_DATA_HOME")) + "/players.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, GameProcessWithUnreadableConfig,
+    testing::Values(UnreadableConfig{"CutToHalf", [](const std::string& config) { return config.substr(0, config.size() / 2); }},
+                    UnreadableConfig{"Junk", [](const std::string&) { return std::string("\x7f\x01junk<<<&&&"); }},
+                    UnreadableConfig{"Empty", [](const std::string&) { return std::string(); }},
+                    UnreadableConfig{"WithoutItsRoot", [](const std::string&) {
+                                         return std::string("<settings><element id='game_type' type='string' "
+                                                            "value='mahjong'/></settings>");
+                                     }}),
+    [](const testing::TestParamInfo<UnreadableConfig>& info) { return std::string(info.param.name); });
+
+TEST_F(GameProcess, WithoutADisplayTheStartSaysSoInOneLineAndEnds)
+{
+    // A start from a shell with no desktop: no display named, and no driver asked for.
+    windowtest::EnvironmentOverride driver("SDL_VIDEODRIVER", nullptr);
+    windowtest::EnvironmentOverride display("DISPLAY", nullptr);
+    windowtest::EnvironmentOverride wayland("WAYLAND_DISPLAY", nullptr);
+    const pid_t child = Start(kMahjongFolder / "game");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitForExit(child), kStartFailedExitCode);
+    const std::string console = ReadFile("console.txt");
+    EXPECT_NE(console.find("no display to show the game on"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Complete loading engine!"), std::string::npos) << console;
+    EXPECT_EQ(WrittenFiles(fs::current_path()), std::vector<std::string>{});
 }
 
 namespace

@@ -1,6 +1,8 @@
 # The content checks read the generated files with the libraries the game reads them with.
 if(TARGET test_tools_fontgen)
   target_link_libraries(test_tools_fontgen PRIVATE PNG::PNG PkgConfig::PUGIXML)
+  # The missing-face case runs the generator itself.
+  add_dependencies(test_tools_fontgen fontgen)
 endif()
 if(TARGET test_tools_soundgen)
   target_link_libraries(test_tools_soundgen PRIVATE PkgConfig::VORBISFILE PkgConfig::PUGIXML)

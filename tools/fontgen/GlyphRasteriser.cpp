@@ -1,5 +1,7 @@
 #include "GlyphRasteriser.h"
 
+#include "../common/SystemFiles.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -147,7 +149,7 @@ bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& 
     if (FT_New_Face(library, recipe.facePath.c_str(), 0, &face) != 0 ||
         FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0)
     {
-        error = "cannot open face " + recipe.facePath;
+        error = systemfiles::MissingFileMessage("face", recipe.facePath, recipe.facePackage);
         FT_Done_FreeType(library);
         return false;
     }

@@ -116,6 +116,7 @@ bool LoadRecipe(const std::string& path, Recipe& recipe, std::string& error)
         FontRecipe font;
         font.name = node.attribute("name").value();
         font.facePath = node.attribute("face").value();
+        font.facePackage = node.attribute("package").value();
         font.pixelSize = node.attribute("size").as_int(20);
         font.outlineWidth = node.attribute("outline").as_float(0.0f);
         font.shadowX = node.attribute("shadow_x").as_int(0);

@@ -16,6 +16,7 @@ struct FontRecipe
 {
     std::string name;     // the name text widgets find the font by; also the output file stem
     std::string facePath; // TrueType file
+    std::string facePackage; // the Debian package that installs facePath
     int pixelSize = 20;
     float outlineWidth = 0.0f; // pixels; 0 for none
     RgbColor outlineColor;

@@ -1,6 +1,7 @@
 #include "TileArt.h"
 
 #include "../common/CairoFiles.h"
+#include "../common/SystemFiles.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -183,11 +184,11 @@ class GlyphFont
             FT_Done_FreeType(m_Library);
     }
 
-    bool Open(const std::string& path, std::string& error)
+    bool Open(const std::string& path, const std::string& package, std::string& error)
     {
         if (FT_Init_FreeType(&m_Library) != 0 || FT_New_Face(m_Library, path.c_str(), 0, &m_Face) != 0)
         {
-            error = "cannot open the font " + path;
+            error = systemfiles::MissingFileMessage("the font", path, package);
             return false;
         }
         m_CairoFace = cairo_ft_font_face_create_for_ft_face(m_Face, 0);
@@ -445,6 +446,7 @@ bool ReadRecipe(const std::filesystem::path& path, Recipe& recipe, std::string& 
     }
     const pugi::xml_node root = document.child("tilegen");
     recipe.font = root.attribute("font").as_string();
+    recipe.fontPackage = root.attribute("package").as_string();
     recipe.width = root.attribute("width").as_int(68);
     recipe.height = root.attribute("height").as_int(94);
     recipe.edge = root.attribute("edge").as_int(6);
@@ -510,7 +512,7 @@ bool ReadRecipe(const std::filesystem::path& path, Recipe& recipe, std::string& 
 bool DrawAllSets(const Recipe& recipe, const std::filesystem::path& resources, std::string& error)
 {
     GlyphFont font;
-    if (!font.Open(recipe.font, error))
+    if (!font.Open(recipe.font, recipe.fontPackage, error))
         return false;
     for (const TileSet& set : recipe.sets)
         if (!DrawSet(recipe, set, font, resources, error))

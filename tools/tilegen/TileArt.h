@@ -46,6 +46,7 @@ struct EditorArt
 struct Recipe
 {
     std::string font;
+    std::string fontPackage; // the Debian package that installs the font
     int width = 68, height = 94, edge = 6;
     double corner = 7;
     std::vector<Family> families;

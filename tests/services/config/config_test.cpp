@@ -112,7 +112,7 @@ TEST(Config, MissingOrBrokenFilesGiveAnEmptyStoreWithAConsoleLine)
         CConfig config = LoadFixture("typed_values.xml");
         qeltest::ConsoleCapture console;
         const std::string path = FixturePath(std::string("config/") + file);
-        EXPECT_TRUE(config.Load(path));
+        EXPECT_FALSE(config.Load(path));
         EXPECT_EQ(console.Lines(), std::vector<std::string>{"ERROR: No such file - " + path});
         EXPECT_EQ(config.GetPath(), path);
         EXPECT_EQ(IntOr(config, "levels_in_pack", 20), 20);
@@ -125,7 +125,7 @@ TEST(Config, FileWithoutElementsRootGivesAnEmptyStoreSilently)
 {
     CConfig config = LoadFixture("typed_values.xml");
     qeltest::ConsoleCapture console;
-    config.Load(FixturePath("config/no_root.xml"));
+    EXPECT_FALSE(config.Load(FixturePath("config/no_root.xml")));
     EXPECT_TRUE(console.Lines().empty());
     EXPECT_EQ(IntOr(config, "levels_in_pack", 20), 20);
 }

@@ -80,16 +80,22 @@ TEST(SaveDirectory, BuildsAndCreatesPublisherCompanyAndProductFolders)
     const std::string appData = std::getenv("XDG_DATA_HOME");
     struct Case
     {
+        const char* company;
+        const char* product;
         const char* publisher;
         std::string expected;
     } cases[] = {
-        {"", appData + "/Quellmark/Puzzles/"},
-        {"Verlag", appData + "/Verlag/Quellmark/Puzzles/"},
+        {"Quellmark", "Puzzles", "", appData + "/Quellmark/Puzzles/"},
+        {"Quellmark", "Puzzles", "Verlag", appData + "/Verlag/Quellmark/Puzzles/"},
+        // A configuration without the names never makes the shared data folder the save folder.
+        {"Quellmark", "", "", appData + "/Quellmark/"},
+        {"", "Puzzles", "Verlag", appData + "/Verlag/Puzzles/"},
+        {"", "", "", appData + "/" + kFallbackSaveFolderName + "/"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.publisher);
-        const std::wstring path = GetSaveDirectory("Quellmark", "Puzzles", c.publisher);
+        SCOPED_TRACE(std::string(c.company) + "|" + c.product + "|" + c.publisher);
+        const std::wstring path = GetSaveDirectory(c.company, c.product, c.publisher);
         EXPECT_EQ(WideToUtf8(path), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }

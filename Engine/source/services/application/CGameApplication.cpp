@@ -73,25 +73,37 @@ CGameApplication::~CGameApplication()
 
 bool CGameApplication::Init()
 {
+    ReadConfiguration();
+    OpenLogAndTexts();
+    return true;
+}
+
+bool CGameApplication::ReadConfiguration()
+{
     FillSinTable();
     m_SystemInfo.Init();
     // The edition files always come from the disk: the pack is opened after them, under its mapped name.
     m_ResourcesMap.Load(m_EditionFile, m_EditionsFolder, m_ResourceManager);
     m_FileSystem->Init();
-    m_Config.Load(m_ResourcesMap.GetRealPath(m_ConfigPath));
+    return m_Config.Load(m_ResourcesMap.GetRealPath(m_ConfigPath));
+}
+
+void CGameApplication::OpenLogAndTexts()
+{
     bool useLog = false;
     m_Config.GetBool("use_log", &useLog);
     if (useLog)
         m_Log.Open("log.html");
     m_Localization.Load(m_LocalizationPath);
-    return true;
 }
 
 bool CGameApplication::Run()
 {
     m_LogicalSize = m_WindowedSize;
     m_SystemInfo.UpdateViewport(m_WindowedSize, m_LogicalSize);
-    m_OperatingSystem->CreateGameWindow();
+    // Without a window there is nothing to show the game in; the reason is on the console already.
+    if (!m_OperatingSystem->CreateGameWindow())
+        return false;
     m_TimeManager->Init();
     std::srand(static_cast<unsigned>(platform::clock::TimeGetTime() & 0xFFFFFFFFu));
     m_Render.CreateDirect3D(static_cast<COperatingSystem&>(*m_OperatingSystem).GetDeviceWindow());

@@ -42,15 +42,17 @@ bool CConfig::Load(const std::string& path)
     {
         IResource* resource = g_GameApplication->GetResourceManager().GetResource(path);
         CXMLResource* file = dynamic_cast<CXMLResource*>(resource);
-        ParseElements(file ? file->GetDocument().child("elements") : pugi::xml_node());
+        const pugi::xml_node elements = file ? file->GetDocument().child("elements") : pugi::xml_node();
+        ParseElements(elements);
         if (resource)
             resource->Release();
-        return true;
+        return static_cast<bool>(elements);
     }
     pugi::xml_document document;
     ReadDocument(path, document);
-    ParseElements(document.child("elements"));
-    return true;
+    const pugi::xml_node elements = document.child("elements");
+    ParseElements(elements);
+    return static_cast<bool>(elements);
 }
 
 bool CConfig::ReadDocument(const std::string& path, pugi::xml_document& document)

@@ -26,15 +26,20 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
     // A fresh account may not have its data folder yet.
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (!publisher.empty())
+    bool named = false;
+    for (const std::string* name : {&publisher, &company, &product})
     {
-        path += "/" + publisher;
+        if (name->empty())
+            continue;
+        path += "/" + *name;
+        CreateFolder(path);
+        named = true;
+    }
+    if (!named)
+    {
+        path += std::string("/") + kFallbackSaveFolderName;
         CreateFolder(path);
     }
-    path += "/" + company;
-    CreateFolder(path);
-    path += "/" + product;
-    CreateFolder(path);
     return Utf8ToWide(path + "/");
 }
 
