@@ -29,16 +29,15 @@ Vector DesktopSize()
     return Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
 }
 
-// Said before the texts are read, whose language the configuration names: so in both of the game's languages.
+// Said before the texts are read, whose language the configuration names, and in a box whose font (the X core
+// font of SDL's message box) shows Latin letters only: so in English.
 void ReportUnreadableConfiguration(CGameApplication& application)
 {
     const std::string path = application.GetSystemInfo().GetResourcesPathUtf8() + application.GetConfigPath();
     QEL::ConsoleError("The game cannot start: its configuration " + path + " is missing or damaged");
-    platform::window::ShowErrorMessageBox("The game cannot start / Игра не может запуститься",
-                                          "The game's configuration file is missing or damaged. Please reinstall "
-                                          "the game.\n\nФайл настроек игры отсутствует или повреждён. "
-                                          "Переустановите игру.\n\n" +
-                                              path);
+    platform::window::ShowErrorMessageBox("The game cannot start", "The game's configuration file is missing or "
+                                                                   "damaged. Please reinstall the game.\n\n" +
+                                                                       path);
 }
 } // namespace
 
