@@ -11,8 +11,7 @@
 #include "MahjongWindows.h"
 #include "editor/CSceneMahjongEditor.h"
 
-#include "shell/GameOwnFiles.h"
-#include "shell/comics/CComics.h"
+#include "shell/comics/GameEnding.h"
 #include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -715,11 +714,7 @@ ReturnCodes CSceneMahjong::Update(float dt)
         // Past the last level: the final comics, then the credits, then the title.
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
-            CComics* comics = CComics::Create();
-            comics->Load(GameOwnString(GameOwnKeys::kFinalComics, kFinalComics));
-            comics->SetFinishCallback([this] { ShowFinalCredits(); });
-            AddChild(comics);
-            comics->BringToFront();
+            ShowFinalComics(this, [this] { ShowFinalCredits(); });
             return result;
         }
         auto* next = static_cast<CSceneMahjong*>(Create());

@@ -60,7 +60,6 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kEscapeKey = 27;
     static constexpr int kPauseWindowLayer = 999999;
     static constexpr float kTutorialFade = 0.35f;
-    static constexpr const char* kFinalComics = "xml/comics/final.xml";
     // How far the pointer moves from the press before an enlarged board follows it.
     static constexpr float kDragThreshold = 30.0f;
     // The laid-out tiles sit this much below the container's exact middle.

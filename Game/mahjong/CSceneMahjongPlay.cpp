@@ -14,7 +14,7 @@
 
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CConfirmWindow.h"
-#include "shell/windows/CCreditsWindow.h"
+#include "shell/comics/GameEnding.h"
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
 
@@ -375,9 +375,5 @@ void CSceneMahjong::StartChosenLevel(int pack, int level)
 
 void CSceneMahjong::ShowFinalCredits()
 {
-    CCreditsWindow* credits = CCreditsWindow::GetInstance();
-    MoveUnder(credits, this);
-    credits->SetCloseCallback([this] { GoToTitle(); });
-    credits->Show();
-    credits->BringToFront();
+    ShowCreditsThen(this, [this] { GoToTitle(); });
 }

@@ -229,8 +229,8 @@ bool CNonogramsField::LoadLevel(int pack, int level, CImageWidget* container)
         balance = ReadNonogramsBalance(resources, pack, level);
         read = ReadNonogramsLevel(resources, pack, level, file);
     }
-    BuildLevel(file, balance, pack, level, container);
-    return read;
+    const bool hasPicture = BuildLevel(file, balance, pack, level, container);
+    return read && hasPicture;
 }
 
 FieldExtent CNonogramsField::ClueExtent() const
@@ -257,7 +257,7 @@ FieldExtent CNonogramsField::ClueExtent() const
     return extent;
 }
 
-void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
+bool CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
                                  CImageWidget* container)
 {
     m_Container = container;
@@ -298,7 +298,7 @@ void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
     if (m_Container)
     {
         const Vector block = m_Container->GetSize();
-        m_Container->SetSizeF(float(WholeBlocks(m_Width)) * block.x, float(WholeBlocks(m_Height)) * block.y, 0.0f);
+        m_Container->SetSizeF(BlocksOf(m_Width) * block.x, BlocksOf(m_Height) * block.y, 0.0f);
         m_Container->OnSizeChanged();
     }
 
@@ -399,10 +399,15 @@ void CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
         });
     m_HintCharge = m_HintChargeMaximum = kHintMaximum;
     AddChild(m_FlyEmitter);
+    m_HasPicture = picture.HasColoredCell();
     AutoMarkCompletedLines();
-    // A picture without a coloured cell has nothing left to find.
-    if (m_Width > 0 && m_Height > 0 && !picture.HasColoredCell())
-        CheckWin();
+    if (m_HasPicture)
+        return true;
+    // Nothing to find: no click opens a cell and no win is recorded; the scene tells the player.
+    SetCatchTouch(false);
+    if (m_Width > 0 && m_Height > 0)
+        ReportNoPictureLeft(NonogramsLevelPath(pack, level));
+    return false;
 }
 
 void CNonogramsField::SelectColor(int value, bool byColorId)
@@ -852,7 +857,7 @@ void CNonogramsField::UseHint()
 
 void CNonogramsField::CheckWin()
 {
-    if (m_Finished || IsLost())
+    if (m_Finished || IsLost() || !m_HasPicture)
         return;
     for (auto& column : m_Columns)
         for (SCell& cell : column)

@@ -93,12 +93,13 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     virtual void SetSectionOffsetY(int offset) { m_Geometry.sectionOffsetY = offset; }
 
     // Builds the level of the files in the container; once per field. False when the level file could not be
-    // read or its grid is not one the game plays: the field is then empty.
+    // read, its grid is not one the game plays or no cell of its picture is left: the field then takes no input.
     bool LoadLevel(int pack, int level, QEL::veltrum::ui::CImageWidget* container);
     // Whether the colour slot has a swatch: a level colour that the palette has.
     bool IsColorOffered(int slot) const;
-    // Builds a level already read (pack and level name its texts and its place in the profile).
-    void BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
+    // Builds a level already read (pack and level name its texts and its place in the profile). False, with a
+    // console line, when no cell of its picture is left: nothing to find, nothing to win.
+    bool BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
                     QEL::veltrum::ui::CImageWidget* container);
 
     // A colour slot by its index, or (byColorId) by the palette index it holds; a value naming no slot is ignored.
@@ -187,6 +188,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     int m_BackgroundColorId = -1;
     CNonogramsNumbers* m_Numbers = nullptr;
     bool m_Finished = false;
+    // The picture has a cell to find; a level without one can be neither played nor won.
+    bool m_HasPicture = false;
     // The game-over dialog was asked for: a lost field reports once.
     bool m_GameOverReported = false;
     NonogramsGeometry m_Geometry;

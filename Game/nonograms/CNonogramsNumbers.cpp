@@ -31,8 +31,8 @@ void SetAlpha(CBaseWidget* widget, float alpha)
 
 bool IsDone(const SClue& clue) { return clue.completionMark && clue.completionMark->IsVisible(); }
 
-// The panel's texture holds one block of five cells, repeated once per whole block along its length.
-void RepeatPanel(CImageWidget* panel, int columnBlocks, int rowBlocks)
+// The panel's texture holds one block of five cells, repeated along its length as far as the cells go.
+void RepeatPanel(CImageWidget* panel, float columnBlocks, float rowBlocks)
 {
     if (!panel)
         return;
@@ -40,8 +40,8 @@ void RepeatPanel(CImageWidget* panel, int columnBlocks, int rowBlocks)
     panel->SetWrap(true);
     panel->SetGeometryDirty(true);
     const Vector size = panel->GetSize();
-    panel->SetSizeF(columnBlocks < 0 ? size.x : float(columnBlocks) * size.x,
-                    rowBlocks < 0 ? size.y : float(rowBlocks) * size.y, 0.0f);
+    panel->SetSizeF(columnBlocks < 0.0f ? size.x : columnBlocks * size.x,
+                    rowBlocks < 0.0f ? size.y : rowBlocks * size.y, 0.0f);
     panel->OnSizeChanged();
 }
 
@@ -112,8 +112,8 @@ void CNonogramsNumbers::Init()
     const int width = m_Field->GetWidth(), height = m_Field->GetHeight();
     CImageWidget* rowPanel = m_Field->GetRowCluePanel();
     CImageWidget* columnPanel = m_Field->GetColumnCluePanel();
-    RepeatPanel(rowPanel, -1, WholeBlocks(height));
-    RepeatPanel(columnPanel, WholeBlocks(width), -1);
+    RepeatPanel(rowPanel, -1.0f, BlocksOf(height));
+    RepeatPanel(columnPanel, BlocksOf(width), -1.0f);
     const NonogramsGeometry& geometry = m_Field->GetGeometry();
     auto& columns = m_Field->GetColumns();
     std::vector<CTextWidget*> rowMarks, columnMarks;

@@ -5,13 +5,11 @@
 #include "CNonogramsWinWindow.h"
 #include "NonogramsLevelFile.h"
 
-#include "shell/GameOwnFiles.h"
-#include "shell/comics/CComics.h"
+#include "shell/comics/GameEnding.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameScreen.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/windows/CConfirmWindow.h"
-#include "shell/windows/CCreditsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/LevelStarting.h"
@@ -54,7 +52,6 @@ constexpr int kDefaultLevelsInPack = 20;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyH = 72;
 constexpr int kKeyU = 85;
-constexpr const char* kFinalComics = "xml/comics/final.xml";
 
 int LevelsInPack()
 {
@@ -437,14 +434,10 @@ void CSceneNonograms::ShowWinWindow()
 
 void CSceneNonograms::ShowCredits()
 {
-    CCreditsWindow* credits = CCreditsWindow::GetInstance();
-    MoveUnder(credits, this);
-    credits->SetCloseCallback([] {
+    ShowCreditsThen(this, [] {
         if (g_SceneNonograms)
             g_SceneNonograms->LeaveToTitle();
     });
-    credits->Show();
-    credits->BringToFront();
 }
 
 bool CSceneNonograms::IsPastLastLevel(int pack, int level)
@@ -463,8 +456,7 @@ bool CSceneNonograms::IsPastLastLevel(int pack, int level)
 
 bool CSceneNonograms::IsLevelPlayable(int pack, int level)
 {
-    NonogramsLevel file;
-    return g_GameApplication && ReadNonogramsLevel(g_GameApplication->GetResourceManager(), pack, level, file);
+    return g_GameApplication && IsNonogramsLevelPlayable(g_GameApplication->GetResourceManager(), pack, level);
 }
 
 void CSceneNonograms::FadeCoverOutThen(std::function<void()> then)
@@ -539,12 +531,11 @@ ReturnCodes CSceneNonograms::Update(float dt)
         m_ReloadPending = false;
         if (IsPastLastLevel(m_Pack, m_Level))
         {
-            // Past the last level: the final comics, then the credits, then the title.
-            CComics* comics = CComics::Create();
-            AddChild(comics);
-            comics->BringToFront();
-            comics->Load(GameOwnString(GameOwnKeys::kFinalComics, kFinalComics));
-            comics->SetFinishCallback([] {
+            // Past the last level: the final comics, then the credits, then the title. The cover stays as their
+            // backdrop, but the comics and the credits take the clicks that it would swallow.
+            if (m_Cover)
+                m_Cover->SetCatchTouch(false);
+            ShowFinalComics(this, [] {
                 if (g_SceneNonograms)
                     g_SceneNonograms->ShowCredits();
             });

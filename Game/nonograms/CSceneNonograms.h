@@ -93,7 +93,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     static void FollowingLevel(int& pack, int& level, int levelsInPack);
     // Whether that level lies past the last one ("levels_count"): the game has been played through.
     static bool IsPastLastLevel(int pack, int level);
-    // Whether that level's file can be read and its grid played.
+    // Whether that level's file can be read, its grid played and its picture has a cell to find.
     static bool IsLevelPlayable(int pack, int level);
     // The level list of the pack inside the game (its current level marked when it is this scene's own pack).
     void ShowLevelList(int pack);

@@ -50,9 +50,12 @@ bool WithDocument(QEL::CResourceManager& resources, const std::string& path,
 }
 } // namespace
 
-bool IsNonogramsSideAccepted(int side)
+bool IsNonogramsSideAccepted(int side) { return side >= kNonogramsMinSide && side <= kNonogramsMaxSide; }
+
+std::string NonogramsSideRule()
 {
-    return side >= kNonogramsSideStep && side <= kNonogramsMaxSide && side % kNonogramsSideStep == 0;
+    return "each side must be from " + std::to_string(kNonogramsMinSide) + " to " + std::to_string(kNonogramsMaxSide) +
+           " cells";
 }
 
 pugi::xml_node FindNonogramsElementById(const pugi::xml_node& parent, int id)
@@ -112,9 +115,8 @@ bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& 
     const int height = ReadInt(cells, "height", 0, where);
     if (!IsNonogramsSideAccepted(width) || !IsNonogramsSideAccepted(height))
     {
-        QEL::ConsoleError(where + ": a grid of " + std::to_string(width) + " x " + std::to_string(height) +
-                          ": each side must be a multiple of " + std::to_string(kNonogramsSideStep) + " from " +
-                          std::to_string(kNonogramsSideStep) + " to " + std::to_string(kNonogramsMaxSide));
+        QEL::ConsoleError(where + ": a grid of " + std::to_string(width) + " x " + std::to_string(height) + ": " +
+                          NonogramsSideRule());
         return false;
     }
     level.width = width;
@@ -132,8 +134,12 @@ bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& 
 }
 
 NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std::vector<QEL::Color>& palette,
-                                         int backColorId, const std::string& fileName)
+                                         int backColorId, const std::string& fileName, bool quiet)
 {
+    const auto report = [quiet](const std::string& line) {
+        if (!quiet)
+            QEL::ConsoleError(line);
+    };
     NonogramsPicture picture;
     picture.width = level.width;
     picture.height = level.height;
@@ -147,20 +153,20 @@ NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std:
     {
         if (!InGrid(cell, level.width, level.height))
         {
-            QEL::ConsoleError(where + ": cell " + CellText(cell) + " lies off the grid: skipped");
+            report(where + ": cell " + CellText(cell) + " lies off the grid: skipped");
             continue;
         }
         if (cell.color < 0 || cell.color >= static_cast<int>(level.colors.size()))
         {
-            QEL::ConsoleError(where + ": cell " + CellText(cell) + " names level colour " +
-                              std::to_string(cell.color) + ", which the level has not: skipped");
+            report(where + ": cell " + CellText(cell) + " names level colour " + std::to_string(cell.color) +
+                   ", which the level has not: skipped");
             continue;
         }
         const int colorId = level.colors[size_t(cell.color)];
         if (colorId < 0 || colorId >= paletteSize)
         {
-            QEL::ConsoleError(where + ": cell " + CellText(cell) + " names palette colour " +
-                              std::to_string(colorId) + ", which the palette has not: skipped");
+            report(where + ": cell " + CellText(cell) + " names palette colour " + std::to_string(colorId) +
+                   ", which the palette has not: skipped");
             continue;
         }
         picture.colorIds[index(cell)] = colorId;
@@ -170,8 +176,8 @@ NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std:
     {
         if (!InGrid(cell, level.width, level.height) || cell.color < 0 || cell.color >= paletteSize)
         {
-            QEL::ConsoleError(where + ": back cell " + CellText(cell) + " with palette colour " +
-                              std::to_string(cell.color) + " lies off the grid or the palette: skipped");
+            report(where + ": back cell " + CellText(cell) + " with palette colour " + std::to_string(cell.color) +
+                   " lies off the grid or the palette: skipped");
             continue;
         }
         picture.imageColors[index(cell)] = palette[size_t(cell.color)];
@@ -179,14 +185,19 @@ NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std:
     if (backColorId != -1)
     {
         if (backColorId < 0 || backColorId >= paletteSize)
-            QEL::ConsoleError(where + ": background colour " + std::to_string(backColorId) +
-                              " lies outside the palette: no background");
+            report(where + ": background colour " + std::to_string(backColorId) +
+                   " lies outside the palette: no background");
         else
             for (size_t i = 0; i < count; ++i)
                 if (picture.colorIds[i] == -1)
                     picture.imageColors[i] = palette[size_t(backColorId)];
     }
     return picture;
+}
+
+void ReportNoPictureLeft(const std::string& fileName)
+{
+    QEL::ConsoleError("Nonograms level " + fileName + ": no cell of its picture is left: it cannot be played");
 }
 
 std::vector<QEL::Color> ReadNonogramsPalette(QEL::CResourceManager& resources)
@@ -214,4 +225,19 @@ bool ReadNonogramsLevel(QEL::CResourceManager& resources, int pack, int levelNum
     WithDocument(resources, path,
                  [&](const pugi::xml_document& document) { parsed = ParseNonogramsLevel(document, path, level); });
     return parsed;
+}
+
+bool IsNonogramsLevelPlayable(QEL::CResourceManager& resources, int pack, int levelNumber)
+{
+    NonogramsLevel level;
+    if (!ReadNonogramsLevel(resources, pack, levelNumber, level))
+        return false;
+    const std::string path = NonogramsLevelPath(pack, levelNumber);
+    // The field that plays it tells of every skipped entry; only a level that is refused tells of them here.
+    const std::vector<QEL::Color> palette = ReadNonogramsPalette(resources);
+    if (ResolveNonogramsPicture(level, palette, -1, path, true).HasColoredCell())
+        return true;
+    ResolveNonogramsPicture(level, palette, -1, path);
+    ReportNoPictureLeft(path);
+    return false;
 }

@@ -19,11 +19,13 @@ namespace QEL
 class CResourceManager;
 }
 
-// The grid sides a level may have, for the game and the level check alike: whole blocks of 5 cells (the field's
-// background repeats one block of 5 x 5 cells), from one block to the most the screen and the clue panels hold.
-constexpr int kNonogramsSideStep = 5;
+// The grid sides a level may have, for the game and the level check alike: from one cell to the most the screen
+// and the clue panels hold.
+constexpr int kNonogramsMinSide = 1;
 constexpr int kNonogramsMaxSide = 25;
 bool IsNonogramsSideAccepted(int side);
+// What the game and the level check say of a side it does not take.
+std::string NonogramsSideRule();
 
 struct NonogramsCellEntry
 {
@@ -83,8 +85,11 @@ NonogramsBalance ParseNonogramsBalance(const pugi::xml_node& packs, int pack, in
 bool ParseNonogramsLevel(const pugi::xml_document& document, const std::string& fileName, NonogramsLevel& level);
 // The picture of a level: the cells with their level colours, then the back cells, then the background colour on
 // every empty cell. Entries outside the grid, the level's colours or the palette are skipped with a console line.
+// A level none of whose cells is left has nothing to find and cannot be played. Quiet: no console lines.
 NonogramsPicture ResolveNonogramsPicture(const NonogramsLevel& level, const std::vector<QEL::Color>& palette,
-                                         int backColorId, const std::string& fileName);
+                                         int backColorId, const std::string& fileName, bool quiet = false);
+// The console line of a level whose picture has no cell left.
+void ReportNoPictureLeft(const std::string& fileName);
 
 // The same files through the resource cache, each given back once read. A missing or damaged file leaves the
 // default (an empty palette, no lives, an empty level) with a console line.
@@ -92,3 +97,6 @@ std::vector<QEL::Color> ReadNonogramsPalette(QEL::CResourceManager& resources);
 NonogramsBalance ReadNonogramsBalance(QEL::CResourceManager& resources, int pack, int level);
 // False when the file is missing, unreadable or its grid is not accepted: the level cannot be played.
 bool ReadNonogramsLevel(QEL::CResourceManager& resources, int pack, int levelNumber, NonogramsLevel& level);
+// The level file read and its picture made with the palette: false, with a console line, when the file cannot be
+// read or no cell of its picture is left to find.
+bool IsNonogramsLevelPlayable(QEL::CResourceManager& resources, int pack, int levelNumber);

@@ -120,8 +120,9 @@ struct FieldPlace
 // grid off the room, or the finished picture under the banner, the largest scale that fits, moved down no
 // farther than the room needs.
 FieldPlace PlaceField(const FieldExtent& extent);
-// Whole blocks of five cells that the repeated textures show.
-inline int WholeBlocks(int cells) { return cells / 5; }
+// How many blocks of five cells the repeated textures show over a side, the last one cut where the cells end:
+// every cell, also those past the last whole block and on a side under five, stands on the drawn grid.
+inline float BlocksOf(int cells) { return float(cells) / 5.0f; }
 // The curve's control point of the hint's flight to the end point, from four rand() values: 100 to 250 units right
 // of and below the end point, each coordinate negated (mirrored through the screen centre) for an odd value.
 QEL::Vector HintControlPoint(const QEL::Vector& end, int across, int down, int flipAcross, int flipDown);

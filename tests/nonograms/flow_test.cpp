@@ -1,5 +1,5 @@
-// The level flow of the nonograms scene: changes of level behind the cover, the game-over dialog, the pause and
-// win windows, the keys and the developer reload.
+// The level flow of the nonograms scene: changes of level behind the cover, the end of the game as the player sees
+// it, the game-over dialog, the pause and win windows, the keys and the developer reload.
 #include "NonogramsScreen.h"
 
 #include "nonograms/CNonogramsPauseWindow.h"
@@ -15,6 +15,7 @@
 #include "shell/windows/CTrophyWindow.h"
 
 #include "support/ConsoleCapture.h"
+#include "support/PixelColour.h"
 
 #include "CImageWidget.h"
 #include "CScenesManager.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -83,6 +85,44 @@ class Flow : public NonogramsScreenTest
         if (CConfirmWindow* question = ShownQuestion())
             question->Hide();
         return m_Scene;
+    }
+    // The share of the screen's pixels (one in sixteen) that are not black, in a frame drawn now and kept as a
+    // screenshot.
+    double LitShare(const std::string& screenshot)
+    {
+        EXPECT_TRUE(Screenshot(screenshot));
+        int lit = 0, all = 0;
+        for (int y = 0; y < kHeight; y += 4)
+            for (int x = 0; x < kWidth; x += 4, ++all)
+            {
+                const qeltest::Rgb pixel = qeltest::Channels(PixelAt(x, y));
+                lit += std::max({pixel.r, pixel.g, pixel.b}) > 24 ? 1 : 0;
+            }
+        return double(lit) / double(all);
+    }
+    // The end of the game as the player meets it after the last level's next level: the final comics on screen,
+    // closed by its button, the credits on screen, closed by theirs, and the title.
+    void ExpectTheEndingSeen(const std::string& name)
+    {
+        RunFor(1.6);
+        CComics* comics = ComicsOf(m_Scene);
+        ASSERT_NE(comics, nullptr);
+        EXPECT_GT(LitShare(name + "_final_comics"), 0.4) << "the final comics is not seen";
+        const QEL::Vector page = CentreOf(comics->GetPages().front());
+        EXPECT_GT(qeltest::Channels(PixelAt(int(page.x), int(page.y))).r +
+                      qeltest::Channels(PixelAt(int(page.x), int(page.y))).g,
+                  60)
+            << "the comics' page is dark";
+        ClickWidget(comics->GetCloseButton());
+        RunFor(1.0);
+        CCreditsWindow* credits = CCreditsWindow::GetInstance();
+        ASSERT_TRUE(credits->IsShown());
+        EXPECT_GT(LitShare(name + "_credits"), 0.4) << "the credits are not seen";
+        ClickWidget(credits->GetChildByTag(CCreditsWindow::kCloseButton, true));
+        RunFor(1.5);
+        EXPECT_EQ(g_SceneNonograms, nullptr);
+        EXPECT_NE(dynamic_cast<CSceneTitle*>(CurrentScene()), nullptr);
+        EXPECT_GT(LitShare(name + "_title"), 0.4) << "the title is not seen";
     }
     CSceneNonograms* PlayLevelAfterChange(const std::function<void()>& change)
     {
@@ -150,14 +190,7 @@ TEST_F(Flow, PastTheLastLevelTheFinalComicsThenTheCreditsThenTheTitle)
     m_Scene->NextLevel();
     RunFor(0.5);
     ASSERT_EQ(g_SceneNonograms, m_Scene);
-    ASSERT_NE(ComicsOf(m_Scene), nullptr);
-    m_Scene->ShowCredits();
-    Frames();
-    EXPECT_TRUE(CCreditsWindow::GetInstance()->IsShown());
-    CCreditsWindow::GetInstance()->Hide();
-    RunFor(1.0);
-    EXPECT_EQ(g_SceneNonograms, nullptr);
-    EXPECT_NE(dynamic_cast<CSceneTitle*>(CurrentScene()), nullptr);
+    ExpectTheEndingSeen("nonograms_end_after_1_2");
 }
 
 // With the developer keys the last level of the last pack opens from the level list and its win leads to the end.
@@ -196,7 +229,7 @@ TEST_F(Flow, WithCheatsTheLastLevelOpensFromTheListAndItsNextLeadsToTheFinalComi
     ClickWidget(win->GetChildByTag(CNonogramsWinWindow::kNextButton, true));
     RunFor(0.6);
     EXPECT_EQ(g_SceneNonograms, m_Scene);
-    EXPECT_NE(ComicsOf(m_Scene), nullptr);
+    ExpectTheEndingSeen("nonograms_end_after_6_20");
 }
 
 struct EndCase

@@ -53,14 +53,14 @@ class NonogramsFilesTest : public testing::Test
     std::unique_ptr<QEL::CResourceManager> cache;
 };
 
-TEST(NonogramsSides, WholeBlocksOfFiveFromOneBlockToTwentyFiveCells)
+TEST(NonogramsSides, EverySideFromOneToTwentyFiveCells)
 {
     const struct
     {
         int side;
         bool accepted;
-    } cases[] = {{-5, false}, {0, false}, {1, false}, {4, false}, {5, true},   {7, false},  {10, true},
-                 {15, true},  {20, true}, {25, true}, {26, false}, {30, false}, {50, false}, {100000, false}};
+    } cases[] = {{-5, false}, {0, false}, {1, true},  {3, true},   {4, true},   {5, true},   {7, true},
+                 {8, true},   {12, true}, {24, true}, {25, true},  {26, false}, {30, false}, {100000, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsNonogramsSideAccepted(c.side), c.accepted) << c.side;
 }
@@ -240,13 +240,12 @@ const DamagedCase kDamagedCases[] = {
     {"empty file", "", "has no \"cells\""},
     {"truncated", R"(<cells width="5" height="5"><cell x="1" y)", "has no \"cells\""},
     {"width 0", R"(<cells width="0" height="5"><cell x="0" y="0"/></cells>)",
-     "a grid of 0 x 5: each side must be a multiple of 5 from 5 to 25"},
+     "a grid of 0 x 5: each side must be from 1 to 25 cells"},
     {"no height", R"(<cells width="5"/>)", "a grid of 5 x 0"},
     {"width 51", R"(<cells width="51" height="5"/>)", "a grid of 51 x 5"},
     {"width 100000", R"(<cells width="100000" height="5"/>)", "a grid of 100000 x 5"},
-    {"both sides under 5", R"(<cells width="3" height="3"><cell x="1" y="1"/></cells>)", "a grid of 3 x 3"},
-    {"a side between blocks", R"(<cells width="7" height="5"/>)", "a grid of 7 x 5"},
-    {"a side past 25", R"(<cells width="30" height="5"/>)", "a grid of 30 x 5"},
+    {"a side past 25", R"(<cells width="26" height="5"/>)", "a grid of 26 x 5"},
+    {"a height past 25", R"(<cells width="5" height="30"/>)", "a grid of 5 x 30"},
     {"negative height", R"(<cells width="5" height="-3"/>)", "a grid of 5 x -3"},
     {"width in words", R"(<cells width="five" height="5"/>)", "\"width\" is no number"},
 };

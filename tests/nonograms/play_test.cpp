@@ -425,12 +425,13 @@ TEST_F(Play, TheFieldScalesToItsRoomAndTheTreeSitsLowerAfterARelayout)
     RunFor(0.1);
     EXPECT_TRUE(Screenshot("nonograms_tree_5x10"));
 
-    // 12 x 7 cells and a grid larger than the room.
+    // 12 x 7 cells: the block of five repeated 2.4 times across and 1.4 times down, under every cell; and a grid
+    // larger than the room.
     std::vector<std::string> rows(7, std::string(12, 'a'));
     OpenBuiltLevel(LevelOfRows(rows, {4}), {3, -1}, 2, 1);
     container = m_Scene->GetFieldContainer();
-    EXPECT_EQ(container->GetSize().x, 2 * 204.0f);
-    EXPECT_EQ(container->GetSize().y, 204.0f);
+    EXPECT_FLOAT_EQ(container->GetSize().x, 2.4f * 204.0f);
+    EXPECT_FLOAT_EQ(container->GetSize().y, 1.4f * 204.0f);
     std::vector<std::string> big(30, std::string(30, 'a'));
     OpenBuiltLevel(LevelOfRows(big, {4}), {3, -1}, 2, 2);
     const float scale = m_Scene->GetFieldContainer()->GetScale().x;
@@ -477,9 +478,19 @@ TEST_F(Play, AGeometryOfNoSizeKeepsTheDefaultWithAConsoleLine)
 
 TEST_F(Play, LevelsWithoutColouredCellsOrWithoutAGridAndDamagedScreensAreReported)
 {
-    MakeCurrentPlayer();
-    OpenBuiltLevel(LevelOfRows({".....", ".....", ".....", ".....", "....."}, {4}), {3, -1});
-    EXPECT_TRUE(Field()->IsFinished()) << "nothing is left to find";
+    CMahjongPlayer* profile = Profile();
+    {
+        // Nothing to find: neither won nor recorded, and the field takes no click (the scene tells the player).
+        qeltest::ConsoleCapture console;
+        OpenBuiltLevel(LevelOfRows({".....", ".....", ".....", ".....", "....."}, {4}), {3, -1});
+        EXPECT_NE(console.Text().find("no cell of its picture is left"), std::string::npos) << console.Text();
+    }
+    EXPECT_FALSE(Field()->IsFinished());
+    EXPECT_FALSE(Field()->IsCatchTouch());
+    Field()->OpenAllCells();
+    RunFor(0.5);
+    EXPECT_FALSE(Field()->IsFinished());
+    EXPECT_EQ(profile->GetLevelStars(1), 0);
 
     OpenBuiltLevel(NonogramsLevel(), {3, -1});
     EXPECT_FALSE(Field()->IsFinished());

@@ -252,9 +252,10 @@ TEST(FieldScale, TheTighterRoomWinsAndNeverAbove075)
     EXPECT_NEAR(FieldScale(900.0f, 162.5f, 200.0f, 1063.333f), 0.6f, 1e-4f);
     EXPECT_NEAR(FieldScale(100.0f, 100.0f, 100.0f, 100.0f), 0.75f, 1e-6f);
     EXPECT_NEAR(FieldScale(1000.0f, 133.33f, 100.0f, 100.0f), 0.75f, 1e-3f);
-    EXPECT_EQ(WholeBlocks(12), 2);
-    EXPECT_EQ(WholeBlocks(7), 1);
-    EXPECT_EQ(WholeBlocks(4), 0);
+    EXPECT_FLOAT_EQ(BlocksOf(12), 2.4f);
+    EXPECT_FLOAT_EQ(BlocksOf(7), 1.4f);
+    EXPECT_FLOAT_EQ(BlocksOf(3), 0.6f);
+    EXPECT_FLOAT_EQ(BlocksOf(25), 5.0f);
 }
 
 TEST(PlaceField, KeepsTheFormerPlaceWhereItFitsElseTheLargestScaleThatDoes)

@@ -93,12 +93,9 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
             problems.push_back("no \"cells\" element");
         else
             problems.push_back(std::string("size ") + cells.attribute("width").as_string() + " x " +
-                               cells.attribute("height").as_string() + ": each side must be a multiple of " +
-                               std::to_string(kNonogramsSideStep) + " from " + std::to_string(kNonogramsSideStep) +
-                               " to " + std::to_string(kNonogramsMaxSide));
+                               cells.attribute("height").as_string() + ": " + NonogramsSideRule());
         return report;
     }
-
 
     if (level.colors.empty() || level.colors.size() > size_t(kMaxColors))
         problems.push_back(std::to_string(level.colors.size()) + " colours: a level has one to " +

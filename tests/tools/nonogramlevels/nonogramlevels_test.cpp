@@ -199,12 +199,36 @@ std::vector<CheckCase> CheckCases()
     CheckCase sameValue = Case("two palette entries of one colour", "colours 0 and 1 are the same colour");
     sameValue.colors = "0 5";
     cases.push_back(sameValue);
-    CheckCase narrow = Case("a side not a multiple of five", "size 7 x 5");
-    narrow.rows = {"aaaaaaa", ".......", "aaaaaaa", ".......", "aaaaaaa"};
-    cases.push_back(narrow);
-    CheckCase large = Case("a side past 25", "size 30 x 5");
-    large.rows = std::vector<std::string>(5, std::string(30, 'a'));
+    // Every side from 1 to 25 is taken, as the game plays it; the blocks of five are only how the grid is drawn.
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        const char* summary;
+    } sizes[] = {
+        {"one cell", {"a"}, "1/1: 1 x 1, 1 colour, 3 lives"},
+        {"three by three", {"aaa", "a.a", "aaa"}, "1/1: 3 x 3, 1 colour, 3 lives"},
+        {"a side not a multiple of five", {"aaaaaaa", ".......", "aaaaaaa", ".......", "aaaaaaa"},
+         "1/1: 7 x 5, 1 colour, 3 lives"},
+        {"twelve by eight", std::vector<std::string>(8, "aaaaaaaaaaaa"), "1/1: 12 x 8, 1 colour, 3 lives"},
+        {"twenty-five wide", std::vector<std::string>(5, std::string(25, 'a')), "1/1: 25 x 5, 1 colour, 3 lives"},
+    };
+    for (const auto& size : sizes)
+    {
+        CheckCase taken = Case(size.name, size.summary);
+        taken.rows = size.rows;
+        taken.status = 0;
+        cases.push_back(taken);
+    }
+    CheckCase large = Case("a side past 25", "size 26 x 5: each side must be from 1 to 25 cells");
+    large.rows = std::vector<std::string>(5, std::string(26, 'a'));
     cases.push_back(large);
+    CheckCase tall = Case("thirty rows", "size 5 x 30: each side must be from 1 to 25 cells");
+    tall.rows = std::vector<std::string>(30, "aaaaa");
+    cases.push_back(tall);
+    CheckCase blank = Case("no coloured cell", "no coloured cell");
+    blank.rows = std::vector<std::string>(5, ".....");
+    cases.push_back(blank);
     CheckCase noLives = Case("no lives", "0 lives: a level has 1 to 6");
     noLives.balance = "<level id=\"1\" start_life=\"0\"/>";
     cases.push_back(noLives);
