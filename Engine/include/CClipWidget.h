@@ -69,7 +69,7 @@ class CClipWidget : public CBaseWidget
   private:
     void ClearParts();
     // Notes in tooDeep a nested part refused for its depth.
-    void BuildPart(const pugi::xml_node& element, bool& tooDeep);
+    void BuildPart(const pugi::xml_node& element, const std::string& path, bool& tooDeep);
     void AddKeyframe(const pugi::xml_node& element, float centerX, float centerY);
     void ShowCurrentTime();
     // One step by the animation mode; false when the clip stopped in it.

@@ -125,7 +125,7 @@ class CEmmiterWidget : public ui::CBaseWidget
     void ReleasePool();
     // Reads a description file; with playFromStart its play time and pre-run apply.
     void ReadDescription(const std::string& path, bool playFromStart, float playTime);
-    void ReadBlocks(const pugi::xml_node& root);
+    void ReadBlocks(const pugi::xml_node& root, const std::string& path);
     void PreRun(float seconds);
     void CacheWorldTransform();
     Vector PlaceInZone(float angle) const;

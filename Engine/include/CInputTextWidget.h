@@ -62,6 +62,8 @@ class CInputTextWidget : public CBaseWidget
 
     virtual const std::wstring& GetAllowedChars() const { return m_AllowedChars; }
     virtual void SetAllowedChars(const std::wstring& allowed) { m_AllowedChars = allowed; }
+    // What a screen file may ask for; a field takes no more than a line of text.
+    static constexpr int kMaxSymbolsLimit = 1000;
     virtual int GetMaxSymbols() const { return m_MaxSymbols; }
     virtual void SetMaxSymbols(int maxSymbols) { m_MaxSymbols = maxSymbols; }
 

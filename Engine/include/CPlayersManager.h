@@ -95,6 +95,10 @@ class CPlayersManager
 
   private:
     void LoadSlot(int32_t slot, const StoredProfile& stored);
+    // Every top-level element that a profile of the game's class writes is in the document.
+    bool HoldsEveryProfileRoot(const pugi::xml_document& document) const;
+    // Records the player file's true length in its side file, telling the console.
+    void MendSideFile(int32_t slot, int32_t storedLength);
     bool WriteSlot(int32_t slot, bool synced);
     bool WritePlayersList(bool synced);
     std::string PlayersListDocument() const;

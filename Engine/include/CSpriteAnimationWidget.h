@@ -30,6 +30,8 @@ class CSpriteAnimationWidget : public CBaseWidget
   public:
     // Frame series longer than this are refused: a screen asking for more is damaged.
     static constexpr int kMaxFrames = 100000;
+    // Frame numbers name files; a counted series runs on from its start frame without overflowing.
+    static constexpr int kMaxFrameNumber = 1000000;
 
     static CSpriteAnimationWidget* Create();
     // The script's constructor: Create, then SetupFrames.

@@ -59,12 +59,17 @@ StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path)
 // crash or kill of the program still leaves a whole profile, and only a power loss may cost the last write.
 bool WriteProfileFile(IFileSystem& fileSystem, const std::wstring& path, const std::string& document,
                       const ProfileWriteHook& hook = {}, bool synced = true);
+// Writes the side file of a player file anew, recording the given stored length; false when it failed.
+bool WriteSideFile(IFileSystem& fileSystem, const std::wstring& path, int32_t storedLength, bool synced = true);
 // Removes the player file, its side file and any temporary file of theirs.
 void DeleteProfileFile(IFileSystem& fileSystem, const std::wstring& path);
 
 // Replaces a whole file through a temporary file and a rename; false (the old file untouched) on failure.
 bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes,
                        bool synced = true);
+// Removes the temporary file that a ReplaceFileSafely stopped by a crash left beside the path; the file itself
+// is the last good one, since the rename that would have replaced it never ran.
+void RemoveReplaceLeftover(IFileSystem& fileSystem, const std::wstring& path);
 // The whole file, binary; false when it does not open or cannot be read.
 bool ReadFileBytes(IFileSystem& fileSystem, const std::wstring& path, std::string& bytes);
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -70,14 +72,16 @@ inline void AddPlayers(QEL::CPlayersManager& players, std::initializer_list<cons
         ASSERT_TRUE(players.AddPlayer(name));
 }
 
-// The real file system, except that while `full` every file opened for writing lands on a full disk, and
-// reading the file `unreadable` fails as an I/O error would.
+// The real file system, except that while `full` every file opened for writing lands on a full disk,
+// reading the file `unreadable` fails as an I/O error would, and the process is killed once it has written
+// the first bytes of the file `killedWhileWriting`.
 class FaultyFileSystem final : public QEL::IFileSystem
 {
   public:
     explicit FaultyFileSystem(QEL::IFileSystem& real) : m_Real(real) {}
     bool full = false;
     std::wstring unreadable;
+    std::wstring killedWhileWriting;
 
     void Init() override { m_Real.Init(); }
     bool CreateDirectory(const std::wstring& path) override { return m_Real.CreateDirectory(path); }
@@ -103,6 +107,15 @@ class FaultyFileSystem final : public QEL::IFileSystem
         // A stream open for appending only: the file is there, untouched, and every read of it fails.
         if (path == unreadable && mode.find(L'r') != std::wstring::npos)
             return std::fopen(QEL::WideToUtf8(path).c_str(), "ab");
+        if (path == killedWhileWriting && mode.find(L'w') != std::wstring::npos)
+        {
+            if (std::FILE* begun = m_Real.OpenFile(path, mode))
+            {
+                std::fputs("<?xml", begun);
+                std::fflush(begun);
+            }
+            std::raise(SIGKILL);
+        }
         return m_Real.OpenFile(path, mode);
     }
     std::FILE* OpenFile(const std::string& path, const std::string& mode) override

@@ -177,6 +177,76 @@ TEST(PlayersCrash, KillsAtVariedPointsOfALoopOfRoundsLoseAndDoubleNoProfile)
     }
 }
 
+struct KilledWriteCase
+{
+    const char* name;
+    const char* file; // the file being written when the kill comes
+    bool (*save)(CPlayersManager& players);
+};
+
+bool SaveTheCurrentProfile(CPlayersManager& players) { return players.SaveCurrent(); }
+bool SaveThePlayersList(CPlayersManager& players) { return players.SavePlayersList(); }
+bool SaveEveryProfile(CPlayersManager& players) { return players.SaveAll(); }
+
+void PrintTo(const KilledWriteCase& test, std::ostream* out) { *out << test.name; }
+
+class KilledWrite : public testing::TestWithParam<KilledWriteCase>
+{
+};
+
+// Every temporary file a write makes is the program's own: once the next start has run, the folder holds
+// the profiles' files and nothing beside them.
+TEST_P(KilledWrite, LeavesNoTemporaryFileOnceTheNextStartHasRun)
+{
+    ClearSaveFolders();
+    {
+        ProgramRun run;
+        run.players.LoadAll();
+        AddPlayers(run.players, {L"A", L"B"});
+    }
+    const ProgramRun paths;
+    const fs::path folder = Folder(paths);
+    const std::set<std::string> saved = FilesIn(folder);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CResourcesMap map;
+        CFileSystem real(map, [] { return std::wstring(); });
+        FaultyFileSystem disk(real);
+        disk.killedWhileWriting = Utf8ToWide((folder / GetParam().file).string());
+        ProgramRun run("", &disk);
+        run.players.LoadAll();
+        run.players.GetCurrentPlayer()->SetMusicVolume(70.0f);
+        GetParam().save(run.players);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save never wrote " << GetParam().file;
+    ASSERT_EQ(FilesIn(folder).count(GetParam().file), 1u);
+
+    ProgramRun next;
+    next.players.LoadAll();
+    EXPECT_EQ(FilesIn(folder), saved);
+    std::vector<std::wstring> names = Names(next.players);
+    names.resize(2);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_FALSE(next.players.GetPlayer(0)->IsCorrupted() || next.players.GetPlayer(1)->IsCorrupted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledWrite,
+    testing::Values(KilledWriteCase{"PlayersListOfACurrentSave", "players.dat.tmp", SaveTheCurrentProfile},
+                    KilledWriteCase{"PlayersListOnItsOwn", "players.dat.tmp", SaveThePlayersList},
+                    KilledWriteCase{"PlayerFile", "player_1.dat.tmp", SaveTheCurrentProfile},
+                    KilledWriteCase{"SideFile", "player_1.dat.size.tmp", SaveTheCurrentProfile},
+                    KilledWriteCase{"CommitFile", "profiles.commit.tmp", SaveEveryProfile},
+                    KilledWriteCase{"PlayersListOfACommit", "players.dat.new", SaveEveryProfile},
+                    KilledWriteCase{"PlayerFileOfACommit", "player_0.dat.new", SaveEveryProfile},
+                    KilledWriteCase{"SideFileOfACommit", "player_1.dat.size.new", SaveEveryProfile}),
+    [](const testing::TestParamInfo<KilledWriteCase>& info) { return info.param.name; });
+
 struct FullFolderResult
 {
     bool currentSaved = true;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <memory>
+#include <sstream>
+
 using namespace QEL;
 using namespace qeltest;
 
@@ -107,6 +112,156 @@ TEST(UnreadableProfileFile, AnUnreadableSideFileKeepsTheProfileFromBeingTakenAsD
     EXPECT_TRUE(kept.unreadable);
     EXPECT_NE(DecodeProfileBytes(ReadRaw(PlayerFile(run, 0))).find("<name value=\"A\""), std::string::npos);
 }
+
+// A game's profile: the system element, then the game's own element with its progress.
+class ProgressPlayer : public CBasePlayer
+{
+  public:
+    void Reset() override
+    {
+        CBasePlayer::Reset();
+        stars = 0;
+    }
+    void Save(pugi::xml_document& document) const override
+    {
+        CBasePlayer::Save(document);
+        document.append_child("progress").append_attribute("stars").set_value(stars);
+    }
+    void Load(const pugi::xml_document& document) override
+    {
+        CBasePlayer::Load(document);
+        stars = document.child("progress").attribute("stars").as_int();
+    }
+    int stars = 0;
+};
+
+void UseProgressPlayers(ProgramRun& run)
+{
+    run.players.CreatePlayers([] { return std::make_unique<ProgressPlayer>(); });
+}
+
+int StarsOf(ProgramRun& run, int slot) { return static_cast<ProgressPlayer*>(run.players.GetPlayer(slot))->stars; }
+
+// A profile of "Mira" with 6 stars, as a game writes it.
+std::string MirasDocument()
+{
+    ProgressPlayer mira;
+    mira.Reset();
+    mira.SetName(L"Mira");
+    mira.SetMusicVolume(80.0f);
+    mira.stars = 6;
+    pugi::xml_document document;
+    mira.Save(document);
+    std::ostringstream text;
+    document.save(text);
+    return text.str();
+}
+
+struct SideFileCase
+{
+    const char* name;
+    // The side file's bytes; null: there is none.
+    const char* side;
+    size_t sideLength;
+};
+
+void PrintTo(const SideFileCase& test, std::ostream* out) { *out << test.name; }
+
+class WholeProfile : public testing::TestWithParam<SideFileCase>
+{
+};
+
+// The side file guards against a cut-off file; a document that parses whole with both its elements is the
+// player's progress, and only its side file is wrong.
+TEST_P(WholeProfile, WithADamagedSideFileIsKeptAndItsSideFileWrittenAnew)
+{
+    ClearSaveFolders();
+    const std::string stored = EncodeProfileBytes(MirasDocument());
+    ProgramRun run;
+    UseProgressPlayers(run);
+    const fs::path file = PlayerFile(run, 1);
+    WriteRaw(file, stored);
+    if (GetParam().side)
+        WriteRaw(file.string() + ".size", std::string(GetParam().side, GetParam().sideLength));
+    {
+        ConsoleCapture console;
+        run.players.LoadAll();
+        EXPECT_EQ(console.Lines(), std::vector<std::string>{"Size file of a whole player profile did not match, "
+                                                            "written anew - " +
+                                                            file.string()});
+    }
+    const CBasePlayer& mira = *run.players.GetPlayer(1);
+    EXPECT_TRUE(mira.IsCreated());
+    EXPECT_FALSE(mira.IsCorrupted());
+    EXPECT_EQ(mira.GetName(), L"Mira");
+    EXPECT_EQ(mira.GetMusicVolume(), 80.0f);
+    EXPECT_EQ(StarsOf(run, 1), 6);
+    EXPECT_EQ(ReadRaw(file), stored);
+    EXPECT_EQ(ReadRaw(file.string() + ".size"), EncodeStoredLength(static_cast<int32_t>(stored.size())));
+    EXPECT_EQ(ProfileFilesOnDisk(run), (std::set<std::string>{"player_1.dat", "player_1.dat.size"}));
+
+    ProgramRun next;
+    UseProgressPlayers(next);
+    ConsoleCapture console;
+    next.players.LoadAll();
+    EXPECT_EQ(console.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(StarsOf(next, 1), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeProfile,
+                         testing::Values(SideFileCase{"FourJunkBytes", "\xDE\xAD\xBE\xEF", 4},
+                                         SideFileCase{"NoSideFile", nullptr, 0},
+                                         SideFileCase{"EmptySideFile", "", 0},
+                                         SideFileCase{"TwoBytes", "\x10\x02", 2},
+                                         SideFileCase{"RecordsZero", "\0\0\0\0", 4},
+                                         SideFileCase{"EightBytes", "\x01\0\0\0\x01\0\0\0", 8}),
+                         [](const testing::TestParamInfo<SideFileCase>& info) { return info.param.name; });
+
+struct CutCase
+{
+    const char* name;
+    // How much of the whole document is left.
+    size_t (*kept)(const std::string& document);
+    // The side file records the cut file's length, as a write cut short after it would leave it.
+    bool sideMatches;
+};
+
+size_t UpToTheGameElement(const std::string& document) { return document.find("<progress"); }
+size_t InsideTheGameElement(const std::string& document) { return document.find("stars=") + 4; }
+size_t BeforeTheLastBracket(const std::string& document) { return document.rfind('>'); }
+
+void PrintTo(const CutCase& test, std::ostream* out) { *out << test.name; }
+
+class CutProfile : public testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(CutProfile, IsTakenAsDamagedAndKeepsOnlyItsName)
+{
+    ClearSaveFolders();
+    const std::string document = MirasDocument();
+    const std::string stored = EncodeProfileBytes(document.substr(0, GetParam().kept(document)));
+    ProgramRun run;
+    UseProgressPlayers(run);
+    WritePlayerFile(PlayerFile(run, 1), stored,
+                    GetParam().sideMatches ? -1
+                                           : static_cast<int32_t>(EncodeProfileBytes(document).size()));
+    ConsoleCapture console;
+    run.players.LoadAll();
+    EXPECT_EQ(console.Lines(), std::vector<std::string>{"File is corrupted! " + PlayerFile(run, 1).string()});
+    const CBasePlayer& mira = *run.players.GetPlayer(1);
+    EXPECT_TRUE(mira.IsCorrupted());
+    EXPECT_EQ(mira.GetName(), L"Mira");
+    EXPECT_EQ(mira.GetMusicVolume(), 50.0f);
+    EXPECT_EQ(StarsOf(run, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutProfile,
+                         testing::Values(CutCase{"UpToTheGameElement", UpToTheGameElement, false},
+                                         CutCase{"InsideTheGameElement", InsideTheGameElement, false},
+                                         CutCase{"InsideTheGameElementSideMatching", InsideTheGameElement, true},
+                                         CutCase{"BeforeTheLastBracket", BeforeTheLastBracket, false}),
+                         [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 struct VolumeCase
 {

@@ -138,7 +138,6 @@ TEST(PlayersManager, PlainDocumentWithMatchingSideFileIsAccepted)
 
 TEST(PlayersManager, DamagedFilesMarkTheProfileCorruptedResetAndKeepTheNameWhenItCanBeRead)
 {
-    const std::string whole = EncodeProfileBytes(qeltest::SystemElement("Mira", "true", "80"));
     const std::string cut = EncodeProfileBytes("<system><name value=\"Mira\"/><created value=\"tr");
     struct Case
     {
@@ -147,9 +146,8 @@ TEST(PlayersManager, DamagedFilesMarkTheProfileCorruptedResetAndKeepTheNameWhenI
         int32_t recordedLength;
         std::wstring name;
     } cases[] = {
-        {"side file records another length", whole, 5, L"Mira"},
-        {"no side file", whole, -2, L"Mira"},
         {"cut short after the name, side file rewritten to match", cut, -1, L"Mira"},
+        {"cut short after the name, side file of the whole file", cut, 300, L"Mira"},
         {"bytes that are no document", std::string(40, '\x7F'), -1, L"Player"},
         {"empty file", "", -1, L"Player"},
     };

@@ -104,6 +104,7 @@ void CPlayersManager::LoadAll()
 {
     if (!RecoverProfileCommit(m_FileSystem(), m_SaveFolder, ProfileFileNames()))
         ReportError("Interrupted save of the player profiles not completed - " + WideToUtf8(m_SaveFolder));
+    RemoveReplaceLeftover(m_FileSystem(), m_PlayersListPath);
     std::vector<StoredProfile> stored;
     bool anyProfileFile = false;
     m_UnreadableSlots.clear();
@@ -147,9 +148,13 @@ void CPlayersManager::LoadSlot(int32_t slot, const StoredProfile& stored)
     CBasePlayer& profile = *m_Slots[static_cast<size_t>(slot)];
     pugi::xml_document document;
     const bool parsed = static_cast<bool>(document.load_buffer(stored.document.data(), stored.document.size()));
-    if (stored.lengthMatches && parsed)
+    // The side file guards against a cut-off file. A document that parses whole and holds every top-level
+    // element the profile writes is not cut off, whatever the side file says: it keeps the player's progress.
+    if (parsed && (stored.lengthMatches || HoldsEveryProfileRoot(document)))
     {
         profile.Load(document);
+        if (!stored.lengthMatches)
+            MendSideFile(slot, stored.storedLength);
         return;
     }
     ConsoleLog("File is corrupted! " + WideToUtf8(GetPlayerFilePath(slot)));
@@ -159,6 +164,25 @@ void CPlayersManager::LoadSlot(int32_t slot, const StoredProfile& stored)
     const pugi::xml_attribute name = document.child("system").child("name").attribute("value");
     if (name)
         profile.SetName(Utf8ToWide(name.value()));
+}
+
+bool CPlayersManager::HoldsEveryProfileRoot(const pugi::xml_document& document) const
+{
+    pugi::xml_document written;
+    m_DefaultPlayer->Save(written);
+    for (const pugi::xml_node root : written.children())
+        if (root.type() == pugi::node_element && !document.child(root.name()))
+            return false;
+    return true;
+}
+
+void CPlayersManager::MendSideFile(int32_t slot, int32_t storedLength)
+{
+    const std::string path = WideToUtf8(GetPlayerFilePath(slot));
+    if (WriteSideFile(m_FileSystem(), GetPlayerFilePath(slot), storedLength, m_SyncedSaves))
+        ConsoleLog("Size file of a whole player profile did not match, written anew - " + path);
+    else
+        ReportError("Size file of a whole player profile did not match and could not be written anew - " + path);
 }
 
 void CPlayersManager::PostLoadAll()

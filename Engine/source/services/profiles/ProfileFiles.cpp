@@ -271,6 +271,11 @@ void DeleteProfileFile(IFileSystem& fileSystem, const std::wstring& path)
     fileSystem.DeleteFile(path + kSideSuffix + kTemporarySuffix);
 }
 
+bool WriteSideFile(IFileSystem& fileSystem, const std::wstring& path, int32_t storedLength, bool synced)
+{
+    return ReplaceFileSafely(fileSystem, path + kSideSuffix, EncodeStoredLength(storedLength), synced);
+}
+
 bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes, bool synced)
 {
     const std::wstring temporary = path + kTemporarySuffix;
@@ -280,6 +285,11 @@ bool ReplaceFileSafely(IFileSystem& fileSystem, const std::wstring& path, const 
         return true;
     fileSystem.DeleteFile(temporary);
     return false;
+}
+
+void RemoveReplaceLeftover(IFileSystem& fileSystem, const std::wstring& path)
+{
+    fileSystem.DeleteFile(path + kTemporarySuffix);
 }
 
 bool CommitProfileFiles(IFileSystem& fileSystem, const std::wstring& folder,
@@ -332,7 +342,7 @@ bool RecoverProfileCommit(IFileSystem& fileSystem, const std::wstring& folder,
         SyncFolder(folder);
         fileSystem.DeleteFile(folder + kCommitName);
     }
-    fileSystem.DeleteFile(folder + kCommitName + kTemporarySuffix);
+    RemoveReplaceLeftover(fileSystem, folder + kCommitName);
     DiscardNewFiles(fileSystem, folder, knownNames);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "CGameApplication.h"
 #include "CXMLResource.h"
 #include "ConsoleOutput.h"
+#include "IntegerAttribute.h"
 
 #include <pugixml.hpp>
 
@@ -29,15 +30,18 @@ bool HasBlock(const pugi::xml_node& root, const char* name, pugi::xml_node* bloc
     return true;
 }
 
-unsigned ColorByte(const pugi::xml_node& key, const char* channel)
+unsigned ColorByte(const pugi::xml_node& key, const char* channel, const std::string& path)
 {
-    return static_cast<unsigned>(std::clamp(key.attribute(channel).as_int(0), 0, 255));
+    return static_cast<unsigned>(ui::ReadIntegerAttribute(key.attribute(channel), {0, 255}, 0,
+                                                          std::string("Particle colour ") + key.name() + " " + channel,
+                                                          path));
 }
 
-Color ReadColorKey(const pugi::xml_node& key)
+Color ReadColorKey(const pugi::xml_node& key, const std::string& path)
 {
     Color color;
-    color.SetColor(ColorByte(key, "a"), ColorByte(key, "r"), ColorByte(key, "g"), ColorByte(key, "b"));
+    color.SetColor(ColorByte(key, "a", path), ColorByte(key, "r", path), ColorByte(key, "g", path),
+                   ColorByte(key, "b", path));
     return color;
 }
 
@@ -93,8 +97,11 @@ void CEmmiterWidget::ReadDescription(const std::string& path, bool playFromStart
     float preRun = 0.0f;
     if (root)
     {
-        InitParticles(root.attribute("count").as_int(0), root.attribute("texture").as_string());
-        ReadBlocks(root);
+        const std::string texture = root.attribute("texture").as_string();
+        const int count =
+            ui::ReadIntegerAttribute(root.attribute("count"), {0, kMaxParticles}, 0, "Particle count", texture);
+        InitParticles(count, texture);
+        ReadBlocks(root, path);
         preRun = root.child("pre_run").attribute("rate").as_float(0.0f);
     }
     description->Release();
@@ -104,7 +111,7 @@ void CEmmiterWidget::ReadDescription(const std::string& path, bool playFromStart
     PreRun(preRun);
 }
 
-void CEmmiterWidget::ReadBlocks(const pugi::xml_node& root)
+void CEmmiterWidget::ReadBlocks(const pugi::xml_node& root, const std::string& path)
 {
     pugi::xml_node block;
     if (HasBlock(root, "velocity", &block))
@@ -117,8 +124,8 @@ void CEmmiterWidget::ReadBlocks(const pugi::xml_node& root)
                       {block.attribute("sizey").as_float(), block.attribute("maxsizey").as_float()},
                       {block.attribute("sizez").as_float(), block.attribute("maxsizez").as_float()});
     if (HasBlock(root, "color", &block))
-        SetColors(ReadColorKey(block.child("start")), ReadColorKey(block.child("mid")),
-                  ReadColorKey(block.child("end")));
+        SetColors(ReadColorKey(block.child("start"), path), ReadColorKey(block.child("mid"), path),
+                  ReadColorKey(block.child("end"), path));
     if (HasBlock(root, "life_time", &block))
         SetLifeTimeRange(block.attribute("time").as_float(), block.attribute("max_time").as_float());
     if (HasBlock(root, "angular_velocity", &block))

@@ -7,6 +7,7 @@
 #include "CXMLResource.h"
 #include "ConsoleOutput.h"
 #include "FramePasses.h"
+#include "IntegerAttribute.h"
 
 #include <pugixml.hpp>
 
@@ -108,7 +109,7 @@ void CClipWidget::LoadFromXML(const std::string& path, const std::string& animat
         for (pugi::xml_node element = animation.first_child(); element; element = element.next_sibling())
         {
             if (element.type() == pugi::node_element)
-                BuildPart(element, tooDeep);
+                BuildPart(element, path, tooDeep);
         }
         if (tooDeep)
             ConsoleError("Parts nested deeper than " + std::to_string(kMaxPartDepth) + " levels in clip - " + path +
@@ -118,7 +119,7 @@ void CClipWidget::LoadFromXML(const std::string& path, const std::string& animat
     file->Release();
 }
 
-void CClipWidget::BuildPart(const pugi::xml_node& element, bool& tooDeep)
+void CClipWidget::BuildPart(const pugi::xml_node& element, const std::string& path, bool& tooDeep)
 {
     CClipWidget* part = Create();
     part->SetOwnedPart(true);
@@ -141,7 +142,7 @@ void CClipWidget::BuildPart(const pugi::xml_node& element, bool& tooDeep)
                                                                                              : helpers::Ease_SineInOut;
     AddChild(part);
     m_Parts.push_back(part);
-    part->SetLayer(element.attribute("order").as_int(0));
+    part->SetLayer(ReadIntegerAttribute(element.attribute("order"), kFileLayers, 0, "Clip part order", path));
 
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
     {
@@ -152,7 +153,7 @@ void CClipWidget::BuildPart(const pugi::xml_node& element, bool& tooDeep)
         else if (part->m_Depth >= kMaxPartDepth)
             tooDeep = true;
         else
-            part->BuildPart(child, tooDeep);
+            part->BuildPart(child, path, tooDeep);
     }
 }
 

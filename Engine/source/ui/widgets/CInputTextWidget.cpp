@@ -5,6 +5,7 @@
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
 #include "FramePasses.h"
+#include "IntegerAttribute.h"
 
 #include <pugixml.hpp>
 
@@ -273,7 +274,8 @@ void CInputTextWidget::LoadFromXMLNode(const pugi::xml_node& element)
         SetFont(found);
     }
     if (const pugi::xml_attribute maxSymbols = element.attribute("max_symbols"))
-        m_MaxSymbols = maxSymbols.as_int();
+        m_MaxSymbols = ReadIntegerAttribute(maxSymbols, {0, kMaxSymbolsLimit}, m_MaxSymbols, "Input text max_symbols",
+                                            LoadingScreenFile());
     if (const pugi::xml_attribute mask = element.attribute("mask"))
     {
         const std::string value = mask.as_string();

@@ -7,6 +7,7 @@
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
 #include "FramePasses.h"
+#include "IntegerAttribute.h"
 
 #include <pugixml.hpp>
 
@@ -18,11 +19,17 @@ namespace QEL::veltrum::ui
 {
 namespace
 {
-std::vector<int> ParseFrameNumbers(const std::string& text)
+constexpr IntegerRange kFrameNumbers{0, CSpriteAnimationWidget::kMaxFrameNumber};
+constexpr IntegerRange kFrameCounts{0, CSpriteAnimationWidget::kMaxFrames};
+
+// A frame number out of range is left out of the list.
+std::vector<int> ParseFrameNumbers(const std::string& text, const std::string& source)
 {
     std::vector<int> frames;
+    int frame = 0;
     for (const std::string& item : SplitString(text, ','))
-        frames.push_back(std::atoi(item.c_str()));
+        if (ReadDecimalText(item, kFrameNumbers, frame, "Sprite frame number", source))
+            frames.push_back(frame);
     return frames;
 }
 
@@ -75,12 +82,10 @@ void CSpriteAnimationWidget::SetInterval(float interval)
 void CSpriteAnimationWidget::SetupFrames(float interval, const std::string& texturePath, int count, int type,
                                          int start)
 {
-    if (count < 0 || count > kMaxFrames)
-    {
-        ConsoleError("Sprite frame count " + std::to_string(count) + " is out of range 0 to " +
-                     std::to_string(kMaxFrames) + " - " + texturePath);
+    if (!IsIntegerInRange(count, kFrameCounts, "Sprite frame count", texturePath))
         count = 0;
-    }
+    if (!IsIntegerInRange(start, kFrameNumbers, "Sprite start frame", texturePath))
+        start = 0;
     std::vector<int> frames(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         frames[static_cast<size_t>(i)] = start + i;
@@ -117,7 +122,7 @@ void CSpriteAnimationWidget::UseFrames(const std::string& texturePath, std::vect
 
 void CSpriteAnimationWidget::SetFramesMap(const std::string& text)
 {
-    m_Frames = ParseFrameNumbers(text);
+    m_Frames = ParseFrameNumbers(text, m_TextureFolder + m_Extension);
     m_FramesCount = static_cast<int>(m_Frames.size());
     m_CurrentIndex = std::clamp(m_CurrentIndex, 0, std::max(m_FramesCount - 1, 0));
 }
@@ -267,12 +272,14 @@ ReturnCodes CSpriteAnimationWidget::Update(float dt)
 void CSpriteAnimationWidget::LoadFromXMLNode(const pugi::xml_node& element)
 {
     const std::string texture = element.attribute("texture").as_string();
-    const int count = std::atoi(element.attribute("frames_count").as_string());
-    const int start = element.attribute("start_frame").as_int(0);
+    const int count = ReadIntegerAttribute(element.attribute("frames_count"), kFrameCounts, 0, "Sprite frame count",
+                                           texture, IntegerText::Decimal);
+    const int start = ReadIntegerAttribute(element.attribute("start_frame"), kFrameNumbers, 0, "Sprite start frame",
+                                           texture);
     const float interval = element.attribute("interval").as_float(0.0f);
     const int type = GetAnimationTypeByName(element.attribute("animation_type").as_string(), AnimationType_ForwardOnce);
     if (const pugi::xml_attribute framesMap = element.attribute("frames_map"))
-        SetupFramesMap(texture, ParseFrameNumbers(framesMap.as_string()), interval, type);
+        SetupFramesMap(texture, ParseFrameNumbers(framesMap.as_string(), texture), interval, type);
     else
         SetupFrames(interval, texture, count, type, start);
     if (element.attribute("play_from_start").as_bool(false))

@@ -8,10 +8,12 @@
 #include "CXMLResource.h"
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
+#include "IntegerAttribute.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -76,10 +78,8 @@ void CreateChildren(const pugi::xml_node& first, CBaseWidget* parent)
         // Once per load: every object below the bound is skipped with its subtree.
         if (!t_NestingReported)
         {
-            const std::string file = t_FilesBeingLoaded.empty() ? std::string("a screen element")
-                                                                 : t_FilesBeingLoaded.back();
-            ReportError("Objects nested deeper than " + std::to_string(kMaxNesting) + " levels in " + file +
-                        " - the deeper objects are skipped");
+            ReportError("Objects nested deeper than " + std::to_string(kMaxNesting) + " levels in " +
+                        LoadingScreenFile() + " - the deeper objects are skipped");
         }
         t_NestingReported = true;
         return;
@@ -100,6 +100,11 @@ void CreateChildren(const pugi::xml_node& first, CBaseWidget* parent)
     }
 }
 } // namespace
+
+std::string LoadingScreenFile()
+{
+    return t_FilesBeingLoaded.empty() ? std::string("a screen element") : t_FilesBeingLoaded.back();
+}
 
 void LoadWidgetTree(CBaseWidget* widget, const pugi::xml_node& element, CBaseWidget* parent)
 {
@@ -147,7 +152,7 @@ void CBaseWidget::ApplyXMLElement(const pugi::xml_node& element)
     if (const pugi::xml_attribute name = element.attribute("name"))
         SetName(name.as_string());
     if (const pugi::xml_attribute tag = element.attribute("tag"))
-        SetTag(tag.as_int());
+        SetTag(ReadIntegerAttribute(tag, {INT_MIN, INT_MAX}, GetTag(), "Object tag", LoadingScreenFile()));
     if (const pugi::xml_attribute color = element.attribute("color"))
         SetColor(Color(std::string(color.as_string())), true);
     if (const pugi::xml_attribute blend = element.attribute("blend"))
@@ -174,7 +179,8 @@ void CBaseWidget::ApplyXMLElement(const pugi::xml_node& element)
     OnScaleChanged();
     StoreRotation(element.attribute("angle").as_float());
     OnRotationChanged();
-    StoreLayer(element.attribute("layer").as_int());
+    StoreLayer(ReadIntegerAttribute(element.attribute("layer"), kFileLayers, 0, "Object layer",
+                                    LoadingScreenFile()));
     if (const pugi::xml_attribute scale9 = element.attribute("scale9"))
         SetScale9(scale9.as_bool());
     m_HotSpotKind = GetHotSpotByName(element.attribute("hot_spot").as_string());
