@@ -120,7 +120,8 @@ void OnGamePostRender()
 
 void OnGameMouseMove()
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseMove(pointer);
@@ -129,7 +130,8 @@ void OnGameMouseMove()
 
 void OnGameMouseDown(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseDown(pointer, button);
@@ -138,7 +140,8 @@ void OnGameMouseDown(int button)
 
 void OnGameMouseUp(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseUp(pointer, button);
@@ -147,7 +150,7 @@ void OnGameMouseUp(int button)
 
 void OnGameKeyDown(int key)
 {
-    if (g_MainScenesManager && g_MainScenesManager->GetRoot())
+    if (g_MainScenesManager && g_MainScenesManager->GetRoot() && !g_MainScenesManager->IsSceneCovered())
         g_MainScenesManager->GetRoot()->OnKeyDown(key);
 }
 
