@@ -601,8 +601,15 @@ void CSceneMahjong::SetTutorialText(const std::wstring& text)
         label->SetText(text);
 }
 
+void CSceneMahjong::TraceLevel(const std::string& text) const
+{
+    if (g_GameApplication)
+        g_GameApplication->Trace("Mahjong level " + std::to_string(m_Pack) + "-" + std::to_string(m_Level) + text);
+}
+
 void CSceneMahjong::ShowGoals()
 {
+    TraceLevel(": tiles landed, goals shown");
     if (m_Unplayable)
     {
         ShowUnplayableLevel();
@@ -740,6 +747,7 @@ ReturnCodes CSceneMahjong::Update(float dt)
         auto* next = static_cast<CSceneMahjong*>(Create());
         next->SetReadsWrittenLevels(m_ReadsWrittenLevels);
         next->LoadLevel(m_Pack, m_Level, m_Relaxed);
+        next->TraceLevel(": " + std::to_string(next->GetTiles().size()) + " tiles");
         g_SceneMahjong = next;
         m_Replaced = true;
         QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(next);

@@ -107,6 +107,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     // this one (a restart, the next level).
     void SetReadsWrittenLevels(bool written) { m_ReadsWrittenLevels = written; }
     bool ReadsWrittenLevels() const { return m_ReadsWrittenLevels; }
+    // A line of the log on this level: "Mahjong level <pack>-<level>" and the text.
+    void TraceLevel(const std::string& text) const;
     // The level's file gave no playable level (none, damaged, an odd number of tiles): the player is told so and
     // goes back to the level list.
     bool IsUnplayable() const { return m_Unplayable; }

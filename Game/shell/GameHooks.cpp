@@ -52,8 +52,7 @@ void RegisterGameScenes(CScenesManager& manager)
     SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(pack, level, relaxed);
-        g_GameApplication->Trace("Mahjong level " + std::to_string(pack) + "-" + std::to_string(level) + ": " +
-                                 std::to_string(scene->GetTiles().size()) + " tiles");
+        scene->TraceLevel(": " + std::to_string(scene->GetTiles().size()) + " tiles");
         return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
     });
     manager.RegisterSceneCreator("nonograms", CSceneNonograms::Create);

@@ -6,6 +6,7 @@
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CTutorialHelper.h"
 
+#include "shell/GameHooks.h"
 #include "shell/windows/CConfirmWindow.h"
 
 #include "support/TestNames.h"

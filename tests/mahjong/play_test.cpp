@@ -15,6 +15,7 @@
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/CCreditsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "support/TestNames.h"
 
@@ -812,10 +813,12 @@ class CaptionTable : public MahjongPlayTest, public testing::WithParamInterface<
         const std::wstring was = text->GetText();
         text->SetText(expected);
         const std::vector<uint32_t> drawn = band();
+        // Nothing hides it: without a text the rows show something else.
+        text->SetText(L"");
+        const std::vector<uint32_t> blank = band();
         text->SetText(was);
         EXPECT_TRUE(shown == drawn) << "the screen does not read the text expected";
-        const size_t inked = size_t(std::count_if(drawn.begin(), drawn.end(), [&drawn](uint32_t p) { return p != drawn[0]; }));
-        EXPECT_GT(inked, 100u) << "nothing is drawn there";
+        EXPECT_FALSE(shown == blank) << "the text is not seen";
     }
     // The entry of the level in the level list (1-based within its pack): its open or its locked look's number.
     static QEL::veltrum::ui::CBaseWidget* ListEntryNumber(int level)
@@ -841,6 +844,12 @@ TEST_P(CaptionTable, TheGoalsAndTheWinNameTheLevelAsItsListEntryDoes)
     HideGoals();
     RunFor(0.3);
     Take(scene, 0, 1);
+    // The last level's trophy comes first.
+    if (CTrophyWindow* trophy = CTrophyWindow::GetInstance(); trophy->IsShown())
+    {
+        RunFor(0.3);
+        ClickWidget(trophy->GetChildByTag(CTrophyWindow::kCloseButton, true));
+    }
     CNormalWinWindow* win = CNormalWinWindow::GetInstance();
     ASSERT_TRUE(win->IsShown());
     RunFor(0.3);

@@ -6,6 +6,7 @@
 #include "nonograms/CNonogramsPauseWindow.h"
 #include "nonograms/CSceneNonograms.h"
 
+#include "shell/GameHooks.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/windows/CConfirmWindow.h"
 
@@ -45,7 +46,8 @@ struct CoverCase
     const char* name;
     Game game;
     Input input;
-    // Seconds after the dialog's yes: its pause window's hide lasts 0.2 s, then the fade 0.3 s.
+    // Seconds after the dialog's yes: the dialog's hide and then the pause window's last 0.2 s each, then the
+    // fade 0.3 s.
     double after;
 };
 
@@ -133,13 +135,13 @@ TEST_P(SceneCover, AKeyOrClickDuringTheFadeToTheTitleOpensNoWindowUnderTheBlack)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, SceneCover,
-    testing::Values(CoverCase{"mahjong_esc_as_the_fade_begins", Game::Mahjong, Input::Escape, 0.25},
-                    CoverCase{"mahjong_esc_in_the_fade", Game::Mahjong, Input::Escape, 0.35},
-                    CoverCase{"mahjong_esc_under_the_black", Game::Mahjong, Input::Escape, 0.45},
-                    CoverCase{"mahjong_pause_click_in_the_fade", Game::Mahjong, Input::PauseButton, 0.3},
-                    CoverCase{"nonograms_esc_as_the_fade_begins", Game::Nonograms, Input::Escape, 0.25},
-                    CoverCase{"nonograms_esc_in_the_fade", Game::Nonograms, Input::Escape, 0.35},
-                    CoverCase{"nonograms_esc_under_the_black", Game::Nonograms, Input::Escape, 0.45},
-                    CoverCase{"nonograms_pause_click_in_the_fade", Game::Nonograms, Input::PauseButton, 0.3}),
+    testing::Values(CoverCase{"mahjong_esc_as_the_fade_begins", Game::Mahjong, Input::Escape, 0.45},
+                    CoverCase{"mahjong_esc_in_the_fade", Game::Mahjong, Input::Escape, 0.55},
+                    CoverCase{"mahjong_esc_under_the_black", Game::Mahjong, Input::Escape, 0.65},
+                    CoverCase{"mahjong_pause_click_in_the_fade", Game::Mahjong, Input::PauseButton, 0.5},
+                    CoverCase{"nonograms_esc_as_the_fade_begins", Game::Nonograms, Input::Escape, 0.45},
+                    CoverCase{"nonograms_esc_in_the_fade", Game::Nonograms, Input::Escape, 0.55},
+                    CoverCase{"nonograms_esc_under_the_black", Game::Nonograms, Input::Escape, 0.65},
+                    CoverCase{"nonograms_pause_click_in_the_fade", Game::Nonograms, Input::PauseButton, 0.5}),
     [](const testing::TestParamInfo<CoverCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
 } // namespace
