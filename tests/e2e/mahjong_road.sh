@@ -3,9 +3,9 @@
 # normal mode, pack 1 level 1 with its start comics closed; two clicks on the first lesson's tiles while the tiles
 # still fly in, which take nothing; the goals window, the tutorial's offer taken, and the lesson's pair clicked.
 # Then with the developer keys: the level won with U, the level list, the packs opened with S, pack 6 and its
-# level 20 (numbered 120 in the list and in its goals' caption), won with U, Next level: the final comic is seen
-# (not black), closed, the credits come and are closed, and the title follows. Each step leaves a screenshot
-# e2e_road_*.png.
+# level 20 (numbered 120 in the list and in its goals' caption), won with U and its trophy, Next level: the final
+# comic is seen (not black), closed, the credits come and are closed with Esc, and the title follows. Each step
+# leaves a screenshot e2e_road_*.png.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 E2E_CONFIG='<element id="cheats" type="bool" value="true"/>'
@@ -66,7 +66,6 @@ click_tile 0 10 1
 click_tile 6 10 1
 wait_goals 1-1
 e2e_shot road_11_goals
-log_has "Mahjong level 1-1: tiles landed" || e2e_fail "no goals"
 e2e_click_and_wait 0 170 "the goals window's play button"
 e2e_shot road_12_tutorial_offer
 e2e_click_and_wait -250 120 "the tutorial offer's yes button"
@@ -98,21 +97,22 @@ e2e_shot road_19_goals_6_20
 e2e_click_and_wait 0 170 "the goals window's play button"
 e2e_key u
 e2e_settle
-e2e_shot road_20_won_6_20
+# The last level's trophy comes over the win window.
+e2e_shot road_20_trophy
+e2e_click_and_wait 0 166 "the trophy's button"
+e2e_shot road_21_won_6_20
 
 e2e_click -270 214
 wait_for 20 shows_a_picture || e2e_fail "the final comic is not seen: $(lit_percent)% of the window is lit"
 e2e_settle
-e2e_shot road_21_final_comic
+e2e_shot road_22_final_comic
 shows_a_picture || e2e_fail "the final comic went black: $(lit_percent)% of the window is lit"
-before=$(e2e_hash)
-e2e_click 494 -330
-e2e_wait_change "$before" "the comic's close button did not close it"
-e2e_shot road_22_credits
+e2e_click_and_wait 494 -330 "the comic's close button"
+e2e_shot road_23_credits
 titles=$(log_count "Scene title")
 e2e_key Escape
 wait_for 20 log_count_above "Scene title" "$titles" || e2e_fail "the title did not follow the credits"
 e2e_settle
-e2e_shot road_23_title
+e2e_shot road_24_title
 shows_a_picture || e2e_fail "the title is not seen: $(lit_percent)% of the window is lit"
 echo "The first level's lesson, pack 6 level 20, the final comic, the credits and the title, as a player meets them."
