@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,23 @@ class LevelStartTable : public MahjongScreenTest, public testing::WithParamInter
     {
         const QEL::Vector at = tile->GetPosition(), home = tile->GetHomePosition();
         return tile->IsVisible() && at.x == home.x && at.y == home.y;
+    }
+    // The mean difference (0-255) of the colour channels between the faces of two tiles of the scale whose centres
+    // lie at those window pixels, on the last frame read back.
+    float FaceDifference(const QEL::Vector& a, const QEL::Vector& b, float scale) const
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (int dy = -21; dy <= 21; dy += 2)
+            for (int dx = -15; dx <= 15; dx += 2)
+            {
+                const uint32_t pa = PixelAt(int(a.x + float(dx) * scale), int(a.y + float(dy) * scale));
+                const uint32_t pb = PixelAt(int(b.x + float(dx) * scale), int(b.y + float(dy) * scale));
+                for (int shift : {0, 8, 16})
+                    sum += std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF));
+                count += 3;
+            }
+        return float(sum / count);
     }
     // Frames until the condition holds, at most the seconds given.
     bool RunUntil(const std::function<bool()>& condition, double seconds)
@@ -118,10 +136,12 @@ TEST_P(LevelStartTable, NoPairIsTakenBeforeTheGoalsAndTheOfferAreAnsweredAndTheL
     EXPECT_EQ(scene->GetStepCounterText()->GetText().substr(0, 2), L"0/");
     EXPECT_EQ(scene->GetTutorial().GetStep(), CTutorialHelper::kFirstPair);
     EXPECT_TRUE(first->IsInPlay() && second->IsInPlay());
-    // On screen: the two bright tiles the lesson speaks of, among the shaded others.
-    const float dim = FaceBrightness(shaded);
-    EXPECT_GT(FaceBrightnessAt(firstPlace, first->GetScale().x), dim * 1.2f) << "the lesson's first tile";
-    EXPECT_GT(FaceBrightnessAt(secondPlace, second->GetScale().x), dim * 1.2f) << "the lesson's second tile";
+    // On screen: the two bright tiles the lesson speaks of, showing the same face, among the shaded others (a lit
+    // face is about twice as bright as a shaded one; the shaded tiles below show where a taken pair lay).
+    const float scale = first->GetScale().x, dim = FaceBrightness(shaded);
+    EXPECT_GT(FaceBrightnessAt(firstPlace, scale), dim * 1.6f) << "the lesson's first tile";
+    EXPECT_GT(FaceBrightnessAt(secondPlace, scale), dim * 1.6f) << "the lesson's second tile";
+    EXPECT_LT(FaceDifference(firstPlace, secondPlace, scale), 2.0f) << "the lesson's places show no pair";
 }
 
 INSTANTIATE_TEST_SUITE_P(
