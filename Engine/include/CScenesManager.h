@@ -4,6 +4,7 @@
 // drawn frame. Under the developer switch `cheats` it answers the developer keys.
 
 #include "CReplayHelper.h"
+#include "CWidgetHandle.h"
 #include "Vector.h"
 
 #include <deque>
@@ -57,6 +58,12 @@ class CScenesManager
     void SwitchScene(const std::string& name);
     // The previous scene is detached and destroyed; its resources are released when the pool deletes it.
     void SetScene(ui::CBaseWidget* scene);
+
+    // The current scene's cover: the black it fades out as it opens and in before it is left. While the cover lies
+    // under the current scene and catches touch, no key and no pointer event of the input hooks reaches the tree,
+    // so that nothing pressed during a fade acts on a scene about to go or opens a window under the black.
+    void SetSceneCover(ui::CBaseWidget* cover) { m_SceneCover = ui::CWidgetHandle<ui::CBaseWidget>(cover); }
+    bool IsSceneCovered() const;
 
     // Asks, under the engine lock, for the resources nothing uses to be released at the end of the frame.
     void RequestResourceCollect();
@@ -117,6 +124,7 @@ class CScenesManager
     std::function<void(bool)> m_SetCustomCursor;
     std::function<void(ui::CBaseWidget*)> m_SceneChangeListener;
     Clock m_Clock;
+    ui::CWidgetHandle<ui::CBaseWidget> m_SceneCover;
 };
 } // namespace QEL::veltrum::managers
 

@@ -44,7 +44,7 @@ void CMahjongWinWindow::OnShow()
 {
     m_Choice = kNoChoice;
     BringSelectionWindowsToScene();
-    FillLevelCaption(*this);
+    FillSceneLevelCaption(*this);
 }
 
 void CMahjongWinWindow::OnHidden()

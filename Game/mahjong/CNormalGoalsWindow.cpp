@@ -44,7 +44,7 @@ void CNormalGoalsWindow::Init()
         m_Texts[i] = GetChildByTag(tags[i], true);
 }
 
-void CNormalGoalsWindow::OnShow() { FillLevelCaption(*this); }
+void CNormalGoalsWindow::OnShow() { FillSceneLevelCaption(*this); }
 
 void CNormalGoalsWindow::SetGoals(int goldTiles, int minSteps, int maxSteps)
 {
@@ -62,4 +62,4 @@ CRelaxedGoalsWindow* CRelaxedGoalsWindow::Create() { return MakeShellWindow<CRel
 
 void CRelaxedGoalsWindow::Init() { SetUpGoalsWindow(*this, kScreenFile, kCloseButton); }
 
-void CRelaxedGoalsWindow::OnShow() { FillLevelCaption(*this); }
+void CRelaxedGoalsWindow::OnShow() { FillSceneLevelCaption(*this); }

@@ -147,6 +147,7 @@ void CSceneMahjong::Init()
     m_Overlay = FindTagged(this, kOverlayTag, true, "overlay");
     if (m_Overlay)
         m_Overlay->SetCatchTouch(true);
+    QEL::veltrum::managers::CScenesManager::GetInstance().SetSceneCover(m_Overlay);
     m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
     m_TutorialText = m_TutorialPanel ? FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text") : nullptr;
     m_DarkenArrow = FindTagged(this, kDarkenArrowTag, true, "darken arrow");
@@ -158,11 +159,14 @@ void CSceneMahjong::Init()
     else
         fade->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayFadeOut));
     fade->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] {
-        if (m_Overlay)
-            m_Overlay->SetCatchTouch(false);
         m_TilesShown = true;
-        // The goals (and the first level's lesson offer) are read over a still board.
-        CTilesAnimator::GetInstance().FlyIn(m_Tiles, [this] { ShowGoals(); });
+        // The goals (and the first level's lesson offer) are read over a still board, and the overlay holds the
+        // pointer until then: a pair taken in flight would leave the first lesson pointing at tiles that are gone.
+        // The windows, modal, hold it on until they are answered.
+        CTilesAnimator::GetInstance().FlyIn(m_Tiles, [this] {
+            HoldInput(false);
+            ShowGoals();
+        });
     }));
     AddChild(fade);
 
@@ -522,10 +526,19 @@ void CSceneMahjong::ToggleDarken()
         m_Tutorial.Advance();
 }
 
+void CSceneMahjong::HoldInput(bool held)
+{
+    if (m_Overlay)
+        m_Overlay->SetCatchTouch(held);
+}
+
+bool CSceneMahjong::IsInputHeld() const { return m_Overlay && m_Overlay->IsCatchTouch(); }
+
 void CSceneMahjong::ShowPause()
 {
     CPauseWindow* pause = CPauseWindow::GetInstance();
-    if (pause->IsShown())
+    // Nor under the black of a fade (a focus lost then): it would hold up the fade and the change behind it.
+    if (pause->IsShown() || IsInputHeld())
         return;
     pause->BringToFront();
     pause->SetLayer(kPauseWindowLayer);
@@ -587,8 +600,15 @@ void CSceneMahjong::SetTutorialText(const std::wstring& text)
         label->SetText(text);
 }
 
+void CSceneMahjong::TraceLevel(const std::string& text) const
+{
+    if (g_GameApplication)
+        g_GameApplication->Trace("Mahjong level " + std::to_string(m_Pack) + "-" + std::to_string(m_Level) + text);
+}
+
 void CSceneMahjong::ShowGoals()
 {
+    TraceLevel(": tiles landed, goals shown");
     if (m_Unplayable)
     {
         ShowUnplayableLevel();
@@ -714,12 +734,15 @@ ReturnCodes CSceneMahjong::Update(float dt)
         // Past the last level: the final comics, then the credits, then the title.
         if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
         {
+            // The comics lie over the black and take the player's clicks and keys.
+            HoldInput(false);
             ShowFinalComics(this, [this] { ShowFinalCredits(); });
             return result;
         }
         auto* next = static_cast<CSceneMahjong*>(Create());
         next->SetReadsWrittenLevels(m_ReadsWrittenLevels);
         next->LoadLevel(m_Pack, m_Level, m_Relaxed);
+        next->TraceLevel(": " + std::to_string(next->GetTiles().size()) + " tiles");
         g_SceneMahjong = next;
         m_Replaced = true;
         QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(next);

@@ -106,6 +106,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     // this one (a restart, the next level).
     void SetReadsWrittenLevels(bool written) { m_ReadsWrittenLevels = written; }
     bool ReadsWrittenLevels() const { return m_ReadsWrittenLevels; }
+    // A line of the log on this level: "Mahjong level <pack>-<level>" and the text.
+    void TraceLevel(const std::string& text) const;
     // The level's file gave no playable level (none, damaged, an odd number of tiles): the player is told so and
     // goes back to the level list.
     bool IsUnplayable() const { return m_Unplayable; }
@@ -149,8 +151,12 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void StartChosenLevel(int pack, int level);
     // A blocked tile's click.
     void ShakeTile(CGameTile* tile);
-    // The pause window over the game, unless it is shown already (Esc, the pause button, focus lost).
+    // The pause window over the game, unless it is shown already (Esc, the pause button, focus lost) or the
+    // overlay holds the input.
     void ShowPause();
+    // The overlay holds the pointer and the keys (through the scene manager) from the level's start until the
+    // tiles have landed, and from a fade to another level or the title on.
+    bool IsInputHeld() const;
     // The accepted offer: the panel fades in and the lessons begin.
     void StartTutorial();
     // The tutorial runs on this level (the first of the first pack).
@@ -233,6 +239,7 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     // reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
     void HideHint();
+    void HoldInput(bool held);
     // Runs the overlay fade, then sets the request.
     void FadeOutThen(bool& request);
     // The level's index among all levels when it is one of the packs' (the test level and level 0 are not).

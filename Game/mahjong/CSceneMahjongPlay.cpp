@@ -323,6 +323,8 @@ void CSceneMahjong::ShowNormalWin()
 
 void CSceneMahjong::FadeOutThen(bool& request)
 {
+    // No key or click from here on acts on a level that is about to go.
+    HoldInput(true);
     CActionQueue* queue = CActionQueue::Create();
     if (m_Overlay)
         queue->AddAction(new QEL::veltrum::helpers::CShowAction(kOverlayFadeIn, m_Overlay, 0, -1.0f));

@@ -2,6 +2,7 @@
 
 #include "CSceneMahjong.h"
 
+#include "shell/LevelNumber.h"
 #include "shell/windows/LevelStarting.h"
 #include "shell/windows/ShellWindows.h"
 
@@ -40,7 +41,7 @@ void FillLocalisedTemplate(CBaseWidget* text, const std::string& key, const std:
         SetFilled(text, g_GameApplication->GetLocalization().GetText(key), L"%s", value);
 }
 
-void FillLevelCaption(CWindowWidget& window)
+void FillSceneLevelCaption(CWindowWidget& window)
 {
     auto* caption = dynamic_cast<CTextWidget*>(window.GetChildByTag(kCaptionTag, true));
     if (!caption || !g_SceneMahjong)
@@ -53,9 +54,7 @@ void FillLevelCaption(CWindowWidget& window)
             caption->SetText(g_GameApplication->GetLocalization().GetText(kTestLevelCaption));
         return;
     }
-    // The level within its pack, as the pack's name goes with it.
-    std::wstring text = QEL::veltrum::ui::ReplaceAll(caption->GetOriginalText(), L"%s", std::to_wstring(pack), false);
-    caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(level), false));
+    caption->SetText(FillLevelCaption(caption->GetOriginalText(), pack, level));
 }
 
 void ShowOverScene(CWindowWidget* window)

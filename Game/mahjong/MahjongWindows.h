@@ -18,9 +18,9 @@ class CWindowWidget;
 void FillTextTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::wstring& placeholder, const std::wstring& value);
 // The same from a localised template of that key in place of the loaded text.
 void FillLocalisedTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::string& key, const std::wstring& value);
-// The level caption (tag 450): "%s" the running scene's pack, "%v" the level's number within it; the editor's
-// test level (pack or level below 1) is named as such.
-void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
+// The level caption (tag 450): "%s" the running scene's pack, "%v" the level's number across packs, as the level
+// list numbers it; the editor's test level (pack or level below 1) is named as such.
+void FillSceneLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
 // Added to the running scene's windows layer (or to the scene), brought to the front and shown.
 void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
 // The level and pack selection windows under the running scene's windows layer, so that the level list and its

@@ -4,11 +4,11 @@
 #include "CNonogramsWinWindow.h"
 #include "CSceneNonograms.h"
 
+#include "shell/LevelNumber.h"
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/COptionsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
-#include "shell/windows/CSelectionWindow.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "CButtonWidget.h"
@@ -185,14 +185,9 @@ void CNonogramsWinWindow::OnShow()
     HoldSelectionWindows();
     if (!g_SceneNonograms)
         return;
-    const int pack = g_SceneNonograms->GetPack();
-    const int number = (pack - 1) * CSelectionWindow::ConfiguredLevelsInPack() + g_SceneNonograms->GetLevel();
     if (auto* caption = dynamic_cast<QEL::veltrum::ui::CTextWidget*>(GetChildByTag(kCaptionTag, true)))
-    {
-        const std::wstring text =
-            QEL::veltrum::ui::ReplaceAll(caption->GetOriginalText(), L"%s", std::to_wstring(pack), false);
-        caption->SetText(QEL::veltrum::ui::ReplaceAll(text, L"%v", std::to_wstring(number), false));
-    }
+        caption->SetText(
+            FillLevelCaption(caption->GetOriginalText(), g_SceneNonograms->GetPack(), g_SceneNonograms->GetLevel()));
     const std::string stars = StarsTexture(g_SceneNonograms->GetStars());
     if (auto* picture = dynamic_cast<QEL::veltrum::ui::CImageWidget*>(GetChildByTag(kStarsTag, true));
         picture && !stars.empty())

@@ -152,6 +152,8 @@ void CSceneNonograms::Init()
             return IsPointerEvent(type) ? QEL::veltrum::ui::ReturnCodes_Handled : QEL::veltrum::ui::ReturnCodes_None;
         });
     }
+    // The keys too: none opens a window under the black.
+    QEL::veltrum::managers::CScenesManager::GetInstance().SetSceneCover(m_Cover);
     if (CBaseWidget* pause = FindTagged(this, kPauseButtonTag, true, "pause button"))
         pause->AddEventListener(QEL::veltrum::ui::CButtonWidget_EventType_Click, [this](const CEvent&) { ShowPause(); });
 

@@ -52,8 +52,7 @@ void RegisterGameScenes(CScenesManager& manager)
     SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
         auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
         scene->LoadLevel(pack, level, relaxed);
-        g_GameApplication->Trace("Mahjong level " + std::to_string(pack) + "-" + std::to_string(level) + ": " +
-                                 std::to_string(scene->GetTiles().size()) + " tiles");
+        scene->TraceLevel(": " + std::to_string(scene->GetTiles().size()) + " tiles");
         return static_cast<QEL::veltrum::ui::CBaseWidget*>(scene);
     });
     manager.RegisterSceneCreator("nonograms", CSceneNonograms::Create);
@@ -120,7 +119,8 @@ void OnGamePostRender()
 
 void OnGameMouseMove()
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseMove(pointer);
@@ -129,7 +129,8 @@ void OnGameMouseMove()
 
 void OnGameMouseDown(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseDown(pointer, button);
@@ -138,7 +139,8 @@ void OnGameMouseDown(int button)
 
 void OnGameMouseUp(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot())
+    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
+        g_MainScenesManager->IsSceneCovered())
         return;
     const QEL::Vector pointer = Pointer();
     g_MainScenesManager->GetReplayHelper().RecordMouseUp(pointer, button);
@@ -147,7 +149,7 @@ void OnGameMouseUp(int button)
 
 void OnGameKeyDown(int key)
 {
-    if (g_MainScenesManager && g_MainScenesManager->GetRoot())
+    if (g_MainScenesManager && g_MainScenesManager->GetRoot() && !g_MainScenesManager->IsSceneCovered())
         g_MainScenesManager->GetRoot()->OnKeyDown(key);
 }
 

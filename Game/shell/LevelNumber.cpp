@@ -1,5 +1,9 @@
 #include "LevelNumber.h"
 
+#include "shell/windows/CSelectionWindow.h"
+
+#include "CBaseWidget.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -33,4 +37,15 @@ bool ParseLevelNumber(const char* text, int& value)
         return false;
     value = static_cast<int>(negative ? -parsed : parsed);
     return true;
+}
+
+int LevelNumberAcrossPacks(int pack, int level)
+{
+    return (pack - 1) * CSelectionWindow::ConfiguredLevelsInPack() + level;
+}
+
+std::wstring FillLevelCaption(const std::wstring& pattern, int pack, int level)
+{
+    const std::wstring withPack = QEL::veltrum::ui::ReplaceAll(pattern, L"%s", std::to_wstring(pack), false);
+    return QEL::veltrum::ui::ReplaceAll(withPack, L"%v", std::to_wstring(LevelNumberAcrossPacks(pack, level)), false);
 }

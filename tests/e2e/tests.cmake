@@ -44,6 +44,8 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(MahjongEditor mahjong_editor.sh mahjong LONG)
   qel_add_e2e_test(MahjongPause mahjong_pause.sh mahjong LONG)
   qel_add_e2e_test(MahjongLevelTester mahjong_tester.sh mahjong LONG)
+  # A new player's first level and lesson, then with the developer keys the last level, the ending and the title.
+  qel_add_e2e_test(MahjongRoad mahjong_road.sh mahjong LONG)
   qel_add_e2e_test(NonogramsField nonograms_field.sh nonograms LONG)
   qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms LONG)
   qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms LONG)

@@ -103,13 +103,18 @@ QEL::Vector MahjongScreenTest::PixelOfTile(CGameTile* tile, float x, float y)
 
 float MahjongScreenTest::FaceBrightness(CGameTile* tile) const
 {
+    return FaceBrightnessAt(CentreOf(tile), tile->GetScale().x);
+}
+
+float MahjongScreenTest::FaceBrightnessAt(const QEL::Vector& centre, float scale) const
+{
     // The middle of the face, which lies right of and above the bone's centre.
     double sum = 0.0;
     int count = 0;
     for (int dy = -11; dy <= 5; dy += 2)
         for (int dx = -5; dx <= 11; dx += 2)
         {
-            const QEL::Vector p = PixelOfTile(tile, float(dx), float(dy));
+            const QEL::Vector p(centre.x + float(dx) * scale, centre.y + float(dy) * scale, 0.0f);
             const uint32_t pixel = PixelAt(int(p.x), int(p.y));
             sum += ((pixel >> 16) & 0xFF) * 0.3 + ((pixel >> 8) & 0xFF) * 0.59 + (pixel & 0xFF) * 0.11;
             ++count;

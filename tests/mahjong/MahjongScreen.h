@@ -36,5 +36,7 @@ class MahjongScreenTest : public ShellScreenTest
     static QEL::Vector PixelOfTile(CGameTile* tile, float x = 0.0f, float y = 0.0f);
     // The mean brightness (0-255) of the middle of the tile's face on the last frame read back.
     float FaceBrightness(CGameTile* tile) const;
+    // The same where a tile of that scale has its centre at that window pixel (the place of a tile gone).
+    float FaceBrightnessAt(const QEL::Vector& centre, float scale) const;
 };
 } // namespace qeltest

@@ -1,5 +1,6 @@
 #include "MahjongScreen.h"
 
+#include "mahjong/CMahjongWinWindow.h"
 #include "mahjong/CNormalGoalsWindow.h"
 #include "mahjong/CNormalWinWindow.h"
 #include "mahjong/CPauseWindow.h"
@@ -14,6 +15,7 @@
 #include "shell/windows/CConfirmWindow.h"
 #include "shell/windows/CCreditsWindow.h"
 #include "shell/windows/CSelectLevelWindow.h"
+#include "shell/windows/CTrophyWindow.h"
 
 #include "support/TestNames.h"
 
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -592,7 +595,7 @@ TEST_F(MahjongPlayTest, TheGoalsWindowTellsTheGoldAndBothStepGoalsAndEscClosesIt
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kGoldText), L"Take all 12 gold tiles");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kTwoStarsText), L"In 55 moves or fewer");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kThreeStarsText), L"In 40 moves or fewer");
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
     Key(27);
     RunFor(0.3);
     EXPECT_FALSE(goals->IsShown());
@@ -604,7 +607,7 @@ TEST_F(MahjongPlayTest, TheRelaxedGoalsWindowNamesTheLevel)
     CRelaxedGoalsWindow* goals = CRelaxedGoalsWindow::GetInstance();
     ASSERT_TRUE(goals->IsShown());
     EXPECT_FALSE(CNormalGoalsWindow::GetInstance()->IsShown());
-    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 3");
+    EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
 }
 
 struct WinCase
@@ -651,7 +654,7 @@ TEST_F(MahjongPlayTest, EscLeavesTheWinWindowOpenAndTheCaptionNamesTheLevel)
     Take(scene, 0, 1);
     CNormalWinWindow* win = CNormalWinWindow::GetInstance();
     ASSERT_TRUE(win->IsShown());
-    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 3");
+    EXPECT_EQ(TextOf(win, 450), L"Pack 2, level 23");
     RunFor(0.3);
     Key(27);
     RunFor(0.3);
@@ -782,33 +785,93 @@ struct CaptionCase
     const char* language;
     int pack, level;
     std::wstring caption;
+    // The number of the level's entry in the level list.
+    std::wstring number;
 };
 
 class CaptionTable : public MahjongPlayTest, public testing::WithParamInterface<CaptionCase>
 {
+  protected:
+    // What the player sees of the text widget is what that text draws: the rows of the window around it are the
+    // same pixels with the text set to it, and they show something.
+    void ExpectDrawnAs(QEL::veltrum::ui::CBaseWidget* widget, const std::wstring& expected)
+    {
+        auto* text = dynamic_cast<QEL::veltrum::ui::CTextWidget*>(widget);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->IsVisible());
+        const int middle = int(CentreOf(text).y);
+        const auto band = [this, middle] {
+            Frames();
+            ReadBack();
+            std::vector<uint32_t> pixels;
+            for (int y = std::max(0, middle - 24); y < std::min(kHeight, middle + 24); ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    pixels.push_back(PixelAt(x, y));
+            return pixels;
+        };
+        const std::vector<uint32_t> shown = band();
+        const std::wstring was = text->GetText();
+        text->SetText(expected);
+        const std::vector<uint32_t> drawn = band();
+        // Nothing hides it: without a text the rows show something else.
+        text->SetText(L"");
+        const std::vector<uint32_t> blank = band();
+        text->SetText(was);
+        EXPECT_TRUE(shown == drawn) << "the screen does not read the text expected";
+        EXPECT_FALSE(shown == blank) << "the text is not seen";
+    }
+    // The entry of the level in the level list (1-based within its pack): its open or its locked look's number.
+    static QEL::veltrum::ui::CBaseWidget* ListEntryNumber(int level)
+    {
+        CSelectLevelWindow* list = CSelectLevelWindow::GetInstance();
+        for (int look : {CSelectionWindow::kFirstOpenLook, CSelectionWindow::kFirstLockedLook})
+            if (QEL::veltrum::ui::CBaseWidget* entry = list->GetChildByTag(look + level - 1, true); entry && entry->IsVisible())
+                return entry->GetChildByTag(CSelectLevelWindow::kNumberText, true);
+        return nullptr;
+    }
 };
 
-TEST_P(CaptionTable, TheGoalsAndTheWinNameThePackAndTheLevelWithinIt)
+// The caption's level number is the one the level list shows for it, counted across packs.
+TEST_P(CaptionTable, TheGoalsAndTheWinNameTheLevelAsItsListEntryDoes)
 {
     const CaptionCase& c = GetParam();
     if (std::string(c.language) != "en")
         UseLanguage(c.language);
     CSceneMahjong* scene = Open(FreeTiles({5, 5}, {3, 3}), false, c.pack, c.level, false);
+    RunFor(0.3);
     EXPECT_EQ(TextOf(CNormalGoalsWindow::GetInstance(), 450), c.caption);
+    ExpectDrawnAs(CNormalGoalsWindow::GetInstance()->GetChildByTag(450, true), c.caption);
     HideGoals();
     RunFor(0.3);
     Take(scene, 0, 1);
-    ASSERT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
-    EXPECT_EQ(TextOf(CNormalWinWindow::GetInstance(), 450), c.caption);
+    // The last level's trophy comes first.
+    if (CTrophyWindow* trophy = CTrophyWindow::GetInstance(); trophy->IsShown())
+    {
+        RunFor(0.3);
+        ClickWidget(trophy->GetChildByTag(CTrophyWindow::kCloseButton, true));
+    }
+    CNormalWinWindow* win = CNormalWinWindow::GetInstance();
+    ASSERT_TRUE(win->IsShown());
+    RunFor(0.3);
+    EXPECT_EQ(TextOf(win, 450), c.caption);
+    ExpectDrawnAs(win->GetChildByTag(450, true), c.caption);
+    if (c.pack < 1)
+        return;
+    ClickWidget(win->GetChildByTag(CMahjongWinWindow::kLevelListButton, true));
+    RunFor(0.4);
+    ASSERT_TRUE(CSelectLevelWindow::GetInstance()->IsShown());
+    ExpectDrawnAs(ListEntryNumber(c.level), c.number);
+    EXPECT_NE(c.caption.find(c.number), std::wstring::npos);
+    ASSERT_TRUE(Screenshot("mahjong_caption_list_" + qeltest::CaseName(0, c.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, CaptionTable,
-    testing::Values(CaptionCase{"pack 2 level 3", "en", 2, 3, L"Pack 2, level 3"},
-                    CaptionCase{"pack 6 level 20", "en", 6, 20, L"Pack 6, level 20"},
-                    CaptionCase{"pack 6 level 20 ru", "ru", 6, 20, L"Набор 6, уровень 20"},
-                    CaptionCase{"the editor's test level", "en", -1, -1, L"Test level"},
-                    CaptionCase{"the editor's test level ru", "ru", -1, -1, L"Тестовый уровень"}),
+    testing::Values(CaptionCase{"pack 2 level 3", "en", 2, 3, L"Pack 2, level 23", L"23"},
+                    CaptionCase{"pack 6 level 20", "en", 6, 20, L"Pack 6, level 120", L"120"},
+                    CaptionCase{"pack 6 level 20 ru", "ru", 6, 20, L"Набор 6, уровень 120", L"120"},
+                    CaptionCase{"the editor's test level", "en", -1, -1, L"Test level", L""},
+                    CaptionCase{"the editor's test level ru", "ru", -1, -1, L"Тестовый уровень", L""}),
     [](const testing::TestParamInfo<CaptionCase>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
 struct UnplayableCase
