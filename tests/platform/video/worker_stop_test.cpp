@@ -18,17 +18,6 @@ using platform::video::TheoraVideoManager;
 using videotest::MakeVideo;
 using videotest::OpenClip;
 
-// A short silent video: its frames give the workers something to decode.
-videogen::VideoRecipe SilentCard()
-{
-    videogen::VideoRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = 60;
-    recipe.audioChannels = 0;
-    return recipe;
-}
-
 // Busy for about that long: a sleep is far too coarse to place a stop inside a worker's loop.
 void Spin(std::chrono::nanoseconds duration)
 {
@@ -43,7 +32,7 @@ void Spin(std::chrono::nanoseconds duration)
 void StartAndStopAtVariedMoments(int rounds, std::atomic<int>& roundsDone)
 {
     TheoraVideoManager manager(0);
-    TheoraVideoClip* clip = OpenClip(manager, MakeVideo(SilentCard()), TheoraOutputMode::Rgb, 4);
+    TheoraVideoClip* clip = OpenClip(manager, MakeVideo(videotest::ShortTestCard(60)), TheoraOutputMode::Rgb, 4);
     ASSERT_NE(clip, nullptr) << manager.GetLastError();
     std::mt19937 random(50);
     std::uniform_int_distribution<int> delayNanoseconds(0, 40000);
