@@ -123,14 +123,21 @@ e2e_wait_log() {
   wait_for "$seconds" log_has "$text" || e2e_fail "${3:-no \"$text\" in the log}"
 }
 
+# E2E_WINDOW becomes the game's window, when there is one now.
+e2e_find_window() {
+  E2E_WINDOW=$(xdotool search --class '^QuellmarkGameEngineClass$' 2> /dev/null | head -1) || true
+  [ -n "$E2E_WINDOW" ]
+}
+
 # Starts the game in its folder and waits for its window; E2E_WINDOW, E2E_PID and the window's place follow.
 e2e_start() {
   ./game > console.txt 2>&1 &
   E2E_PID=$!
   trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
-  E2E_WINDOW=$(timeout $((30 * E2E_PATIENCE)) xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
-  [ -n "$E2E_WINDOW" ] || e2e_fail "no game window appeared"
+  wait_for 30 e2e_find_window || e2e_fail "no game window appeared"
   e2e_wait_log 30 "Starting load game code!" "the engine did not load"
+  # The first window found may be a short-lived one made before the game's own: look again now.
+  e2e_find_window || e2e_fail "the game window went away"
   e2e_measure_window
 }
 
