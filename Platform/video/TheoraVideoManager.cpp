@@ -146,10 +146,10 @@ void TheoraVideoManager::ReleaseWork(TheoraVideoClip* clip)
     m_WorkChanged.notify_all();
 }
 
-void TheoraVideoManager::WaitForWork(std::uint64_t workSeen)
+void TheoraVideoManager::WaitForWork(std::uint64_t workSeen, const std::atomic<bool>& running)
 {
     std::unique_lock lock(m_ClipsMutex);
-    m_WorkChanged.wait(lock, [&] { return m_WorkChanges != workSeen; });
+    m_WorkChanged.wait(lock, [&] { return m_WorkChanges != workSeen || !running; });
 }
 
 void TheoraVideoManager::NotifyWork()

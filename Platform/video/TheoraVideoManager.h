@@ -6,6 +6,7 @@
 #include "video/TheoraDataSource.h"
 #include "video/TheoraOutputMode.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,10 +53,11 @@ class TheoraVideoManager
 
     // Worker side. RequestWork answers the clip to decode next, or null with the work count it looked at;
     // WaitForWork then sleeps until work changes from that count (a clip made, a frame shown or dropped, a rewind,
-    // the end reached, a worker stopping), so an idle worker costs nothing.
+    // the end reached) or the worker's running flag is off, so an idle worker costs nothing. The flag is read
+    // under the lock that the stop's notification takes: a stop that comes at any moment ends the wait.
     TheoraVideoClip* RequestWork(std::uint64_t& workSeen);
     void ReleaseWork(TheoraVideoClip* clip);
-    void WaitForWork(std::uint64_t workSeen);
+    void WaitForWork(std::uint64_t workSeen, const std::atomic<bool>& running);
     void NotifyWork();
 
   private:

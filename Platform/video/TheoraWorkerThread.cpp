@@ -27,7 +27,8 @@ void TheoraWorkerThread::Run()
         TheoraVideoClip* clip = m_Manager.RequestWork(workSeen);
         if (clip == nullptr)
         {
-            m_Manager.WaitForWork(workSeen);
+            // A stop may already have come since the loop's check, and counted as the change looked for.
+            m_Manager.WaitForWork(workSeen, m_Running);
             continue;
         }
         clip->DecodeNextFrame();

@@ -86,6 +86,16 @@ wchar_t ControlCharacter(int virtualKey)
     }
 }
 
+// Text that no key press of its own carries (an input method's commit, a letter composed with a dead or compose
+// key, the rest of a key's text): each character comes as a press of its own with the character attached, as
+// Windows delivers such text (VK_PACKET), so that the key-down path types it like any other letter.
+void QueueCharacterPress(Window* window, char32_t character)
+{
+    Queue(window, WM_KEYDOWN, VK_PACKET, KeyRepeatCountOne, static_cast<wchar_t>(character));
+    Queue(window, WM_CHAR, character, 1);
+    Queue(window, WM_KEYUP, VK_PACKET, KeyRepeatCountOne | KeyWasDown | KeyReleasing);
+}
+
 void TranslateKeyDown(const SDL_KeyboardEvent& key, const SDL_Event* next, bool& consumedNext)
 {
     Window* window = detail::ResolveWindow(key.windowID);
@@ -111,8 +121,14 @@ void TranslateKeyDown(const SDL_KeyboardEvent& key, const SDL_Event* next, bool&
         const wchar_t first = typed.empty() ? 0 : static_cast<wchar_t>(typed.front());
         Queue(window, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<std::uintptr_t>(virtualKey), lParam, first);
     }
-    for (char32_t character : typed)
-        Queue(window, system ? WM_SYSCHAR : WM_CHAR, character, 1);
+    for (std::size_t index = 0; index < typed.size(); ++index)
+    {
+        // The key itself carries its first character; an Alt combination types nothing, whatever its text.
+        if (system || (index == 0 && virtualKey != 0))
+            Queue(window, system ? WM_SYSCHAR : WM_CHAR, typed[index], 1);
+        else
+            QueueCharacterPress(window, typed[index]);
+    }
     if (system && virtualKey == VK_RETURN && !key.repeat)
         Queue(window, WM_SYSCOMMAND, SC_KEYMENU, VK_RETURN);
 }
@@ -254,7 +270,7 @@ void Translate(const std::vector<SDL_Event>& events)
         {
             Window* window = detail::ResolveWindow(event.text.windowID);
             for (char32_t character : detail::CodePointsFromUtf8(event.text.text))
-                Queue(window, WM_CHAR, character, 1);
+                QueueCharacterPress(window, character);
             break;
         }
         case SDL_MOUSEMOTION:

@@ -6,7 +6,10 @@
 // What the queue guarantees, whatever order SDL reports input in:
 // - a key press is one WM_KEYDOWN (or WM_SYSKEYDOWN) whose typedCharacter holds the character it typed, so the
 //   character is known when the key-down is dispatched; the character follows as WM_CHAR, as TranslateMessage
-//   would post it. Enter, Backspace, Tab and Escape type '\r', '\b', '\t' and 0x1B. Alt+Enter adds WM_SYSCOMMAND
+//   would post it. Enter, Backspace, Tab and Escape type '\r', '\b', '\t' and 0x1B. Every other typed character
+//   (text without a key, as an input method, a dead key or a compose key gives it, or a key's text beyond its first
+//   character) comes as a press of its own: WM_KEYDOWN VK_PACKET carrying it, its WM_CHAR, WM_KEYUP VK_PACKET;
+//   so each character is typed once through the key-down. Alt+Enter adds WM_SYSCOMMAND
 //   SC_KEYMENU with lParam 13, once per press (not on auto-repeat). A key's release has the kind of its press;
 // - button messages carry no position (lParam 0): a WM_MOUSEMOVE to the button's place comes first whenever the
 //   pointer is not already there;

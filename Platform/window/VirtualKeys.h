@@ -57,6 +57,8 @@ constexpr int VK_OEM_5 = 220;      // "\"
 constexpr int VK_OEM_6 = 221;      // "]"
 constexpr int VK_OEM_7 = 222;      // "'"
 constexpr int VK_OEM_102 = 226;    // the extra key beside left Shift on ISO keyboards
+// A press that only carries a typed character (text that came without a key of its own); never from a key.
+constexpr int VK_PACKET = 231;
 
 // The virtual-key code of an SDL key: letters follow the layout (keycode) where it has Latin letters and the
 // key's place (scancode) elsewhere, as Windows does; the digit row always gives its digit; keypad digits give

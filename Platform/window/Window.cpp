@@ -69,6 +69,27 @@ void CoverDisplay(Window* window)
     SDL_SetWindowSize(window->sdlWindow, bounds.w, bounds.h);
 }
 
+// A window manager takes its frame off a window that loses its border a moment later, and SDL learns of it from an
+// event: until then SDL places the window as if the frame were still around it, off the display's corner by it.
+void WaitForFrameRemoved(SDL_Window* sdlWindow)
+{
+    constexpr Uint64 longestWaitMilliseconds = 250;
+    const Uint64 end = SDL_GetTicks64() + longestWaitMilliseconds;
+    for (;;)
+    {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        // No window manager (or a driver without frames) answers at once.
+        if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0 ||
+            (top == 0 && left == 0 && bottom == 0 && right == 0) || SDL_GetTicks64() >= end)
+            return;
+        SDL_Delay(5);
+        // The events stay queued for the game's own pass.
+        SDL_PumpEvents();
+    }
+}
 } // namespace
 
 namespace detail
@@ -329,6 +350,7 @@ bool SetFullscreenMode(Window* window)
     if (FailNotLive(window))
         return false;
     SDL_SetWindowBordered(window->sdlWindow, SDL_FALSE);
+    WaitForFrameRemoved(window->sdlWindow);
     CoverDisplay(window);
     window->fullscreen = true;
     return true;

@@ -4,8 +4,9 @@
 # on, the entries of E2E_CONFIG and of every --overlay), makes a fresh HOME, and runs the script again under
 # xvfb-run; the script's exit status is the run's. Inside, e2e_begin returns and the script's steps follow.
 #
-# Arguments (from tests/e2e/tests.cmake): --cmake --assemble --resources --game --helper --screenshots, and
-# --overlay (any number). Settings a script may give before e2e_begin:
+# Arguments (from tests/e2e/tests.cmake): --cmake --assemble --resources --game --helper --screenshots, --overlay
+# (any number), and --window-manager (a program run on the virtual screen before the script's steps; without it
+# there is none). Settings a script may give before e2e_begin:
 #   E2E_CONFIG   configuration entries (<element .../> lines) added after the overlays
 #   E2E_SCREEN   the virtual screen, "1366x768" unless set: the game's full screen is then its design size, so a
 #                design unit is a pixel
@@ -38,6 +39,7 @@ e2e_begin() {
   if [ "${1:-}" = "--inner" ]; then
     E2E_FOLDER=$QEL_E2E_FOLDER
     cd "$E2E_FOLDER"
+    [ -z "${QEL_E2E_WINDOW_MANAGER:-}" ] || e2e_start_window_manager
     return 0
   fi
   local cmake_program="" assemble="" resources="" game="" overlays=""
@@ -51,6 +53,7 @@ e2e_begin() {
       --overlay) overlays="$overlays;$2" ;;
       --helper) E2E_HELPER=$2 ;;
       --screenshots) E2E_SCREENSHOTS=$2 ;;
+      --window-manager) export QEL_E2E_WINDOW_MANAGER=$2 ;;
       *) e2e_fail "unknown argument $1" ;;
     esac
     shift 2
@@ -76,6 +79,13 @@ e2e_begin() {
   local status=0
   xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1366x768}x24" "$0" --inner || status=$?
   exit $status
+}
+
+# Starts the window manager and waits until it has taken the screen (it names its check window on the root).
+e2e_start_window_manager() {
+  "$QEL_E2E_WINDOW_MANAGER" > window_manager.txt 2>&1 &
+  wait_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    e2e_fail "the window manager $QEL_E2E_WINDOW_MANAGER did not start"
 }
 
 # In the game folder, makes a folder of Resources (a relative path) and the folders on its way real folders of
@@ -113,14 +123,21 @@ e2e_wait_log() {
   wait_for "$seconds" log_has "$text" || e2e_fail "${3:-no \"$text\" in the log}"
 }
 
+# E2E_WINDOW becomes the game's window, when there is one now.
+e2e_find_window() {
+  E2E_WINDOW=$(xdotool search --class '^QuellmarkGameEngineClass$' 2> /dev/null | head -1) || true
+  [ -n "$E2E_WINDOW" ]
+}
+
 # Starts the game in its folder and waits for its window; E2E_WINDOW, E2E_PID and the window's place follow.
 e2e_start() {
   ./game > console.txt 2>&1 &
   E2E_PID=$!
   trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
-  E2E_WINDOW=$(timeout $((30 * E2E_PATIENCE)) xdotool search --sync --class '^QuellmarkGameEngineClass$' | head -1) || true
-  [ -n "$E2E_WINDOW" ] || e2e_fail "no game window appeared"
+  wait_for 30 e2e_find_window || e2e_fail "no game window appeared"
   e2e_wait_log 30 "Starting load game code!" "the engine did not load"
+  # The first window found may be a short-lived one made before the game's own: look again now.
+  e2e_find_window || e2e_fail "the game window went away"
   e2e_measure_window
 }
 

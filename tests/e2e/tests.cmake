@@ -50,6 +50,13 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms LONG)
   qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms LONG)
   qel_add_e2e_test(NonogramsRoad nonograms_road.sh nonograms LONG)
+  qel_add_e2e_test(OptionsFullScreen options_fullscreen.sh mahjong LONG)
+  # A window manager decorates, places and focuses the window: the same switches under a small one, where
+  # Debian's openbox is installed.
+  find_program(OPENBOX openbox)
+  if(OPENBOX)
+    qel_add_e2e_test(OptionsFullScreenUnderAWindowManager options_fullscreen.sh mahjong LONG --window-manager ${OPENBOX})
+  endif()
   # Three levels' lessons, some seventy clicks: about five minutes of the plain build, more with the sanitizers.
   set_tests_properties(EndToEnd.NonogramsTutorial PROPERTIES TIMEOUT 1500)
 

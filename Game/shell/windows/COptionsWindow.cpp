@@ -103,9 +103,11 @@ void COptionsWindow::Init()
 
 void COptionsWindow::OnRenderChange(RenderChangeType change)
 {
+    // A switch made by the box itself already shows, in the look the pointer over it needs for the next click.
     if (change == RenderChangeType_AfterReset && g_GameApplication)
-        if (auto* fullscreen = Find<CCheckboxWidget>(kFullscreenCheckbox))
-            fullscreen->SetCheckedLook(g_GameApplication->IsFullscreen());
+        if (auto* fullscreen = Find<CCheckboxWidget>(kFullscreenCheckbox);
+            fullscreen && fullscreen->IsChecked() != g_GameApplication->IsFullscreen())
+            ShowBoxState(kFullscreenCheckbox, g_GameApplication->IsFullscreen());
     CWindowWidget::OnRenderChange(change);
 }
 
@@ -117,10 +119,8 @@ void COptionsWindow::OnShow()
             music->SetPercent(false, player->GetMusicVolume() / kVolumeScale);
         if (auto* sound = Find<CSliderWidget>(kSoundSlider))
             sound->SetPercent(false, player->GetSoundVolume() / kVolumeScale);
-        if (auto* fullscreen = Find<CCheckboxWidget>(kFullscreenCheckbox))
-            fullscreen->SetCheckedLook(player->IsFullscreen());
-        if (auto* cursor = Find<CCheckboxWidget>(kCursorCheckbox))
-            cursor->SetCheckedLook(player->IsCustomCursor());
+        ShowBoxState(kFullscreenCheckbox, player->IsFullscreen());
+        ShowBoxState(kCursorCheckbox, player->IsCustomCursor());
     }
     UpdateTileSetRows();
 }
@@ -166,10 +166,20 @@ void COptionsWindow::OnFullscreenCheckbox(CCheckboxWidget_EventType event)
     }
 }
 
+void COptionsWindow::ShowBoxState(int tag, bool checked)
+{
+    auto* box = Find<CCheckboxWidget>(tag);
+    if (!box)
+        return;
+    box->SetCheckedLook(checked);
+    // The look set is a resting one, which no click toggles: the box must see the pointer come in again, also
+    // when it rests on the box now or rested there when the window last closed.
+    box->SetHovered(false);
+}
+
 void COptionsWindow::RefuseWindowedMode()
 {
-    if (auto* fullscreen = Find<CCheckboxWidget>(kFullscreenCheckbox))
-        fullscreen->SetCheckedLook(true);
+    ShowBoxState(kFullscreenCheckbox, true);
     CConfirmWindow* dialog = CConfirmWindow::GetInstance();
     dialog->Setup(0, {}, {});
     dialog->SetTextKeys("dialog_low_resolution_title", "dialog_low_resolution_text");

@@ -52,6 +52,8 @@ class COptionsWindow : public QEL::veltrum::ui::CWindowWidget
                                                     QEL::veltrum::ui::CBaseWidget_EventType event);
     void OpenCredits();
     void RefuseWindowedMode();
+    // Shows a box's state without a click; the pointer over it is taken as entering it at its next move.
+    void ShowBoxState(int tag, bool checked);
     void SetRowAlpha(QEL::veltrum::ui::CBaseWidget* row, unsigned alpha);
     int CurrentTileSet() const;
 

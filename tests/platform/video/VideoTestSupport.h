@@ -26,6 +26,17 @@ inline std::vector<unsigned char> MakeVideo(const videogen::VideoRecipe& recipe)
     return bytes;
 }
 
+// A small silent test card of that many frames.
+inline videogen::VideoRecipe ShortTestCard(int frames)
+{
+    videogen::VideoRecipe recipe;
+    recipe.width = 32;
+    recipe.height = 32;
+    recipe.frameCount = frames;
+    recipe.audioChannels = 0;
+    return recipe;
+}
+
 inline platform::video::TheoraVideoClip* OpenClip(platform::video::TheoraVideoManager& manager,
                                                   std::vector<unsigned char> bytes,
                                                   platform::video::TheoraOutputMode mode =

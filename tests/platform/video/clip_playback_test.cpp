@@ -10,16 +10,6 @@ using namespace videotest;
 
 namespace
 {
-videogen::VideoRecipe ShortTestCard(int frames)
-{
-    videogen::VideoRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = frames;
-    recipe.audioChannels = 0;
-    return recipe;
-}
-
 // Plays one frame step at a time and answers the frame numbers shown.
 std::vector<std::int64_t> PlayFrames(TheoraVideoClip& clip, int steps, float step)
 {

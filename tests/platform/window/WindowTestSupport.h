@@ -52,8 +52,8 @@ class WindowFixture : public testing::Test
         return SDL_GetWindowID(static_cast<SDL_Window*>(platform::window::GetNativeWindow(m_Window)));
     }
 
-    void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = KMOD_NONE,
-                 bool repeat = false)
+    SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = KMOD_NONE,
+                       bool repeat = false) const
     {
         SDL_Event event{};
         event.type = type;
@@ -63,14 +63,25 @@ class WindowFixture : public testing::Test
         event.key.keysym.scancode = scancode;
         event.key.keysym.sym = keycode;
         event.key.keysym.mod = modifiers;
-        SDL_PushEvent(&event);
+        return event;
     }
-    void PushText(const char* utf8)
+    SDL_Event TextEvent(const char* utf8) const
     {
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = WindowId();
         std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+        return event;
+    }
+    void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers = KMOD_NONE,
+                 bool repeat = false)
+    {
+        SDL_Event event = KeyEvent(type, scancode, keycode, modifiers, repeat);
+        SDL_PushEvent(&event);
+    }
+    void PushText(const char* utf8)
+    {
+        SDL_Event event = TextEvent(utf8);
         SDL_PushEvent(&event);
     }
     void PushMotion(int x, int y)

@@ -19,6 +19,10 @@ namespace
 {
 class MessageQueue : public WindowFixture
 {
+  protected:
+    SDL_Event Key(SDL_Scancode scancode, SDL_Keycode keycode) const { return KeyEvent(SDL_KEYDOWN, scancode, keycode); }
+    SDL_Event KeyUp(SDL_Scancode scancode, SDL_Keycode keycode) const { return KeyEvent(SDL_KEYUP, scancode, keycode); }
+    SDL_Event Text(const char* utf8) const { return TextEvent(utf8); }
 };
 
 TEST_F(MessageQueue, HandsOutOneMessagePerTakeAndAnswersAtOnceWhenEmpty)
@@ -117,16 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"ShiftTypesNothing", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, nullptr, window::VK_SHIFT, 0}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MessageQueue, TextOfSeveralCharactersGivesTheFirstToTheKeyAndTheRestAsCharacterMessages)
-{
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e);
-    PushText("e\xCC\x81"); // e and a combining acute accent
-    const auto messages = TakeAll();
-    ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_KEYDOWN, window::WM_CHAR, window::WM_CHAR}));
-    EXPECT_EQ(messages[0].typedCharacter, L'e');
-    EXPECT_EQ(messages[2].wParam, std::uintptr_t{0x301});
-}
-
 TEST_F(MessageQueue, TextBelongsOnlyToTheKeyDirectlyBeforeIt)
 {
     // Shift goes down first; the letter's key-down, not Shift's, carries the text.
@@ -139,13 +133,65 @@ TEST_F(MessageQueue, TextBelongsOnlyToTheKeyDirectlyBeforeIt)
     EXPECT_EQ(messages[1].typedCharacter, L'B');
 }
 
-TEST_F(MessageQueue, TextWithoutAKeyBecomesCharacterMessages)
+// Each typed character as "kind code typed" of the key-down that carries it; what the characters' own messages
+// and the key-ups say is checked beside.
+std::vector<std::string> TypedPresses(const std::vector<window::Message>& messages)
 {
-    PushText("xy");
-    const auto messages = TakeAll();
-    ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_CHAR, window::WM_CHAR}));
-    EXPECT_EQ(messages[0].wParam, std::uintptr_t{'x'});
-    EXPECT_EQ(messages[1].wParam, std::uintptr_t{'y'});
+    std::vector<std::string> presses;
+    for (std::size_t index = 0; index < messages.size(); ++index)
+    {
+        const window::Message& message = messages[index];
+        if (message.message != window::WM_KEYDOWN || message.typedCharacter == 0)
+            continue;
+        presses.push_back(std::to_string(message.wParam) + " " + std::to_string(int(message.typedCharacter)));
+        // The character message follows its key-down, as TranslateMessage posts it.
+        EXPECT_TRUE(index + 1 < messages.size() && messages[index + 1].message == window::WM_CHAR &&
+                    messages[index + 1].wParam == std::uintptr_t(message.typedCharacter))
+            << "no character message after " << presses.back();
+    }
+    return presses;
+}
+
+TEST_F(MessageQueue, EveryTypedCharacterComesOnceOnAKeyDownWhateverProducedIt)
+{
+    const std::string packet = std::to_string(window::VK_PACKET) + " ";
+    const struct
+    {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> presses;
+    } cases[] = {
+        {"a key with its text", {Key(SDL_SCANCODE_A, SDLK_a), Text("a")}, {"65 97"}},
+        {"text without a key", {Text("x")}, {packet + "120"}},
+        {"an input method's commit of several letters", {Text("\xD0\xBF\xD1\x80")}, {packet + "1087", packet + "1088"}},
+        {"a dead key, then the letter with the composed text",
+         {Key(SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN), KeyUp(SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN),
+          Key(SDL_SCANCODE_E, SDLK_e), Text("\xC3\xA9")},
+         {"69 233"}},
+        {"a dead key, then the composed text after the letter's release",
+         {Key(SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN), Key(SDL_SCANCODE_E, SDLK_e), KeyUp(SDL_SCANCODE_E, SDLK_e),
+          Text("\xC3\xA9")},
+         {packet + "233"}},
+        {"a key whose text is several characters", {Key(SDL_SCANCODE_E, SDLK_e), Text("e\xCC\x81")},
+         {"69 101", packet + "769"}},
+        {"a key with no text", {Key(SDL_SCANCODE_A, SDLK_a), KeyUp(SDL_SCANCODE_A, SDLK_a)}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (SDL_Event event : c.events)
+            SDL_PushEvent(&event);
+        const auto messages = TakeAll();
+        EXPECT_EQ(TypedPresses(messages), c.presses);
+        // Each character's own press is released at once, so that it stays in no key table.
+        const auto packets = std::count_if(messages.begin(), messages.end(), [](const window::Message& message) {
+            return message.wParam == std::uintptr_t(window::VK_PACKET) && message.message == window::WM_KEYDOWN;
+        });
+        const auto releases = std::count_if(messages.begin(), messages.end(), [](const window::Message& message) {
+            return message.wParam == std::uintptr_t(window::VK_PACKET) && message.message == window::WM_KEYUP;
+        });
+        EXPECT_EQ(packets, releases);
+    }
 }
 
 TEST_F(MessageQueue, KeyReleaseAndAutoRepeatKeepTheirCodes)

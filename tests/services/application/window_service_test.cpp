@@ -1,6 +1,7 @@
 // The window service with a real window on the offscreen driver: desktop fitting, the message loop and the
 // window procedure, driven by injected SDL events and posted messages.
 #include "CGameApplication.h"
+#include "CInputTextWidget.h"
 #include "COperatingSystem.h"
 #include "CRender.h"
 
@@ -97,13 +98,15 @@ class WindowService : public testing::Test
         event.key.keysym.sym = keycode;
         SDL_PushEvent(&event);
         if (text)
-        {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            typed.text.windowID = WindowId();
-            std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
-            SDL_PushEvent(&typed);
-        }
+            PushText(text);
+    }
+    void PushText(const char* text)
+    {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        typed.text.windowID = WindowId();
+        std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+        SDL_PushEvent(&typed);
     }
     void PushButton(bool down, Uint8 button, int x, int y)
     {
@@ -231,6 +234,69 @@ TEST_F(WindowService, KeysReachTheHooksWithTheirTypedCharacterAndTheKeyTable)
         EXPECT_EQ(m_Events.back(), "up " + std::to_string(c.virtualKey));
         EXPECT_FALSE(input.IsKeyDown(c.virtualKey));
     }
+}
+
+TEST_F(WindowService, EveryTypedLetterReachesTheNameFieldOnceWhateverProducedIt)
+{
+    using QEL::veltrum::ui::CInputTextWidget;
+    CInputTextWidget* field = CInputTextWidget::Create();
+    field->SetAllowedChars(CInputTextWidget::GetDefaultAllowedChars() + L"\u00E9");
+    field->SetFocused(true);
+    m_Application.SetKeyDownCallback([field](int key) { field->OnKeyDown(key); });
+    m_Application.SetKeyUpCallback([field](int key) { field->OnKeyUp(key); });
+    // What SDL reports: a key going down (with the text that follows it, if any) or up, or text alone.
+    struct Step
+    {
+        Uint32 type;
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        const char* text;
+    };
+    constexpr Uint32 down = SDL_KEYDOWN;
+    constexpr Uint32 up = SDL_KEYUP;
+    constexpr Uint32 text = SDL_TEXTINPUT;
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::wstring typed;
+    } cases[] = {
+        {"a key with its text", {{down, SDL_SCANCODE_A, SDLK_a, "a"}, {up, SDL_SCANCODE_A, SDLK_a, nullptr}}, L"a"},
+        {"text without a key", {{text, {}, {}, "b"}}, L"b"},
+        {"an input method's commit", {{text, {}, {}, "\xD0\xBF\xD1\x80\xD0\xB8"}}, L"\u043F\u0440\u0438"},
+        {"a dead key, then the letter with the composed text",
+         {{down, SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN, nullptr},
+          {up, SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN, nullptr},
+          {down, SDL_SCANCODE_E, SDLK_e, "\xC3\xA9"},
+          {up, SDL_SCANCODE_E, SDLK_e, nullptr}},
+         L"\u00E9"},
+        {"a dead key, then the composed text after the letter",
+         {{down, SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN, nullptr},
+          {up, SDL_SCANCODE_APOSTROPHE, SDLK_UNKNOWN, nullptr},
+          {down, SDL_SCANCODE_E, SDLK_e, nullptr},
+          {up, SDL_SCANCODE_E, SDLK_e, nullptr},
+          {text, {}, {}, "\xC3\xA9"}},
+         L"\u00E9"},
+        {"a key with no text", {{down, SDL_SCANCODE_A, SDLK_a, nullptr}, {up, SDL_SCANCODE_A, SDLK_a, nullptr}}, L""},
+    };
+    CInputManager& input = m_Application.GetInputManager();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        field->SetText(L"");
+        for (const Step& step : c.steps)
+        {
+            if (step.type == text)
+                PushText(step.text);
+            else
+                PushKey(step.type, step.scancode, step.keycode, step.text);
+        }
+        RunUntilIdle();
+        EXPECT_EQ(field->GetText(), c.typed);
+        EXPECT_EQ(field->GetCaretIndex(), int(c.typed.size()));
+        EXPECT_FALSE(input.IsKeyDown(window::VK_PACKET)) << "a character's own press stays down";
+    }
+    field->Destroy();
 }
 
 TEST_F(WindowService, PointerIsStoredInDesignUnitsAndButtonsReachTheHooks)

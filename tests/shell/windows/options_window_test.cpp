@@ -343,6 +343,66 @@ TEST_F(OptionsWindow, AfterADeviceResetTheFullScreenBoxShowsTheActualMode)
     EXPECT_FALSE(Part<CCheckboxWidget>(COptionsWindow::kFullscreenCheckbox)->IsChecked());
 }
 
+TEST_F(OptionsWindow, TheFullScreenBoxSwitchesAtEveryClickThoughThePointerNeverLeavesIt)
+{
+    player->SetFullscreen(false);
+    application.StoreFullscreenState(false);
+    Open();
+    CBaseWidget* box = Part(COptionsWindow::kFullscreenCheckbox);
+    ClickWidget(box);
+    ASSERT_TRUE(application.IsFullscreen());
+    // The box sits at the window's centre in either mode, so the pointer stays on it, where it was put.
+    for (bool fullscreen : {false, true, false})
+    {
+        Press();
+        Frames();
+        Release();
+        Frames();
+        EXPECT_EQ(application.IsFullscreen(), fullscreen);
+        EXPECT_EQ(player->IsFullscreen(), fullscreen);
+    }
+    // Alt+Enter with the pointer resting on the box: the box shows the new mode and takes the next click.
+    application.SetFullscreen(true);
+    EXPECT_TRUE(Part<CCheckboxWidget>(COptionsWindow::kFullscreenCheckbox)->IsChecked());
+    ClickWidget(box);
+    EXPECT_FALSE(application.IsFullscreen());
+}
+
+class OptionsWindowReopened : public OptionsWindow, public testing::WithParamInterface<int>
+{
+  protected:
+    bool BoxState()
+    {
+        return GetParam() == COptionsWindow::kFullscreenCheckbox ? application.IsFullscreen() : player->IsCustomCursor();
+    }
+};
+
+TEST_P(OptionsWindowReopened, ABoxLeftUnderThePointerTakesTheFirstClickAfterTheWindowOpensAgain)
+{
+    // Windowed without a new viewport: the pointer keeps its pixels in either mode.
+    player->SetFullscreen(false);
+    application.StoreFullscreenState(false);
+    COptionsWindow* options = Open();
+    const bool before = BoxState();
+    ClickWidget(Part(GetParam()));
+    ASSERT_NE(BoxState(), before);
+    // Closed by Esc with the pointer on the box; the pointer goes about the scene while the window is away.
+    Key(COptionsWindow::kEscapeKey);
+    RunFor(kPastTheAnimation);
+    ASSERT_EQ(options->GetParent(), nullptr);
+    MoveTo(10, 10);
+    Frames();
+    Open();
+    ClickWidget(Part(GetParam()));
+    EXPECT_EQ(BoxState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OptionsWindowReopened,
+                         testing::Values(COptionsWindow::kFullscreenCheckbox, COptionsWindow::kCursorCheckbox),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == COptionsWindow::kFullscreenCheckbox ? "FullScreen" : "GameCursor";
+                         });
+
 TEST_F(OptionsWindow, TheCreditsOpenAboveTheOptionsFollowADisplayChangeAndLeaveThemOpen)
 {
     COptionsWindow* options = Open();
