@@ -25,6 +25,7 @@
 #include "Vector.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -75,7 +76,7 @@ class CGameApplication
     // Whole milliseconds of frame time before the next draw is due (at least 1).
     unsigned GetMillisecondsToNextDraw() const;
     // Still: a second of drawn frames has repeated the picture on screen and no message came meanwhile. Whatever
-    // moves, or a message, ends it.
+    // moves, or a message, ends it; a change that was asked for in time (a caret's blink) does not.
     bool IsStill() const;
     // A message was handled: what it changes is drawn as frames fall due.
     void NoteMessage() { m_RepeatedFramesInARow = 0; }
@@ -83,7 +84,9 @@ class CGameApplication
     // or, on a still screen, until the soonest pass that the last update asked for, a quarter second at most.
     unsigned GetMillisecondsToNextPass() const;
     // Asked during an update by what keeps time on a still screen (a running action, a caret's blink, a hint's
-    // delay): the next pass comes within these seconds of this one; 0 keeps a pass at every due draw.
+    // delay): the next pass comes within these seconds of this one; 0 keeps a pass at every due draw. A frame
+    // that differs in the step that reaches a moment so asked for is the change that was asked for, and leaves
+    // a still screen still.
     void RequestPassWithin(double seconds);
     // The soonest pass asked for since the current time step began (the longest still wait when none was).
     double GetPassWantedWithin() const { return m_PassWantedWithin; }
@@ -255,6 +258,10 @@ class CGameApplication
     float m_SecondAccumulator = 0.0f;
     int m_RepeatedFramesInARow = 0;
     double m_PassWantedWithin = kLongestStillWaitSeconds;
+    // The soonest moment asked for in the last step, in seconds after it, however far (none: infinity); and
+    // whether a step has reached such a moment since the last drawn frame.
+    double m_MomentAskedWithin = std::numeric_limits<double>::infinity();
+    bool m_AskedChangeDue = false;
     Callback m_InitCallback;
     Callback m_UpdateCallback;
     RenderCallback m_RenderCallback;

@@ -18,6 +18,7 @@
 #include "shell/windows/CTrophyWindow.h"
 
 #include "support/TestNames.h"
+#include "support/TrophiesEarned.h"
 
 #include "CImageWidget.h"
 #include "CScenesManager.h"
@@ -167,6 +168,39 @@ TEST_F(MahjongPlayTest, APairCountsAStepTheGoldAndThePairTrophies)
     for (const char* id : {"trophy_16", "trophy_17", "trophy_18"})
         EXPECT_EQ(Trophy(id), 1) << id;
     EXPECT_FALSE(scene->IsFinished());
+}
+
+// Every trophy of the shipped list is earned by what a player does: the moves are made through the scene, and only
+// what they advanced on the profile is advanced further (a move the game stopped counting earns nothing).
+TEST_F(MahjongPlayTest, EveryShippedTrophyIsEarnedByThePlayersOwnMoves)
+{
+    ASSERT_NE(m_Player, nullptr);
+    ASSERT_GT(m_Player->GetTrophies(m_Player->GetCurrentMode()).size(), 10u) << "the shipped list";
+    // A plain pair, a pair of marked tiles, and plain pairs enough for a shuffle after them.
+    std::vector<int> suits{5, 5, 44, 47}, types{3, 3, 1, 1};
+    for (int i = 0; i < 16; ++i)
+    {
+        suits.push_back(6 + i / 2);
+        types.push_back(1);
+    }
+    CSceneMahjong* scene = Open(FreeTiles(suits, types));
+    // The shuffle deals the faces again: the tiles of a pair are found by their faces when it is taken.
+    const auto takeFaces = [&](int first, int second) {
+        const std::vector<CGameTile*>& tiles = scene->GetTiles();
+        const auto tileOf = [&](int suit, int besides) {
+            for (size_t i = 0; i < tiles.size(); ++i)
+                if (int(i) != besides && tiles[i]->IsInPlay() && tiles[i]->GetSuit() == suit)
+                    return int(i);
+            return -1;
+        };
+        const int a = tileOf(first, -1), b = tileOf(second, a);
+        ASSERT_TRUE(a >= 0 && b >= 0) << "faces " << first << " and " << second;
+        Take(scene, a, b);
+    };
+    const std::vector<qeltest::GameMove> moves{{"a shuffle", [&] { ClickWidget(scene->GetShuffleButton()); }},
+                                               {"a pair taken", [&] { takeFaces(5, 5); }},
+                                               {"a pair of marked tiles taken", [&] { takeFaces(44, 47); }}};
+    EXPECT_EQ(qeltest::TrophiesNotEarned(*m_Player, moves), "");
 }
 
 struct StepCase

@@ -7,6 +7,7 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/PixelColour.h"
+#include "support/TrophiesEarned.h"
 
 #include "CButtonWidget.h"
 #include "CImageWidget.h"
@@ -75,6 +76,34 @@ TEST_F(Play, TheSailboatPlayedByPointerEndsWithThreeStarsInTheProfile)
     ClickCell(2, 0, kLeft);
     EXPECT_EQ(m_Scene->GetWinWindowCount(), 1);
     EXPECT_EQ(m_Scene->GetGameOverCount(), 0);
+}
+
+// Every trophy of the shipped list is earned by what a player does: the moves are made through the field, and only
+// what they advanced on the profile is advanced further (a move the game stopped counting earns nothing).
+TEST_F(Play, EveryShippedTrophyIsEarnedByThePlayersOwnMoves)
+{
+    CMahjongPlayer* profile = Profile();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_GT(profile->GetTrophies(profile->GetCurrentMode()).size(), 10u) << "the shipped list";
+    OpenBuiltLevel(LevelOfRows({"aaaaa", "aaaaa", "aaaaa", ".....", "....."}, {4}), {3, -1});
+    QEL::veltrum::ui::CBaseWidget* hint = m_Scene->GetChildByTag(CNonogramsField::kHintButtonTag, true);
+    ASSERT_NE(hint, nullptr);
+    // The hint opens a cell of its choice: the cell coloured in is one still closed.
+    const auto colourAClosedCell = [&] {
+        for (int x = 0; x < 5; ++x)
+            if (!Cell(x, 0)->opened)
+            {
+                ClickCell(x, 0, kLeft);
+                return;
+            }
+    };
+    const std::vector<qeltest::GameMove> moves{{"a hint",
+                                                [&] {
+                                                    ClickWidget(hint);
+                                                    RunFor(0.7);
+                                                }},
+                                               {"a right cell coloured in", colourAClosedCell}};
+    EXPECT_EQ(qeltest::TrophiesNotEarned(*profile, moves), "");
 }
 
 TEST_F(Play, EachErrorReddensALifeAndTheFourthEndsTheLevelOnce)

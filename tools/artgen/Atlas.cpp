@@ -14,7 +14,8 @@ namespace artgen
 namespace
 {
 constexpr int kPageWidth = 1024;
-// Clear texels around every frame: the engine widens each frame by half a texel and filters linearly.
+// Texels between frames: the engine widens each frame by half a texel and filters linearly, so the texel next to
+// each edge is read with it. That one repeats the edge (below); the other keeps neighbours apart.
 constexpr int kGap = 2;
 constexpr int kDesignWidth = 1366, kDesignHeight = 768;
 
@@ -145,8 +146,12 @@ bool WriteAll(const RenderedSet& set, const std::filesystem::path& resources, st
     for (const Placement& placement : placements)
     {
         const Picture& picture = *placement.picture;
+        // The edge texels repeated one texel out: a frame drawn to its very edge (an overlay to the screen's)
+        // ends in its own colour there, not half in the clear texels around it.
         cairo_set_source_surface(cr, picture.surface.get(), placement.x, placement.y);
-        cairo_rectangle(cr, placement.x, placement.y, picture.width, picture.height);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, placement.x - 1, placement.y - 1, picture.width + 2, picture.height + 2);
         cairo_fill(cr);
         xml += "      <image id=\"images/" + picture.name + ".png\" x=\"" + std::to_string(placement.x) + "\" y=\"" +
                std::to_string(placement.y) + "\" width=\"" + std::to_string(picture.width) + "\" height=\"" +

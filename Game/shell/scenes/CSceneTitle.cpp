@@ -141,7 +141,11 @@ void CSceneTitle::Init()
     m_Cover = GetChildByTag(kCoverTag, true);
     if (m_Cover)
     {
+        // Catching alone passes the pointer on to what lies beneath; while it fades, the cover keeps every click,
+        // so that no window opens under it and holds up its fade (it would stay, half black, behind that window).
         m_Cover->SetCatchTouch(true);
+        m_Cover->SetEventCallback([](CBaseWidget*, QEL::veltrum::ui::CBaseWidget_EventType,
+                                     QEL::veltrum::ui::CBaseWidget_EventData) { return QEL::veltrum::ui::ReturnCodes_Handled; });
         CActionQueue* opening = CActionQueue::Create();
         opening->AddAction(new QEL::veltrum::helpers::CHideAction(kCoverSeconds, m_Cover, 0, -1.0f));
         opening->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { OnCoverGone(); }));

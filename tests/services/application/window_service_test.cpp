@@ -503,6 +503,71 @@ TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessa
     EXPECT_LE(m_Clock.Now() - afterChange, 16u);
 }
 
+// A caret's blink is the only change on screen: every 0.7 s it turns, having asked for the pass that turns it. The
+// screen is still between its turns and across them, so over a few seconds the loop passes at the blink and at the
+// longest still wait only, not at every due draw; a change that nobody asked for still ends the stillness.
+TEST_F(WindowService, AScreenWhoseOnlyChangeIsAskedForInTimeStaysStillAcrossIt)
+{
+    CRender& render = m_Application.GetRender();
+    render.CreateDirect3D(System().GetDeviceWindow());
+    struct DeviceRelease
+    {
+        CRender& render;
+        ~DeviceRelease() { render.ReleaseDevice(); } // before the window goes
+    } release{render};
+    ASSERT_TRUE(render.HasDevice());
+    bool caretShown = true;
+    float lineX = 0.0f;
+    m_Application.SetRenderCallback([&](CRenderState&) {
+        ++m_Draws;
+        render.DrawLine(2.0f, lineX, -50.0f, lineX, 50.0f, Color(0xFFFFFFFFu));
+        if (caretShown)
+            render.DrawLine(2.0f, 100.0f, -20.0f, 100.0f, 20.0f, Color(0xFFFFFFFFu));
+    });
+    // As the input field's caret keeps its time: single precision, asking for its next turn.
+    float untilTurn = 0.7f;
+    int turns = 0;
+    m_Application.SetUpdateCallback([&] {
+        ++m_Updates;
+        untilTurn -= static_cast<float>(m_Application.GetFrameTime());
+        if (untilTurn <= 0.0f)
+        {
+            untilTurn = 0.7f;
+            caretShown = !caretShown;
+            ++turns;
+        }
+        m_Application.RequestPassWithin(untilTurn);
+    });
+    int passes = 0;
+    for (; passes < 500 && !m_Application.IsStill(); ++passes)
+        System().RunPass();
+    ASSERT_TRUE(m_Application.IsStill()) << "after " << passes << " passes and " << turns << " turns";
+
+    const int turnsBefore = turns, drawsBefore = m_Draws;
+    const std::uint64_t before = m_Clock.Now();
+    int stillPasses = 0;
+    for (passes = 0; m_Clock.Now() - before < 5000u && passes < 1000; ++passes)
+    {
+        System().RunPass();
+        stillPasses += m_Application.IsStill() ? 1 : 0;
+    }
+    EXPECT_GE(turns - turnsBefore, 7) << "the caret keeps its time";
+    EXPECT_EQ(stillPasses, passes) << "still across every turn";
+    // Three passes a turn (two longest waits and the turn), give or take one: some twenty in five seconds, where
+    // every due draw would be some three hundred.
+    EXPECT_LE(passes, 5 * 6) << "passes in five seconds";
+    // A pass that wakes a hair before the turn (the caret's time is single precision) leaves it, and its frame,
+    // to one more pass soon after.
+    EXPECT_NEAR(m_Draws - drawsBefore, passes, 2) << "passes draw their frames";
+
+    // Something moves between the turns: the screen is not still.
+    untilTurn = 0.7f;
+    System().RunPass();
+    lineX = 10.0f;
+    System().RunPass();
+    EXPECT_FALSE(m_Application.IsStill()) << "a change nobody asked for";
+}
+
 TEST_F(WindowService, QuitMessageIsReportedAndDoesNotEndTheLoop)
 {
     qeltest::ConsoleCapture console;

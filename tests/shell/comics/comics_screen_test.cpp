@@ -9,6 +9,8 @@
 #include "shell/comics/CComics.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +108,60 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedComic{"comics_start_ru", "xml/comics/start.xml", "ru", "mahjong_comics_start", "tile_select"},
                     ShippedComic{"comics_final_en", "xml/comics/final.xml", "en", "mahjong_comics_final", "trophy"}),
     [](const testing::TestParamInfo<ShippedComic>& info) { return std::string(info.param.screenshot); });
+
+// One edge of the screen: where its pixels run, and the way inwards.
+struct ScreenEdge
+{
+    const char* name;
+    int x, y;       // the first pixel of the edge
+    int alongX, alongY;
+    int inX, inY;
+};
+
+void PrintTo(const ScreenEdge& edge, std::ostream* out) { *out << edge.name; }
+
+class ComicEdges : public ComicsScreen, public testing::WithParamInterface<ScreenEdge>
+{
+};
+
+// The comic's dim reaches the screen's every edge in its own shade: over the light title backdrop, no line of the
+// scene beneath shows through at the edge (the dim's outermost pixels are as dark as those a few pixels in).
+TEST_P(ComicEdges, TheDimReachesTheEdgeInItsOwnShade)
+{
+    const ScreenEdge& edge = GetParam();
+    CImageWidget* backdrop = CImageWidget::Create();
+    backdrop->SetTexture("images/backgrounds/shell.jpg");
+    Scene()->AddChild(backdrop);
+    Show("xml/comics/start.xml");
+    RunFor(0.6);
+    ASSERT_TRUE(Screenshot(std::string("comics_edge_") + edge.name));
+    ReadBack();
+    const int length = edge.alongX ? kWidth : kHeight;
+    int differing = 0;
+    std::string first;
+    for (int step = 0; step < length; step += 7)
+    {
+        const int x = edge.x + step * edge.alongX, y = edge.y + step * edge.alongY;
+        const uint32_t outer = PixelAt(x, y), inner = PixelAt(x + 3 * edge.inX, y + 3 * edge.inY);
+        bool near = true;
+        for (int shift : {16, 8, 0})
+            near = near && std::abs(int((outer >> shift) & 0xFF) - int((inner >> shift) & 0xFF)) <= 6;
+        if (!near && differing++ == 0)
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "(%d, %d) is %08x, three pixels in %08x", x, y, outer, inner);
+            first = text;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ComicEdges,
+                         testing::Values(ScreenEdge{"top", 0, 0, 1, 0, 0, 1},
+                                         ScreenEdge{"bottom", 0, 767, 1, 0, 0, -1},
+                                         ScreenEdge{"left", 0, 0, 0, 1, 1, 0},
+                                         ScreenEdge{"right", 1365, 0, 0, 1, -1, 0}),
+                         [](const testing::TestParamInfo<ScreenEdge>& info) { return std::string(info.param.name); });
 
 class ComicsOrderTable : public ComicsScreen, public testing::WithParamInterface<bool>
 {

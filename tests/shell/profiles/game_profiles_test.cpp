@@ -438,11 +438,11 @@ TEST(GameModes, NamesAndBack)
     EXPECT_EQ(GameModeFromString("Relaxed"), GameMode_Normal);
 }
 
-// What a game does that advances trophies, besides winning levels: each move advances these ids by one.
+// A game's trophy list and texts. That every listed trophy is earned by what the player does is played through
+// each game's own scene (EveryShippedTrophyIsEarnedByThePlayersOwnMoves in its play tests).
 struct ShippedGame
 {
     const char* game;
-    std::vector<std::vector<std::string>> moves;
     // Words of the other game that its trophy texts must not use.
     std::vector<std::string> foreignWords;
 };
@@ -462,7 +462,7 @@ class ShippedTrophies : public testing::TestWithParam<ShippedGame>
 {
 };
 
-TEST_P(ShippedTrophies, EveryListedTrophyIsEarnedByWhatTheGameDoesAndHasItsOwnTextsInBothLanguages)
+TEST_P(ShippedTrophies, EveryListedTrophyHasANeedAndItsOwnTextsInBothLanguages)
 {
     const ShippedGame& shipped = GetParam();
     std::map<std::string, std::string> entries = GameEntries(shipped.game);
@@ -472,34 +472,17 @@ TEST_P(ShippedTrophies, EveryListedTrophyIsEarnedByWhatTheGameDoesAndHasItsOwnTe
     const std::string definitions = qeltest::ReadRaw(qeltest::BuiltResourcesPath(file));
     ASSERT_FALSE(definitions.empty()) << file;
 
-    // The shipped list and configuration over the test's folder: every level won with three stars, then each move
-    // made until the trophies it advances are done.
+    // The shipped list over the test's folder.
     const std::string copy = "xml/config/shipped_" + std::string(shipped.game) + "_trophies.xml";
     qeltest::WriteRaw(copy, definitions);
-    GameRun run(shipped.game, "<element id='levels_count' type='int' value='120'/>"
-                              "<element id='trophies_file' type='string' value='" + copy + "'/>");
+    GameRun run(shipped.game, "<element id='trophies_file' type='string' value='" + copy + "'/>");
     ASSERT_TRUE(run.players().AddPlayer(L"Ann"));
     CMahjongPlayer& ann = run.current();
     const auto& listed = ann.GetTrophies(ann.GetCurrentMode());
     ASSERT_FALSE(listed.empty());
-    for (int32_t index = 1; index <= 120; ++index)
-        ann.SetLevelStars(index, 3);
-    // Fifty moves at a time, so that the profile is not written thousands of times.
-    constexpr int32_t kMovesAtATime = 50;
-    const auto moveDone = [&](const std::vector<std::string>& move) {
-        return std::all_of(move.begin(), move.end(), [&](const std::string& id) {
-            const TrophyRecord* record = ann.FindTrophy(id);
-            return !record || record->done;
-        });
-    };
-    for (const std::vector<std::string>& move : shipped.moves)
-        for (int made = 0; made < 100000 && !moveDone(move); made += kMovesAtATime)
-            for (const std::string& id : move)
-                ann.AddTrophyProgress(id, kMovesAtATime);
     int32_t others = 0;
     for (const auto& [id, record] : listed)
     {
-        EXPECT_TRUE(record.done) << id << " is never earned in " << shipped.game;
         EXPECT_GT(record.need, 0) << id;
         others += id == "trophy_29" ? 0 : 1;
     }
@@ -535,16 +518,8 @@ TEST_P(ShippedTrophies, EveryListedTrophyIsEarnedByWhatTheGameDoesAndHasItsOwnTe
 INSTANTIATE_TEST_SUITE_P(
     Games, ShippedTrophies,
     testing::Values(
-        // A pair, a pair with a marked tile, a shuffle.
-        ShippedGame{"mahjong",
-                    {{"trophy_10", "trophy_11", "trophy_12"},
-                     {"trophy_10", "trophy_11", "trophy_12", "trophy_16", "trophy_17", "trophy_18"},
-                     {"trophy_13", "trophy_14", "trophy_15"}},
-                    {"cell", "picture", "hint"}},
-        // A cell coloured in right, a hint.
-        ShippedGame{"nonograms",
-                    {{"trophy_10", "trophy_11", "trophy_12"}, {"trophy_13", "trophy_14", "trophy_15"}},
-                    {"tile", "pair", "shuffle", "mark"}}),
+        ShippedGame{"mahjong", {"cell", "picture", "hint"}},
+        ShippedGame{"nonograms", {"tile", "pair", "shuffle", "mark"}}),
     [](const testing::TestParamInfo<ShippedGame>& info) { return std::string(info.param.game); });
 } // namespace
 

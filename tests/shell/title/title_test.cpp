@@ -124,6 +124,89 @@ INSTANTIATE_TEST_SUITE_P(Moments, FirstStartClicks, testing::Values(0.0, 0.1, 0.
                              return qeltest::CaseName(info.index, qeltest::NumberText(info.param));
                          });
 
+// Clicks on the title's buttons, each at its moment after the title opened (seconds).
+struct OpeningClick
+{
+    int button;
+    double at;
+};
+struct OpeningClicks
+{
+    const char* name;
+    std::vector<OpeningClick> clicks;
+};
+void PrintTo(const OpeningClicks& c, std::ostream* out) { *out << c.name; }
+
+class FirstStartOpening : public Title, public testing::WithParamInterface<OpeningClicks>
+{
+  protected:
+    // The backdrop beside the prompt, left of the player's panel and below it (window pixels).
+    uint32_t Backdrop()
+    {
+        ReadBack();
+        return PixelAt(60, 700);
+    }
+};
+
+// However fast the player clicks while the first start's title opens, the prompt comes with the one veil it
+// comes with on a calm start: nothing behind the opening cover takes a click, so no window opens under the cover
+// and holds up its fade (the cover would stay, half black, behind the prompt); and nothing but the player list
+// and the prompt opens.
+TEST_P(FirstStartOpening, BringsOnlyThePromptOverTheBackdropAsACalmStartDoes)
+{
+    const OpeningClicks& c = GetParam();
+    ASSERT_EQ(application.GetPlayersManager().GetCreatedCount(), 0);
+    CScenesManager::GetInstance().SwitchScene("title");
+    Frames();
+    const double opened = application.GetTotalTime();
+    for (const OpeningClick& click : c.clicks)
+    {
+        RunFor(std::max(0.0, click.at - (application.GetTotalTime() - opened)));
+        ClickWidget(Button(click.button));
+    }
+    RunFor(1.0);
+    CAddPlayerWindow* prompt = CAddPlayerWindow::GetInstance();
+    EXPECT_TRUE(IsOnTitle(CPlayersWindow::GetInstance()));
+    ASSERT_TRUE(IsOnTitle(prompt));
+    EXPECT_EQ(CSceneTitle::GetInstance()->GetChildren().back(), prompt) << "the prompt is on top";
+    for (QEL::veltrum::ui::CWindowWidget* other :
+         std::initializer_list<QEL::veltrum::ui::CWindowWidget*>{COptionsWindow::GetInstance(), CTrophiesWindow::GetInstance(),
+                                                     CConfirmWindow::GetInstance(), CGameModeWindow::GetInstance(),
+                                                     CSelectPackWindow::GetInstance()})
+        EXPECT_FALSE(other->IsShown()) << other->GetName();
+    const uint32_t behindThePrompt = Backdrop();
+    ASSERT_TRUE(Screenshot(std::string("title_first_start_") + c.name));
+
+    // The bare backdrop, once a player is named and the windows have gone: the prompt's veil halves it (alpha 127
+    // of black).
+    ASSERT_TRUE(application.GetPlayersManager().AddPlayer(L"Ann"));
+    prompt->Hide();
+    CPlayersWindow::GetInstance()->Hide();
+    RunFor(1.0);
+    const uint32_t bare = Backdrop();
+    for (int shift : {16, 8, 0})
+    {
+        const int veiled = int((bare >> shift) & 0xFF) * 128 / 255;
+        EXPECT_NEAR(int((behindThePrompt >> shift) & 0xFF), veiled, 2)
+            << std::hex << "behind the prompt " << behindThePrompt << ", bare " << bare << ", channel at " << std::dec << shift;
+    }
+}
+
+constexpr int kPlay = CSceneTitle::kPlayButton;
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, FirstStartOpening,
+    testing::Values(OpeningClicks{"calm", {}}, OpeningClicks{"play_at_once", {{kPlay, 0.0}}},
+                    OpeningClicks{"play_clicked_fast",
+                                  {{kPlay, 0.0}, {kPlay, 0.05}, {kPlay, 0.1}, {kPlay, 0.15}, {kPlay, 0.2}, {kPlay, 0.25},
+                                   {kPlay, 0.3}, {kPlay, 0.35}, {kPlay, 0.4}}},
+                    OpeningClicks{"options_at_once", {{CSceneTitle::kOptionsButton, 0.0}}},
+                    OpeningClicks{"options_late_in_the_fade", {{CSceneTitle::kOptionsButton, 0.2}}},
+                    OpeningClicks{"players_trophies_exit",
+                                  {{CSceneTitle::kPlayersButton, 0.0},
+                                   {CSceneTitle::kTrophiesButton, 0.1},
+                                   {CSceneTitle::kExitButton, 0.2}}}),
+    [](const testing::TestParamInfo<OpeningClicks>& info) { return qeltest::CaseName(info.index, info.param.name); });
+
 TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
 {
     QEL::CPlayersManager& players = application.GetPlayersManager();

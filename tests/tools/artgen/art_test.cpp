@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,47 @@ TEST(ArtRecipes, EngineAtlasLoaderFindsEveryFrameAtItsSize)
         EXPECT_LE(entry->vB, 1.0f);
     }
     EXPECT_EQ(atlases.GetEntries().size(), frames);
+}
+
+// Every frame is ringed on the page by a copy of its edge texels: the engine reads half a texel beyond each edge,
+// so a frame drawn to its very edge (the screen's overlays and covers) ends in its own colour there.
+TEST(ArtRecipes, EveryFrameOfThePageIsRingedWithItsOwnEdge)
+{
+    pugi::xml_document descriptor;
+    ASSERT_TRUE(descriptor.load_file(qeltest::BuiltResourcesPath("atlases/shell_ui.xml").c_str()));
+    const Image page = ReadPng(qeltest::BuiltResourcesPath("atlases/shell_ui.png"));
+    ASSERT_GT(page.width, 0);
+    const auto texel = [&page](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * page.width + x) * 4;
+        return uint32_t(page.rgba[at]) << 24 | uint32_t(page.rgba[at + 1]) << 16 | uint32_t(page.rgba[at + 2]) << 8 |
+               page.rgba[at + 3];
+    };
+    int frames = 0;
+    for (const pugi::xml_node image : descriptor.child("QELTexturePacker").child("texture").child("images").children("image"))
+    {
+        SCOPED_TRACE(image.attribute("id").value());
+        ++frames;
+        const int left = image.attribute("x").as_int(), top = image.attribute("y").as_int();
+        const int right = left + image.attribute("width").as_int() - 1, bottom = top + image.attribute("height").as_int() - 1;
+        ASSERT_GE(left, 1);
+        ASSERT_GE(top, 1);
+        ASSERT_LT(right + 1, page.width);
+        ASSERT_LT(bottom + 1, page.height);
+        int differing = 0;
+        for (int x = left - 1; x <= right + 1; ++x)
+        {
+            const int inside = std::clamp(x, left, right);
+            differing += texel(x, top - 1) != texel(inside, top);
+            differing += texel(x, bottom + 1) != texel(inside, bottom);
+        }
+        for (int y = top; y <= bottom; ++y)
+        {
+            differing += texel(left - 1, y) != texel(left, y);
+            differing += texel(right + 1, y) != texel(right, y);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(frames, 10);
 }
 
 struct Damage

@@ -1,3 +1,7 @@
+#include "LevelCheck.h"
+
+#include "nonograms/NonogramsSolver.h"
+
 #include "support/TestNames.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
@@ -128,7 +132,8 @@ std::string LevelXml(const std::vector<std::string>& rows, const std::string& co
     return xml + "</colors>";
 }
 
-CheckRun Check(const CheckCase& c)
+// The case's Resources folder, written afresh.
+fs::path WriteResources(const CheckCase& c)
 {
     const fs::path resources = fs::current_path() / "Resources";
     fs::remove_all(resources);
@@ -147,6 +152,12 @@ CheckRun Check(const CheckCase& c)
     if (c.otherLevel)
         std::ofstream(resources / ("xml/levels_nonograms/1/" + std::to_string(c.otherLevel) + ".xml"))
             << LevelXml(c.rows, c.colors);
+    return resources;
+}
+
+CheckRun Check(const CheckCase& c)
+{
+    const fs::path resources = WriteResources(c);
     const std::string command = std::string(QEL_BUILD_DIR) + "/tools/nonogramlevels/nonogramlevels check '" +
                                 resources.string() + "'";
     return qeltest::RunTool(command);
@@ -259,6 +270,72 @@ std::vector<CheckCase> CheckCases()
 
 INSTANTIATE_TEST_SUITE_P(Rules, LevelCheckTable, testing::ValuesIn(CheckCases()),
                          [](const testing::TestParamInfo<CheckCase>& info) {
+                             return qeltest::CaseName(info.index, info.param.name);
+                         });
+} // namespace
+
+// The solver as the level check inside this program calls it (the build routes the call here): the real one, or,
+// when a case asks, one whose solved picture has one cell other than the clues give.
+namespace
+{
+int g_CellSolvedOtherwise = -1;
+}
+
+NonogramsSolution SolveByLinesUnderTest(const NonogramsPuzzle& puzzle)
+{
+    NonogramsSolution solution = SolveByLines(puzzle);
+    if (g_CellSolvedOtherwise >= 0 && size_t(g_CellSolvedOtherwise) < solution.cells.size() && !puzzle.colors.empty())
+    {
+        int& cell = solution.cells[size_t(g_CellSolvedOtherwise)];
+        cell = cell == -1 ? puzzle.colors.front() : -1;
+    }
+    return solution;
+}
+
+namespace
+{
+struct OtherSolution
+{
+    const char* name;
+    // Column and row of the cell the solver answers otherwise; -1 for the real solver.
+    int x, y;
+    int status;
+    std::string message;
+};
+
+void PrintTo(const OtherSolution& c, std::ostream* out) { *out << c.name; }
+
+class SolvedOtherwise : public testing::TestWithParam<OtherSolution>
+{
+  protected:
+    ~SolvedOtherwise() override { g_CellSolvedOtherwise = -1; }
+};
+
+// Solved is not enough: a level whose clues lead to another picture than its own is refused, at its first
+// differing cell (the game would finish it with cells the picture has not, or never finish it).
+TEST_P(SolvedOtherwise, RefusesALevelWhoseSolvedCellsAreNotItsPicture)
+{
+    const OtherSolution& c = GetParam();
+    CheckCase boat = Case("the boat", "");
+    const fs::path resources = WriteResources(boat);
+    const int height = int(boat.rows.size());
+    g_CellSolvedOtherwise = c.x < 0 ? -1 : c.x * height + c.y;
+    testing::internal::CaptureStdout();
+    const int status = CheckLevels(resources);
+    std::fflush(stdout);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+}
+
+const OtherSolution kOtherSolutions[] = {
+    {"the real solver", -1, -1, 0, "1/1: 5 x 5, 1 colour, 3 lives, 2 sweeps\n1 levels checked, 0 failed"},
+    {"a coloured cell solved empty", 4, 4, 1, "the solved cells differ from the picture, first at (4, 4)"},
+    {"an empty cell solved coloured", 0, 0, 1, "the solved cells differ from the picture, first at (0, 0)"},
+    {"a cell inside the picture", 2, 3, 1, "the solved cells differ from the picture, first at (2, 3)"},
+};
+INSTANTIATE_TEST_SUITE_P(Solver, SolvedOtherwise, testing::ValuesIn(kOtherSolutions),
+                         [](const testing::TestParamInfo<OtherSolution>& info) {
                              return qeltest::CaseName(info.index, info.param.name);
                          });
 } // namespace

@@ -35,6 +35,8 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kCheatSpeedUp = 10;
 // A second of drawn frames that all repeat the picture on screen, with no message among them: the screen is still.
 constexpr int kRepeatedFramesBeforeStill = 60;
+// What asked for a moment counts its own time in single precision: a step this much short of it reaches it.
+constexpr double kAskedMomentTolerance = 1e-4;
 // A still wait is caught up in time steps up to this long after it; beyond it (the program was stopped) time is
 // dropped, as a long frame's is.
 constexpr double kLongestCatchUpSeconds = CGameApplication::kLongestStillWaitSeconds + kMaxFrameTime;
@@ -200,8 +202,13 @@ void CGameApplication::RunTimeStep(double step, double speedUp)
     }
     m_TotalTime += m_FrameTime;
 
+    // A step that reaches the moment asked for in the one before brings what was waiting for it (the caret
+    // turns): the frame it changes was asked for.
+    if (m_FrameTime + kAskedMomentTolerance >= m_MomentAskedWithin)
+        m_AskedChangeDue = true;
     // What keeps time asks again in this step for the pass it needs.
     m_PassWantedWithin = kLongestStillWaitSeconds;
+    m_MomentAskedWithin = std::numeric_limits<double>::infinity();
     m_SoundManager.Update();
     if (m_UpdateCallback)
         m_UpdateCallback();
@@ -225,7 +232,13 @@ unsigned CGameApplication::GetMillisecondsToNextPass() const
     return left > double(toDraw) ? static_cast<unsigned>(left) : toDraw;
 }
 
-void CGameApplication::RequestPassWithin(double seconds) { m_PassWantedWithin = std::min(m_PassWantedWithin, seconds); }
+void CGameApplication::RequestPassWithin(double seconds)
+{
+    m_PassWantedWithin = std::min(m_PassWantedWithin, seconds);
+    // Every pass asked for is motion, not a moment: its frames must repeat for the screen to be still.
+    if (seconds > 0.0)
+        m_MomentAskedWithin = std::min(m_MomentAskedWithin, seconds);
+}
 
 void RequestPassWithin(double seconds)
 {
@@ -252,7 +265,12 @@ void CGameApplication::Draw()
     m_Render.EndVisibleArea();
     m_Render.Present();
     const bool repeated = device && device == m_Render.GetDevice() && device->GetRepeatedFrameCount() != repeatedBefore;
-    m_RepeatedFramesInARow = repeated ? m_RepeatedFramesInARow + 1 : 0;
+    // A frame changed by what was asked for keeps the count: the screen is as still before the change as after.
+    if (repeated)
+        ++m_RepeatedFramesInARow;
+    else if (!m_AskedChangeDue)
+        m_RepeatedFramesInARow = 0;
+    m_AskedChangeDue = false;
     if (m_PostRenderCallback)
         m_PostRenderCallback();
 }
