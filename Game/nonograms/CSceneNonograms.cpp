@@ -1,10 +1,13 @@
 #include "CSceneNonograms.h"
 
+#include "shell/LevelNumber.h"
+
 #include "CNonogramsField.h"
 #include "CNonogramsPauseWindow.h"
 #include "CNonogramsWinWindow.h"
 #include "NonogramsLevelFile.h"
 
+#include "shell/LevelNumber.h"
 #include "shell/comics/GameEnding.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameScreen.h"
@@ -260,9 +263,8 @@ void CSceneNonograms::TellLevelDamaged(int pack, int level)
     if (g_GameApplication)
     {
         QEL::CLocalization& texts = g_GameApplication->GetLocalization();
-        text = texts.GetText("nonograms_level_damaged_text");
-        text = QEL::veltrum::ui::ReplaceAll(text, L"%s", QEL::ToWString(pack), false);
-        text = QEL::veltrum::ui::ReplaceAll(text, L"%v", QEL::ToWString(level), false);
+        // The level goes by the number the level list shows it under.
+        text = FillLevelCaption(texts.GetText("nonograms_level_damaged_text"), pack, level);
         dialog->SetTexts(texts.GetText("nonograms_level_damaged_title"), text);
     }
     MoveUnder(dialog, m_WindowsLayer ? m_WindowsLayer : this);
