@@ -134,6 +134,17 @@ class WindowService : public testing::Test
         SDL_PushEvent(&event);
     }
 
+    // The device on the window for a test's frames, released before the window goes.
+    struct DeviceOnWindow
+    {
+        explicit DeviceOnWindow(WindowService& test) : render(test.m_Application.GetRender())
+        {
+            render.CreateDirect3D(test.System().GetDeviceWindow());
+        }
+        ~DeviceOnWindow() { render.ReleaseDevice(); }
+        CRender& render;
+    };
+
     platform::clock::ScopedFakeClock m_Clock{10000};
     CGameApplication m_Application;
     CGameApplication* m_Previous = nullptr;
@@ -414,13 +425,8 @@ TEST_F(WindowService, AnEmptyQueueSleepsUntilTheNextDrawIsDue)
 // frame that differs brings back a pass at every due draw.
 TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessageOrAFrameThatDiffers)
 {
-    CRender& render = m_Application.GetRender();
-    render.CreateDirect3D(System().GetDeviceWindow());
-    struct DeviceRelease
-    {
-        CRender& render;
-        ~DeviceRelease() { render.ReleaseDevice(); } // before the window goes
-    } release{render};
+    const DeviceOnWindow device(*this);
+    CRender& render = device.render;
     ASSERT_TRUE(render.HasDevice());
     float lineX = 0.0f;
     m_Application.SetRenderCallback([&](CRenderState&) {
@@ -508,13 +514,8 @@ TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessa
 // longest still wait only, not at every due draw; a change that nobody asked for still ends the stillness.
 TEST_F(WindowService, AScreenWhoseOnlyChangeIsAskedForInTimeStaysStillAcrossIt)
 {
-    CRender& render = m_Application.GetRender();
-    render.CreateDirect3D(System().GetDeviceWindow());
-    struct DeviceRelease
-    {
-        CRender& render;
-        ~DeviceRelease() { render.ReleaseDevice(); } // before the window goes
-    } release{render};
+    const DeviceOnWindow device(*this);
+    CRender& render = device.render;
     ASSERT_TRUE(render.HasDevice());
     bool caretShown = true;
     float lineX = 0.0f;
