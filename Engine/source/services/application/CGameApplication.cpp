@@ -235,7 +235,8 @@ unsigned CGameApplication::GetMillisecondsToNextPass() const
 void CGameApplication::RequestPassWithin(double seconds)
 {
     m_PassWantedWithin = std::min(m_PassWantedWithin, seconds);
-    // Every pass asked for is motion, not a moment: its frames must repeat for the screen to be still.
+    // A pass asked for at once is motion, whose frames must repeat for the screen to be still; one asked for
+    // later is a moment (a caret's blink), whose one changed frame leaves a still screen still.
     if (seconds > 0.0)
         m_MomentAskedWithin = std::min(m_MomentAskedWithin, seconds);
 }
