@@ -48,8 +48,8 @@ class CGameApplication
     virtual int GetDebugIndex() const { return m_DebugIndex; }
     virtual void SetDebugIndex(int index) { m_DebugIndex = index; }
 
-    // The first start-up stage: ReadConfiguration, then OpenLogAndTexts. Each step reports its own failures;
-    // answers true.
+    // The first start-up stage: ReadConfiguration, then OpenLogAndTexts. False, with neither log nor texts,
+    // when the configuration could not be read.
     bool Init();
     // The sine table, the system information, the edition and its resources map (from the disk), the pack
     // file and the configuration store. Writes nothing, so that a start that must end here (another copy

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pugi
@@ -31,12 +32,19 @@ class CLocalization
     CLocalization& operator=(const CLocalization&) = delete;
 
     // Chooses the language ("en" when its "localization/<locale>" folder is missing) and reads every text
-    // of the strings file through the resource cache, replacing what an earlier Load read.
-    void Load(const std::string& path);
+    // of the strings file through the resource cache, replacing what an earlier Load read. False when the file
+    // gave no texts at all (missing, broken, without strings or languages).
+    bool Load(const std::string& path);
 
-    // The key's text in the current language, "default_text" when the key or its text is missing. The
-    // reference stays valid until the next Load.
+    // The key's text in the current language, "default_text" when the key or its text is missing. While the
+    // strings file gave no texts at all, the key itself: a game of "default_text" everywhere could not be
+    // read, one of key names can. The reference stays valid until the next Load.
     const std::wstring& GetText(const std::string& key);
+    // The strings file read last gave no texts; its path.
+    bool IsUnreadable() const { return m_Unreadable; }
+    // True once after each Load that gave no texts, so that the player is told once.
+    bool TakeUntoldFailure() { return std::exchange(m_UntoldFailure, false); }
+    const std::string& GetPath() const { return m_Path; }
 
     // Text layout breaks lines anywhere for these languages.
     bool IsJapaneseOrChinese() const { return m_Locale == "jp" || m_Locale == "zh"; }
@@ -62,6 +70,11 @@ class CLocalization
     LocaleSource m_LocaleSource;
     std::string m_Locale;
     std::wstring m_DefaultText = L"default_text";
+    bool m_Unreadable = false;
+    bool m_UntoldFailure = false;
+    std::string m_Path;
+    // The keys looked up while the file is unreadable, as texts.
+    std::map<std::string, std::wstring> m_KeyTexts;
     std::map<std::string, std::vector<std::wstring>> m_Texts;
     std::map<std::string, int32_t> m_KeyIndex;
     std::map<int32_t, std::string> m_Languages;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QEL
@@ -84,6 +85,8 @@ class CPlayersManager
     // SaveAll waits for its files to reach the disk, so that a power loss keeps them too (on by default; a
     // crash or kill of the program cannot split or lose a save either way).
     void SetSyncedSaves(bool synced) { m_SyncedSaves = synced; }
+    // The file layer the profiles are read and written through from now on (tests put a failing one there).
+    void SetFileSystem(std::function<IFileSystem&()> fileSystem) { m_FileSystem = std::move(fileSystem); }
     // Where failures are reported besides the console; the console alone while none is set.
     void SetLog(CLog* log) { m_Log = log; }
 
@@ -92,9 +95,28 @@ class CPlayersManager
     std::wstring GetPlayerFilePath(int32_t slot) const;
     // A slot whose file is there but could not be read at the load.
     bool IsSlotUnreadable(int32_t slot) const { return m_UnreadableSlots.count(slot) != 0; }
+    // The unreadable slots that the player has not been told of yet; each is given once a run.
+    std::vector<int32_t> TakeUntoldUnreadableSlots();
+    // The slots whose player file was gone at the load, its side file left; each is given once.
+    std::vector<int32_t> TakeUntoldMissingSlots();
+    // A damaged profile whose name could not be read from its file either: it is known by its file alone.
+    bool IsNameLost(int32_t slot) const { return m_NamelessSlots.count(slot) != 0; }
+    // The players list was damaged or missing, or named no profile, beside two profiles or more: who plays was
+    // not known at the load.
+    bool IsPlayersListDamaged() const { return m_PlayersListDamaged; }
+    void ClearPlayersListDamaged() { m_PlayersListDamaged = false; }
+
+    // A save failed and none has worked since: what changed since the last good save is not kept.
+    bool HasUnsavedChanges() const { return m_SaveFailureReported; }
+    SaveFailureReason GetSaveFailureReason() const { return m_SaveFailureReason; }
+    // True once for each failure that follows a save that worked (or the first of the run), so that the
+    // player is told then and not at every later save.
+    bool TakeUnseenSaveFailure() { return std::exchange(m_SaveFailureUnseen, false); }
 
   private:
     void LoadSlot(int32_t slot, const StoredProfile& stored);
+    // Marks the list damaged when it did not name a profile that the folder holds, telling the console.
+    void CheckPlayersList();
     // Every top-level element that a profile of the game's class writes is in the document.
     bool HoldsEveryProfileRoot(const pugi::xml_document& document) const;
     // Records the player file's true length in its side file, telling the console.
@@ -115,6 +137,7 @@ class CPlayersManager
     // Answers whether the save succeeded; a failure is reported once until a save succeeds again.
     bool NoteSave(bool saved);
     void ReportError(const std::string& text) const;
+    static std::vector<int32_t> TakeSlots(std::set<int32_t>& slots);
 
     std::function<IFileSystem&()> m_FileSystem;
     const CConfig& m_Config;
@@ -130,8 +153,14 @@ class CPlayersManager
     // Slots whose files DeletePlayer left without a profile; removed by the next SaveAll that succeeds.
     std::set<int32_t> m_FreedSlots;
     std::set<int32_t> m_UnreadableSlots;
+    std::set<int32_t> m_UntoldUnreadableSlots;
+    std::set<int32_t> m_UntoldMissingSlots;
+    std::set<int32_t> m_NamelessSlots;
     CLog* m_Log = nullptr;
     bool m_SaveFailureReported = false;
+    bool m_SaveFailureUnseen = false;
+    SaveFailureReason m_SaveFailureReason = SaveFailureReason::Other;
+    bool m_PlayersListDamaged = false;
     bool m_SyncedSaves = true;
 };
 } // namespace QEL

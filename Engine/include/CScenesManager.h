@@ -96,7 +96,9 @@ class CScenesManager
 
   private:
     void TakeStatistics();
-    void RunReload();
+    // The configuration and the texts read again and the scene rebuilt; false, with everything as it was,
+    // when the configuration cannot be read.
+    bool RunReload();
     void HandleDeveloperKey(int key);
     float Now() const;
 

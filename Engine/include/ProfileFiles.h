@@ -17,6 +17,19 @@ class IFileSystem;
 
 constexpr unsigned char kProfileScrambleByte = 0x6B;
 
+// What a player is told of a save that failed.
+enum class SaveFailureReason
+{
+    NoSpace,     // the disk or the quota is full
+    NotWritable, // the folder is read-only or not the player's
+    InTheWay,    // a folder lies where a file goes, or a file where a folder goes
+    Other
+};
+SaveFailureReason ClassifyWriteError(int error);
+// The system error number of the last write step of a profile file that failed on this thread, then 0 until
+// the next failure.
+int TakeProfileWriteError();
+
 // Scrambles the document and stores each byte 0x0A as 0x0D 0x0A.
 std::string EncodeProfileBytes(const std::string& document);
 // Takes every 0x0D 0x0A back to 0x0A, then unscrambles; a file that begins with "<?xml", or holds 10 bytes or
@@ -43,6 +56,7 @@ struct StoredProfile
 {
     bool opened = false;        // the player file exists and was read
     bool unreadable = false;    // the player file or its side file exists but could not be read
+    bool missing = false;       // the player file is gone, its side file left
     std::string readError;      // why, when unreadable
     std::string document;       // the unscrambled document text
     int32_t storedLength = 0;   // the file's length on disk

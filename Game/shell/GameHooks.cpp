@@ -16,6 +16,7 @@
 #include "nonograms/CSceneNonograms.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameSceneStarters.h"
+#include "shell/windows/SaveFailureNotice.h"
 
 #include <string>
 
@@ -102,6 +103,7 @@ void OnGameUpdate()
     if (!g_MainScenesManager || !g_GameApplication)
         return;
     g_MainScenesManager->Update(static_cast<float>(g_GameApplication->GetFrameTime()));
+    ShowSaveFailureWhenDue();
 }
 
 void OnGameRender(QEL::CRenderState& state)

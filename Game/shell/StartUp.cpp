@@ -11,6 +11,7 @@
 #include "window/Desktop.h"
 #include "window/MessageBox.h"
 #include "window/NamedMutex.h"
+#include "window/Window.h"
 
 #include <cstdlib>
 
@@ -38,6 +39,13 @@ void ReportUnreadableConfiguration(CGameApplication& application)
     platform::window::ShowErrorMessageBox("The game cannot start", "The game's configuration file is missing or "
                                                                    "damaged. Please reinstall the game.\n\n" +
                                                                        path);
+}
+// Where a display answers but the game's window or its drawing cannot be made, the player learns why there; where
+// none answers, the console line the window layer wrote is all that can be had.
+void ReportNoGameWindow()
+{
+    platform::window::ShowErrorMessageBox("The game cannot start", "The game's window could not be opened:\n\n" +
+                                                                       platform::window::GetLastErrorMessage());
 }
 } // namespace
 
@@ -75,7 +83,10 @@ int EntryPoint()
         QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
     application->OpenLogAndTexts();
     if (!StartGame(*application))
+    {
+        ReportNoGameWindow();
         std::exit(kStartFailedExitCode);
+    }
     std::exit(1);
 }
 
@@ -98,11 +109,16 @@ bool StartGame(CGameApplication& application)
     return application.Run();
 }
 
-void PrepareApplication(CGameApplication& application)
+bool PrepareApplication(CGameApplication& application)
 {
     ConfigureApplication(application);
-    application.Init();
+    if (!application.Init())
+    {
+        ReportUnreadableConfiguration(application);
+        return false;
+    }
     PrepareGame(application);
+    return true;
 }
 
 void PrepareGame(CGameApplication& application)

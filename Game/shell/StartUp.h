@@ -29,8 +29,9 @@ int EntryPoint();
 // Prepares the game on the application whose Init has run, and runs it; answers what its run answered.
 bool StartGame(QEL::CGameApplication& application);
 // Everything the start does before the run, on the application that g_GameApplication points to: its file
-// names and sizes, its Init (configuration, texts, files), then PrepareGame.
-void PrepareApplication(QEL::CGameApplication& application);
+// names and sizes, its Init (configuration, texts, files), then PrepareGame. False, with the game not prepared,
+// when the configuration could not be read.
+bool PrepareApplication(QEL::CGameApplication& application);
 // The hooks, the log when configured, and the game's profile slots with their services.
 void PrepareGame(QEL::CGameApplication& application);
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"

@@ -1,6 +1,8 @@
 #include "window/Console.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace platform::window
 {
@@ -15,8 +17,17 @@ std::string ConsoleColourEscape(int attribute)
     return "\x1b[" + std::to_string((bright ? 90 : 30) + ansiIndex) + "m";
 }
 
+bool ShouldColourConsole(bool isTerminal, const char* noColour)
+{
+    // Any value of NO_COLOR, even an empty one, would be a choice, but an empty one is commonly an unset one.
+    return isTerminal && !(noColour && *noColour);
+}
+
 void SetConsoleTextAttribute(int attribute)
 {
+    // A file or a pipe would keep the escapes as text.
+    if (!ShouldColourConsole(isatty(fileno(stdout)) == 1, std::getenv("NO_COLOR")))
+        return;
     const std::string escape = ConsoleColourEscape(attribute);
     std::fwrite(escape.data(), 1, escape.size(), stdout);
 }

@@ -7,8 +7,11 @@
 
 namespace platform::window
 {
-// Writes the escape that selects the colour for the text that follows on standard output.
+// Writes the escape that selects the colour for the text that follows on standard output, when that output is
+// a terminal and NO_COLOR is not set; otherwise nothing.
 void SetConsoleTextAttribute(int attribute);
+// Colours go to a terminal only, and never when NO_COLOR holds a value (no-color.org).
+bool ShouldColourConsole(bool isTerminal, const char* noColour);
 
 // The escape written for an attribute (exposed for tests and for code that builds whole lines).
 std::string ConsoleColourEscape(int attribute);

@@ -1,7 +1,10 @@
 #include "window/MessageBox.h"
 
+#include "window/MessageWindow.h"
+
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +29,13 @@ bool ShowErrorMessageBox(const std::string& title, const std::string& text)
 {
     if (HeadlessDriverAsked() || !(IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")))
         return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+    // SDL's handlers turn an end request into an event that nothing reads while the box waits; the program ends
+    // after the box anyway, so the request may end it at once.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        return true;
+    // SDL's box needs a window manager on some servers, and its helper process may fail; ours needs neither.
+    return ShowMessageWindow(title, text);
 }
 } // namespace platform::window

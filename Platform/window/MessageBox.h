@@ -1,6 +1,6 @@
 #pragma once
 // MessageBoxW with MB_OK | MB_ICONERROR, for a start that ends before the game window opens: a native message box
-// where the desktop can show one.
+// where the desktop can show one, else the program's own message window (MessageWindow.h).
 
 #include <string>
 

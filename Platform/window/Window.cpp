@@ -100,6 +100,23 @@ void SetLastErrorMessage(std::string message)
     g_LastError = std::move(message);
 }
 
+// Why no display could be had: none was named, or the one named does not answer (a broken ssh -X, a display
+// server that has ended).
+static std::string NoDisplayReason()
+{
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (x11 && *x11)
+        named = std::string("DISPLAY is \"") + x11 + "\"";
+    if (wayland && *wayland)
+        named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY is \"") + wayland + "\"";
+    if (named.empty())
+        return "no display to show the game on: start it from a desktop session (DISPLAY and WAYLAND_DISPLAY are "
+               "not set)";
+    return "no display to show the game on: " + named + ", but no display answers there";
+}
+
 bool EnsureStarted()
 {
     WindowSystem& system = System();
@@ -112,7 +129,9 @@ bool EnsureStarted()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
-        SetLastErrorMessage(std::string("SDL video did not start: ") + SDL_GetError());
+        const std::string error = SDL_GetError();
+        SetLastErrorMessage(DriverAskedFor() ? "SDL video did not start: " + error
+                                             : NoDisplayReason() + " (" + error + ")");
         return false;
     }
     // Where no display answers, SDL falls back to a driver that draws nowhere: a game nobody sees. Only a start
@@ -120,8 +139,7 @@ bool EnsureStarted()
     if (IsHeadlessDriver() && !DriverAskedFor())
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SetLastErrorMessage("no display to show the game on: start it from a desktop session (DISPLAY and "
-                            "WAYLAND_DISPLAY are not set)");
+        SetLastErrorMessage(NoDisplayReason());
         return false;
     }
     SDL_StartTextInput();

@@ -38,6 +38,7 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   # program, several under the sanitizers, and together they would take most of a two-core machine's test time.
   qel_add_e2e_test(GameWindowUnderX run_game.sh mahjong)
   qel_add_e2e_test(StartRoad start_road.sh mahjong)
+  qel_add_e2e_test(StartRefusals start_refusals.sh mahjong)
   qel_add_e2e_test(MahjongPlayToTheWin play_road.sh mahjong)
   qel_add_e2e_test(NonogramsWin nonograms_win.sh nonograms)
   qel_add_e2e_test(MahjongLevel mahjong_level.sh mahjong LONG)

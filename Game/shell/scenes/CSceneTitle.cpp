@@ -15,6 +15,8 @@
 #include "shell/windows/CSelectPackWindow.h"
 #include "shell/windows/CTrophiesWindow.h"
 #include "shell/windows/PlayerNames.h"
+#include "shell/windows/StartNotices.h"
+#include "shell/windows/SaveFailureNotice.h"
 #include "shell/windows/ShellWindows.h"
 
 #include "CActionQueue.h"
@@ -264,29 +266,7 @@ bool CSceneTitle::AskForFirstProfile()
 
 void CSceneTitle::ShowCorruptedProfileNotices()
 {
-    if (!g_GameApplication)
-        return;
-    QEL::CPlayersManager& players = g_GameApplication->GetPlayersManager();
-    bool cleared = false;
-    // Every slot: the slot of an unreadable file stays in place, so created profiles may lie after a free one.
-    for (int32_t slot = 0; slot < players.GetSlotCount(); ++slot)
-    {
-        QEL::CBasePlayer* player = players.GetPlayer(slot);
-        if (!player || !player->IsCreated() || !player->IsCorrupted())
-            continue;
-        player->SetCorrupted(false);
-        cleared = true;
-        // One dialog for all: each damaged profile fills it again, so the last one is what shows.
-        CConfirmWindow* dialog = CConfirmWindow::GetInstance();
-        dialog->Setup(0, {}, {});
-        dialog->SetTexts(Text("dialog_profile_corrupted_title"),
-                         QEL::veltrum::ui::ReplaceAll(Text("dialog_profile_corrupted_text"), L"%s",
-                                                      PlainPlayerName(player->GetName()), false));
-        AddChild(dialog);
-        dialog->Show();
-    }
-    if (cleared)
-        players.SaveAll();
+    ShowStartNotices(this, [this](CBaseWidget* window) { OpenWindow(window); });
 }
 
 void CSceneTitle::OnExitButton()
@@ -300,6 +280,13 @@ void CSceneTitle::OnExitButton()
         },
         {});
     dialog->SetTextKeys("dialog_exit_title", "dialog_exit_text");
+    // What a failed save did not keep is lost on leaving: the player hears of it before saying yes.
+    if (g_GameApplication && g_GameApplication->GetPlayersManager().HasUnsavedChanges())
+        dialog->SetTexts(Text("dialog_exit_title"),
+                         QEL::veltrum::ui::ReplaceAll(
+                             Text("dialog_exit_unsaved_text"), L"%r",
+                             SaveFailureReasonText(g_GameApplication->GetPlayersManager().GetSaveFailureReason()),
+                             false));
     AddChild(dialog);
     dialog->Show();
 }

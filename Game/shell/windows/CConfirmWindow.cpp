@@ -19,6 +19,11 @@ constexpr int kButtons[] = {CConfirmWindow::kOkButton, CConfirmWindow::kYesButto
 // The decoration that goes with each button.
 constexpr int kDecorationOffset = 200;
 
+CTextWidget* LabelOf(CBaseWidget* button)
+{
+    return button ? dynamic_cast<CTextWidget*>(button->GetChildByName("label", false)) : nullptr;
+}
+
 CWindowWidget* g_ConfirmWindow = nullptr;
 } // namespace
 
@@ -40,15 +45,21 @@ void CConfirmWindow::Init()
     LoadFromXML(kScreenFile);
     m_PressedButton = kNoButtonPressed;
     m_Accept = nullptr;
+    m_ButtonLabels.clear();
     for (int tag : kButtons)
         if (auto* button = dynamic_cast<CButtonWidget*>(GetChildByTag(tag, true)))
+        {
             button->SetCallback([this](CBaseWidget* sender, CButtonWidget_EventType event) { OnButton(sender, event); });
+            if (CTextWidget* label = LabelOf(button))
+                m_ButtonLabels[tag] = label->GetText();
+        }
 }
 
 void CConfirmWindow::Setup(int mode, std::function<void()> accept, std::function<void()> decline)
 {
     m_PressedButton = kNoButtonPressed;
     m_Mode = mode;
+    RestoreButtonLabels();
     for (int tag : kButtons)
         ShowPart(tag, false);
     if (mode == 0)
@@ -85,6 +96,25 @@ void CConfirmWindow::SetTexts(const std::wstring& title, const std::wstring& tex
 {
     SetText(kTitleText, title);
     SetText(kBodyText, text);
+}
+
+void CConfirmWindow::SetButtonTexts(const std::wstring& accept, const std::wstring& decline)
+{
+    SetButtonLabel(m_Mode == 1 ? kYesButton : kOkButton, accept);
+    if (m_Mode == 1 && !decline.empty())
+        SetButtonLabel(kNoButton, decline);
+}
+
+void CConfirmWindow::SetButtonLabel(int tag, const std::wstring& text)
+{
+    if (CTextWidget* label = LabelOf(GetChildByTag(tag, true)))
+        label->SetText(text);
+}
+
+void CConfirmWindow::RestoreButtonLabels()
+{
+    for (const auto& [tag, text] : m_ButtonLabels)
+        SetButtonLabel(tag, text);
 }
 
 void CConfirmWindow::SetText(int tag, const std::wstring& text)

@@ -8,6 +8,7 @@
 #include "CWindowWidget.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 class CConfirmWindow : public QEL::veltrum::ui::CWindowWidget
@@ -35,6 +36,8 @@ class CConfirmWindow : public QEL::veltrum::ui::CWindowWidget
     // The localised texts of the two keys as title and body.
     void SetTextKeys(const std::string& titleKey, const std::string& textKey);
     void SetTexts(const std::wstring& title, const std::wstring& text);
+    // Labels for this question's buttons in place of OK or yes and no; the next Setup brings those back.
+    void SetButtonTexts(const std::wstring& accept, const std::wstring& decline = {});
 
     int GetMode() const { return m_Mode; }
     int GetPressedButton() const { return m_PressedButton; }
@@ -43,9 +46,13 @@ class CConfirmWindow : public QEL::veltrum::ui::CWindowWidget
     void OnButton(QEL::veltrum::ui::CBaseWidget* sender, QEL::veltrum::ui::CButtonWidget_EventType event);
     void ShowPart(int tag, bool shown);
     void SetText(int tag, const std::wstring& text);
+    void SetButtonLabel(int tag, const std::wstring& text);
+    void RestoreButtonLabels();
 
     int m_PressedButton = kNoButtonPressed;
     int m_Mode = 0;
+    // Each button's label as the screen file gives it.
+    std::map<int, std::wstring> m_ButtonLabels;
     std::function<void()> m_Accept;
     std::function<void()> m_Decline;
 };

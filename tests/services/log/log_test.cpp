@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace QEL;
 
@@ -40,16 +44,92 @@ void WriteOneOfEach(CLog& log)
 }
 } // namespace
 
-TEST(Log, PrintsEachLevelOnTheConsoleInItsColour)
+// Standard output as a terminal for the life of the object: what is written there is read back from the
+// terminal's other side.
+class TerminalOutput
+{
+  public:
+    TerminalOutput()
+    {
+        m_Master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_Master < 0 || grantpt(m_Master) != 0 || unlockpt(m_Master) != 0)
+            return;
+        const int terminal = open(ptsname(m_Master), O_RDWR | O_NOCTTY);
+        // Raw: the terminal would otherwise turn each line end into two bytes.
+        termios settings{};
+        tcgetattr(terminal, &settings);
+        cfmakeraw(&settings);
+        tcsetattr(terminal, TCSANOW, &settings);
+        std::fflush(stdout);
+        m_Saved = dup(STDOUT_FILENO);
+        dup2(terminal, STDOUT_FILENO);
+        close(terminal);
+    }
+    ~TerminalOutput()
+    {
+        Restore();
+        if (m_Master >= 0)
+            close(m_Master);
+    }
+    bool IsOpen() const { return m_Saved >= 0; }
+    std::string Read()
+    {
+        Restore();
+        std::string text;
+        char buffer[256];
+        pollfd ready{m_Master, POLLIN, 0};
+        while (poll(&ready, 1, 100) > 0 && (ready.revents & POLLIN))
+        {
+            const ssize_t count = read(m_Master, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(count));
+        }
+        return text;
+    }
+
+  private:
+    void Restore()
+    {
+        if (m_Saved < 0)
+            return;
+        std::fflush(stdout);
+        dup2(m_Saved, STDOUT_FILENO);
+        close(m_Saved);
+        m_Saved = -1;
+    }
+    int m_Master = -1;
+    int m_Saved = -1;
+};
+
+TEST(Log, PrintsEachLevelOnATerminalInItsColour)
+{
+    unsetenv("NO_COLOR");
+    CLog log;
+    TerminalOutput terminal;
+    if (!terminal.IsOpen())
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    WriteOneOfEach(log);
+    const std::string white = platform::window::ConsoleColourEscape(15);
+    EXPECT_EQ(terminal.Read(), white + "plain\n" + "\x1b[91mERROR: broken <b>bold</b>\n" + white +
+                                   "\x1b[96mnote\n" + white + "\x1b[92mdone\n" + white);
+}
+
+TEST(Log, PrintsPlainLinesIntoAFileOrAPipeAndOnATerminalWithNoColourSet)
 {
     CLog log;
-    qeltest::ConsoleCapture console;
+    {
+        qeltest::ConsoleCapture console;
+        WriteOneOfEach(log);
+        EXPECT_EQ(console.Raw(), "plain\nERROR: broken <b>bold</b>\nnote\ndone\n");
+    }
+    setenv("NO_COLOR", "1", 1);
+    TerminalOutput terminal;
+    if (!terminal.IsOpen())
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
     WriteOneOfEach(log);
-    EXPECT_EQ(console.Lines(),
-              (std::vector<std::string>{"plain", "ERROR: broken <b>bold</b>", "note", "done"}));
-    const std::string white = platform::window::ConsoleColourEscape(15);
-    EXPECT_EQ(console.Raw(), white + "plain\n" + "\x1b[91mERROR: broken <b>bold</b>\n" + white + "\x1b[96mnote\n" +
-                                 white + "\x1b[92mdone\n" + white);
+    EXPECT_EQ(terminal.Read(), "plain\nERROR: broken <b>bold</b>\nnote\ndone\n");
+    unsetenv("NO_COLOR");
 }
 
 TEST(Log, WritesTheHeadAndOneHtmlLinePerMessageUnescaped)
@@ -119,8 +199,18 @@ TEST(Console, AttributesMapToAnsiColours)
     {
         SCOPED_TRACE(c.attribute);
         EXPECT_EQ(platform::window::ConsoleColourEscape(c.attribute), c.escape);
-        qeltest::ConsoleCapture console;
-        platform::window::SetConsoleTextAttribute(c.attribute);
-        EXPECT_EQ(console.Raw(), c.escape);
     }
+}
+
+TEST(Console, ColoursOnlyATerminalWithoutNoColour)
+{
+    struct Case
+    {
+        bool terminal;
+        const char* noColour;
+        bool coloured;
+    } cases[] = {{true, nullptr, true}, {true, "", true}, {true, "1", false}, {false, nullptr, false}, {false, "1", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::window::ShouldColourConsole(c.terminal, c.noColour), c.coloured)
+            << c.terminal << " " << (c.noColour ? c.noColour : "(unset)");
 }

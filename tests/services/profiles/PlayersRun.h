@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,8 @@ inline void AddPlayers(QEL::CPlayersManager& players, std::initializer_list<cons
         ASSERT_TRUE(players.AddPlayer(name));
 }
 
-// The real file system, except that while `full` every file opened for writing lands on a full disk,
+// The real file system, except that while `full` every file opened for writing lands on a full disk, while
+// `readOnly` no file opens for writing (as on a read-only mount),
 // reading the file `unreadable` fails as an I/O error would, and the process is killed once it has written
 // the first bytes of the file `killedWhileWriting`.
 class FaultyFileSystem final : public QEL::IFileSystem
@@ -80,6 +82,7 @@ class FaultyFileSystem final : public QEL::IFileSystem
   public:
     explicit FaultyFileSystem(QEL::IFileSystem& real) : m_Real(real) {}
     bool full = false;
+    bool readOnly = false;
     std::wstring unreadable;
     std::wstring killedWhileWriting;
 
@@ -104,6 +107,11 @@ class FaultyFileSystem final : public QEL::IFileSystem
     {
         if (full && mode.find(L'w') != std::wstring::npos)
             return std::fopen("/dev/full", "wb");
+        if (readOnly && mode.find(L'w') != std::wstring::npos)
+        {
+            errno = EROFS;
+            return nullptr;
+        }
         // A stream open for appending only: the file is there, untouched, and every read of it fails.
         if (path == unreadable && mode.find(L'r') != std::wstring::npos)
             return std::fopen(QEL::WideToUtf8(path).c_str(), "ab");

@@ -37,13 +37,14 @@ TEST_F(ApplicationText, InitLoadsTheTextsInTheConfiguredLanguage)
     EXPECT_EQ(m_Application.GetLocalization().GetText("common_default_player_name"), L"Игрок");
 }
 
-TEST_F(ApplicationText, InitReportsAMissingStringsFileAndEveryTextIsTheDefault)
+TEST_F(ApplicationText, InitReportsAMissingStringsFileAndEveryTextIsItsKey)
 {
     m_Application.SetConfigPath(qeltest::FixturePath("text/config_ru.xml"));
     m_Application.SetLocalizationPath("xml/no_such_strings.xml");
     const std::vector<std::string> lines = qeltest::ConsoleLinesOf([&] { m_Application.Init(); });
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ERROR: No such file - xml/no_such_strings.xml"), lines.end());
-    EXPECT_EQ(m_Application.GetLocalization().GetText("common_default_player_name"), L"default_text");
+    EXPECT_EQ(m_Application.GetLocalization().GetText("common_default_player_name"), L"common_default_player_name");
+    EXPECT_TRUE(m_Application.GetLocalization().IsUnreadable());
 }
 
 TEST_F(ApplicationText, FontStepReadsTheFontsListThroughTheApplicationsCache)

@@ -35,50 +35,51 @@ TEST_F(DamagedText, StringsFiles)
         const char* path;
         std::string contents; // nothing is written when empty
         std::vector<std::string> lines;
+        // The key itself where the file gave no texts at all: key names can be read, "default_text" cannot.
         const wchar_t* greeting;
     } cases[] = {
         {"cut short",
          "xml/strings.xml",
          "<texts version='QEV'><strings><s key='greeting' en='Hello'",
          {"ERROR: Damaged file - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"not XML",
          "xml/strings.xml",
          std::string("\x89PNG\r\n\x1a\n\0\0\0", 12),
          {"ERROR: Damaged file - xml/strings.xml"},
-         L"default_text"},
-        {"missing", "xml/strings.xml", "", {"ERROR: No such file - xml/strings.xml"}, L"default_text"},
+         L"greeting"},
+        {"missing", "xml/strings.xml", "", {"ERROR: No such file - xml/strings.xml"}, L"greeting"},
         {"not an XML path",
          "xml/strings.txt",
          "<texts version='QEV'/>",
          {"ERROR: Resouce type don't registered - xml/strings.txt", "Error: no such file - xml/strings.txt"},
-         L"default_text"},
+         L"greeting"},
         {"keyed form without strings",
          "xml/strings.xml",
          "<texts version='QEV'><languages/></texts>",
          {"ERROR: Strings file without strings - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"keyed form without languages",
          "xml/strings.xml",
          "<texts version='QEV'><strings><s key='greeting' en='Hello'/></strings></texts>",
          {"ERROR: Strings file without languages - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"workbook without a languages row",
          "xml/strings.xml",
          "<Workbook><Worksheet><Table><Row/><Row/><Row><Cell><Data>greeting</Data></Cell></Row></Table></Worksheet>"
          "</Workbook>",
          {"ERROR: Strings file without languages - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"another document",
          "xml/strings.xml",
          "<elements><element id='a'/></elements>",
          {"ERROR: Strings file without a worksheet table - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"workbook without a table",
          "xml/strings.xml",
          "<Workbook><Worksheet/></Workbook>",
          {"ERROR: Strings file without a worksheet table - xml/strings.xml"},
-         L"default_text"},
+         L"greeting"},
         {"cells far to the right",
          "xml/strings.xml",
          WorkbookHead +
@@ -115,8 +116,11 @@ TEST_F(DamagedText, StringsFiles)
         if (!c.contents.empty())
             m_Fixture.Write(c.path, c.contents);
         CLocalization localization(m_Fixture.Resources(), [] { return std::string("en"); });
-        EXPECT_EQ(qeltest::ConsoleLinesOf([&] { localization.Load(c.path); }), c.lines);
+        bool read = false;
+        EXPECT_EQ(qeltest::ConsoleLinesOf([&] { read = localization.Load(c.path); }), c.lines);
         EXPECT_EQ(localization.GetText("greeting"), c.greeting);
+        EXPECT_EQ(read, std::wstring(c.greeting) != L"greeting");
+        EXPECT_EQ(localization.IsUnreadable(), !read);
         m_Fixture.Resources().ReleaseUnused();
     }
 }

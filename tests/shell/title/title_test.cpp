@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {CSceneTitle::kExitButton, 0.2}}}),
     [](const testing::TestParamInfo<OpeningClicks>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
-TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
+TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndEachIsShownInTurn)
 {
     QEL::CPlayersManager& players = application.GetPlayersManager();
     for (const wchar_t* name : {L"First", L"Second", L"Third"})
@@ -221,11 +221,17 @@ TEST_F(Title, SeveralDamagedProfilesClearTheirFlagsOnceSavedAndTheLastIsShown)
         EXPECT_FALSE(players.GetPlayer(slot)->IsCorrupted());
     EXPECT_EQ(commits, 1);
     CConfirmWindow* dialog = CConfirmWindow::GetInstance();
-    EXPECT_TRUE(IsOnTitle(dialog));
-    EXPECT_EQ(dialog->GetMode(), 0);
-    const std::wstring body = TextOf(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
-    EXPECT_NE(body.find(L"Third"), std::wstring::npos) << "the dialog shows the last damaged profile";
-    EXPECT_EQ(body.find(L"%s"), std::wstring::npos);
+    for (const wchar_t* damaged : {L"First", L"Third"})
+    {
+        ASSERT_TRUE(IsOnTitle(dialog)) << QEL::WideToUtf8(damaged);
+        EXPECT_EQ(dialog->GetMode(), 0);
+        const std::wstring body = TextOf(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
+        EXPECT_NE(body.find(damaged), std::wstring::npos) << QEL::WideToUtf8(body);
+        EXPECT_EQ(body.find(L"%s"), std::wstring::npos);
+        ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+        RunFor(kSettle);
+    }
+    EXPECT_FALSE(IsOnTitle(dialog));
 }
 
 struct OlderName

@@ -75,7 +75,8 @@ CGameApplication::~CGameApplication()
 
 bool CGameApplication::Init()
 {
-    ReadConfiguration();
+    if (!ReadConfiguration())
+        return false;
     OpenLogAndTexts();
     return true;
 }

@@ -93,9 +93,14 @@ void CPlayersManager::ReportError(const std::string& text) const
 
 bool CPlayersManager::NoteSave(bool saved)
 {
-    // Saves follow every move of a game: a full disk would otherwise fill the console and the log.
+    const int error = TakeProfileWriteError();
+    // Saves follow every move of a game: a full disk would otherwise fill the console, the log and the screen.
     if (!saved && !m_SaveFailureReported)
+    {
+        m_SaveFailureReason = ClassifyWriteError(error);
+        m_SaveFailureUnseen = true;
         ReportError("Player profiles not saved - " + WideToUtf8(m_SaveFolder));
+    }
     m_SaveFailureReported = !saved;
     return saved;
 }
@@ -108,6 +113,9 @@ void CPlayersManager::LoadAll()
     std::vector<StoredProfile> stored;
     bool anyProfileFile = false;
     m_UnreadableSlots.clear();
+    m_UntoldUnreadableSlots.clear();
+    m_UntoldMissingSlots.clear();
+    m_NamelessSlots.clear();
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
         stored.push_back(ReadProfileFile(m_FileSystem(), GetPlayerFilePath(slot)));
@@ -117,6 +125,14 @@ void CPlayersManager::LoadAll()
             ReportError("Player profile not read, kept as it is - " + WideToUtf8(GetPlayerFilePath(slot)) + " (" +
                         read.readError + ")");
             m_UnreadableSlots.insert(slot);
+            m_UntoldUnreadableSlots.insert(slot);
+        }
+        else if (read.missing)
+        {
+            // The side file alone keeps nothing of the player; removed, it is told once.
+            ReportError("Player profile missing beside its size file - " + WideToUtf8(GetPlayerFilePath(slot)));
+            m_UntoldMissingSlots.insert(slot);
+            m_FileSystem().DeleteFile(GetPlayerFilePath(slot) + L".size");
         }
         anyProfileFile = anyProfileFile || read.opened || read.unreadable;
     }
@@ -126,10 +142,12 @@ void CPlayersManager::LoadAll()
         for (int32_t slot = 0; slot < kSlotCount; ++slot)
             if (stored[static_cast<size_t>(slot)].opened)
                 LoadSlot(slot, stored[static_cast<size_t>(slot)]);
+        CheckPlayersList();
         NormaliseCurrentIndex();
     }
     else
     {
+        m_PlayersListDamaged = false;
         m_UseDefaultPlayer = false;
         m_Config.GetBool("use_default_player", &m_UseDefaultPlayer);
         if (m_UseDefaultPlayer)
@@ -164,6 +182,8 @@ void CPlayersManager::LoadSlot(int32_t slot, const StoredProfile& stored)
     const pugi::xml_attribute name = document.child("system").child("name").attribute("value");
     if (name)
         profile.SetName(Utf8ToWide(name.value()));
+    else
+        m_NamelessSlots.insert(slot);
 }
 
 bool CPlayersManager::HoldsEveryProfileRoot(const pugi::xml_document& document) const
@@ -185,6 +205,17 @@ void CPlayersManager::MendSideFile(int32_t slot, int32_t storedLength)
         ReportError("Size file of a whole player profile did not match and could not be written anew - " + path);
 }
 
+std::vector<int32_t> CPlayersManager::TakeUntoldUnreadableSlots() { return TakeSlots(m_UntoldUnreadableSlots); }
+
+std::vector<int32_t> CPlayersManager::TakeUntoldMissingSlots() { return TakeSlots(m_UntoldMissingSlots); }
+
+std::vector<int32_t> CPlayersManager::TakeSlots(std::set<int32_t>& slots)
+{
+    std::vector<int32_t> taken(slots.begin(), slots.end());
+    slots.clear();
+    return taken;
+}
+
 void CPlayersManager::PostLoadAll()
 {
     for (auto& profile : m_Slots)
@@ -194,11 +225,25 @@ void CPlayersManager::PostLoadAll()
 void CPlayersManager::LoadPlayersList()
 {
     std::string bytes;
-    if (!ReadFileBytes(m_FileSystem(), m_PlayersListPath, bytes))
+    m_PlayersListDamaged = ReadExistingFile(m_FileSystem(), m_PlayersListPath, bytes) != FileReadResult::Read;
+    if (m_PlayersListDamaged)
         return;
     pugi::xml_document document;
-    document.load_buffer(bytes.data(), bytes.size());
+    const bool parsed = static_cast<bool>(document.load_buffer(bytes.data(), bytes.size()));
+    const pugi::xml_node list = document.child("config");
+    m_PlayersListDamaged = !parsed || !list.attribute("current_player");
     m_CurrentIndex = ReadProfileInt(document.document_element(), "current_player");
+}
+
+void CPlayersManager::CheckPlayersList()
+{
+    // A list that names no profile of the folder cannot say who plays either. With one profile there is no one
+    // else to ask about.
+    const bool namesProfile = m_CurrentIndex >= 0 && m_CurrentIndex < kSlotCount &&
+                              m_Slots[static_cast<size_t>(m_CurrentIndex)]->IsCreated();
+    m_PlayersListDamaged = GetCreatedCount() > 1 && (m_PlayersListDamaged || !namesProfile);
+    if (m_PlayersListDamaged)
+        ReportError("Players list damaged, the player is asked who plays - " + WideToUtf8(m_PlayersListPath));
 }
 
 bool CPlayersManager::SavePlayersList() { return NoteSave(WritePlayersList(true)); }

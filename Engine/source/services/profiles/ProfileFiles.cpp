@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace QEL
 {
 namespace
@@ -18,6 +20,21 @@ const std::wstring kTemporarySuffix = L".tmp";
 const std::wstring kSideSuffix = L".size";
 const std::wstring kNewSuffix = L".new";
 const std::wstring kCommitName = L"profiles.commit";
+
+// Profiles are written on the main thread only; per thread all the same, as errno is.
+thread_local int t_LastWriteError = 0;
+
+bool NoteWriteError(int error)
+{
+    t_LastWriteError = error ? error : EIO;
+    return false;
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    struct stat info;
+    return stat(WideToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 std::string Scramble(std::string bytes)
 {
@@ -29,22 +46,33 @@ std::string Scramble(std::string bytes)
 // Synced, the bytes reach the disk before a rename can put them in the old file's place.
 bool WriteTemporary(IFileSystem& fileSystem, const std::wstring& path, const std::string& bytes, bool synced)
 {
+    errno = 0;
     std::FILE* out = fileSystem.OpenFile(path, L"wb");
     if (!out)
-        return false;
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    written = std::fflush(out) == 0 && written;
+        return NoteWriteError(errno);
+    int error = 0;
+    // The first step that fails says why.
+    const auto step = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno;
+        return done;
+    };
+    bool written = step(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+    written = step(std::fflush(out) == 0) && written;
     if (synced)
-        written = fdatasync(fileno(out)) == 0 && written;
-    written = std::fclose(out) == 0 && written;
+        written = step(fdatasync(fileno(out)) == 0) && written;
+    written = step(std::fclose(out) == 0) && written;
     if (!written)
+    {
         fileSystem.DeleteFile(path);
-    return written;
+        return NoteWriteError(error);
+    }
+    return true;
 }
 
 bool Rename(const std::wstring& from, const std::wstring& to)
 {
-    return std::rename(WideToUtf8(from).c_str(), WideToUtf8(to).c_str()) == 0;
+    return std::rename(WideToUtf8(from).c_str(), WideToUtf8(to).c_str()) == 0 || NoteWriteError(errno);
 }
 
 bool Exists(const std::wstring& path)
@@ -105,6 +133,9 @@ bool MoveIntoPlace(IFileSystem& fileSystem, const std::wstring& folder, const st
         const std::wstring path = folder + change.name;
         if (change.remove)
             fileSystem.DeleteFile(path);
+        else if (resuming && IsFolder(path))
+            // Nothing can replace a folder; the rest of the commit still goes in, so no new file is left behind.
+            fileSystem.DeleteFile(path + kNewSuffix);
         else if (!Rename(path + kNewSuffix, path) && !(resuming && !Exists(path + kNewSuffix)))
             return false;
         CallHook(hook, ProfileWriteStage::CommitFileMoved);
@@ -118,6 +149,26 @@ void DiscardNewFiles(IFileSystem& fileSystem, const std::wstring& folder, const 
         fileSystem.DeleteFile(folder + name + kNewSuffix);
 }
 } // namespace
+
+int TakeProfileWriteError() { return std::exchange(t_LastWriteError, 0); }
+
+SaveFailureReason ClassifyWriteError(int error)
+{
+    switch (error)
+    {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return SaveFailureReason::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SaveFailureReason::NotWritable;
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:
+    case ENOTEMPTY: return SaveFailureReason::InTheWay;
+    default: return SaveFailureReason::Other;
+    }
+}
 
 std::string EncodeProfileBytes(const std::string& document)
 {
@@ -212,6 +263,9 @@ StoredProfile ReadProfileFile(IFileSystem& fileSystem, const std::wstring& path)
     if (read == FileReadResult::Read &&
         ReadExistingFile(fileSystem, path + kSideSuffix, side, &profile.readError) == FileReadResult::Failed)
         read = FileReadResult::Failed;
+    // A side file alone: the player file it measured is gone, and with it a player the list once had.
+    if (read == FileReadResult::Absent && Exists(path + kSideSuffix))
+        profile.missing = true;
     if (read == FileReadResult::Failed)
     {
         // Nothing beside a file that cannot be read is touched.
@@ -301,6 +355,10 @@ bool CommitProfileFiles(IFileSystem& fileSystem, const std::wstring& folder,
     // An earlier commit that could not move every file goes first; its new files would be overwritten.
     if (!RecoverProfileCommit(fileSystem, folder, names))
         return false;
+    // A folder in a file's place would stop the commit half done, after it was decided.
+    for (const ProfileFileChange& change : changes)
+        if (!change.remove && IsFolder(folder + change.name))
+            return NoteWriteError(EISDIR);
     std::string listing;
     for (const ProfileFileChange& change : changes)
     {

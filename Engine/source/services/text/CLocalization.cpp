@@ -85,7 +85,7 @@ void CLocalization::ChooseLocale()
         m_Locale = FallbackLocale;
 }
 
-void CLocalization::Load(const std::string& path)
+bool CLocalization::Load(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     ChooseLocale();
@@ -93,6 +93,10 @@ void CLocalization::Load(const std::string& path)
     m_KeyIndex.clear();
     m_Languages.clear();
     m_LoopingRows.clear();
+    m_KeyTexts.clear();
+    m_Path = path;
+    m_Unreadable = true;
+    m_UntoldFailure = true;
 
     IResource* resource = m_Resources.GetResource(path);
     CXMLResource* file = dynamic_cast<CXMLResource*>(resource);
@@ -101,7 +105,7 @@ void CLocalization::Load(const std::string& path)
         ConsoleLog("Error: no such file - " + path);
         if (resource)
             resource->Release();
-        return;
+        return false;
     }
     const pugi::xml_node root = file->GetDocument().document_element();
     const bool keyed = std::strcmp(root.attribute("version").as_string(), KeyedFormVersion) == 0;
@@ -117,6 +121,9 @@ void CLocalization::Load(const std::string& path)
     if (hasRows && m_Languages.empty())
         m_Resources.GetLog().Error("Strings file without languages - " + path);
     file->Release();
+    m_Unreadable = m_Texts.empty() || m_KeyIndex.empty();
+    m_UntoldFailure = m_Unreadable;
+    return !m_Unreadable;
 }
 
 void CLocalization::LoadKeyed(const pugi::xml_node& root)
@@ -205,6 +212,8 @@ std::wstring* CLocalization::FindRow(int32_t row)
 const std::wstring& CLocalization::GetText(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Unreadable)
+        return m_KeyTexts.emplace(key, Utf8ToWide(key)).first->second;
     const auto index = m_KeyIndex.find(key);
     if (index == m_KeyIndex.end())
         return m_DefaultText;

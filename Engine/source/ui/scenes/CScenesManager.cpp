@@ -223,16 +223,24 @@ void CScenesManager::EndFrame()
     }
 }
 
-void CScenesManager::RunReload()
+bool CScenesManager::RunReload()
 {
     ReleaseUnusedResources();
     if (g_GameApplication)
     {
-        g_GameApplication->GetConfig().Load(g_GameApplication->GetConfigPath());
+        // Read aside first: a file broken while the game runs must not leave it without any configuration.
+        CConfig reloaded;
+        if (!reloaded.Load(g_GameApplication->GetConfigPath()))
+        {
+            g_GameApplication->GetLog().Error("Configuration not reloaded, the running one is kept - " +
+                                              g_GameApplication->GetConfigPath());
+            return false;
+        }
+        g_GameApplication->GetConfig() = std::move(reloaded);
         g_GameApplication->GetLocalization().Load(g_GameApplication->GetLocalizationPath());
     }
     if (!m_CurrentScene)
-        return;
+        return true;
     m_CurrentScene->RemoveAllChildren();
     ReleaseUnusedResources();
     m_CurrentScene->Init();
@@ -240,6 +248,7 @@ void CScenesManager::RunReload()
     m_CurrentScene->SetUpdatable(true);
     m_CurrentScene->SetCatchTouch(true);
     m_CurrentScene->SetCatchKeyboard(true);
+    return true;
 }
 
 bool CScenesManager::IsSceneCovered() const
