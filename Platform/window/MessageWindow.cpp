@@ -93,7 +93,11 @@ bool ShowMessageWindow(const std::string& title, const std::string& text)
         return false;
     // Xlib's own handler ends the process on any protocol error; a focus refused by a window manager is none.
     XSetErrorHandler(IgnoreError);
-    XFontStruct* font = XLoadQueryFont(display, "fixed");
+    // The larger faces of the server's own fonts where it has them, else the one every server has.
+    XFontStruct* font = nullptr;
+    for (const char* name : {"10x20", "9x15", "fixed"})
+        if (!font)
+            font = XLoadQueryFont(display, name);
     if (!font)
     {
         XCloseDisplay(display);

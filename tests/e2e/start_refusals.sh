@@ -8,17 +8,22 @@ set -euo pipefail
 
 source "$(dirname "$0")/e2e_lib.sh"
 fail() { e2e_fail "$@"; }
-damage_configuration() { e2e_replace_file xml/config.xml /dev/null; }
+damage_configuration() {
+  cp -L Resources/xml/config.xml whole_config.xml
+  e2e_replace_file xml/config.xml /dev/null
+}
 E2E_PREPARE=damage_configuration
 e2e_begin "$@"
 
-message_window() { xdotool search --name '^The game cannot start$' > /dev/null; }
+# Either box is a top-level window of that name (xdotool's search misses the ones no window manager took).
+message_window_id() { xwininfo -root -tree | awk '/"The game cannot start"/ {print $1; exit}'; }
+message_window() { [ -n "$(message_window_id)" ]; }
 start_refused() {
   ./game > console.txt 2>&1 &
   E2E_PID=$!
   trap 'kill -9 $E2E_PID 2> /dev/null || true' EXIT
   wait_for 20 message_window || fail "no message about the configuration appeared"
-  E2E_WINDOW=$(xdotool search --name '^The game cannot start$' | head -1)
+  E2E_WINDOW=$(message_window_id)
 }
 
 start_refused
@@ -26,8 +31,8 @@ grep -qF "The game cannot start: its configuration $PWD/Resources/xml/config.xml
   fail "no console line about the configuration"
 sleep 0.5
 e2e_shot start_refused_configuration
-xdotool key --window "$E2E_WINDOW" Return
-xdotool windowfocus "$E2E_WINDOW" 2> /dev/null || true
+# No window manager hands the box the keyboard: the player's click on it does.
+xdotool windowfocus "$E2E_WINDOW"
 xdotool key Return
 e2e_expect_exit 2
 
@@ -38,6 +43,7 @@ timeout $((5 * E2E_PATIENCE)) tail --pid="$E2E_PID" -f /dev/null || fail "an end
 trap - EXIT
 
 # A display named but gone (a broken ssh -X): the refusal names it.
+cp whole_config.xml Resources/xml/config.xml
 status=0
 DISPLAY=:9983 ./game > console.txt 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "a start on a display that does not answer ended with $status"
