@@ -340,7 +340,23 @@ TEST_F(GameProcess, WithoutADisplayTheStartSaysSoInOneLineAndEnds)
     EXPECT_EQ(WaitForExit(child), kStartFailedExitCode);
     const std::string console = ReadFile("console.txt");
     EXPECT_NE(console.find("no display to show the game on"), std::string::npos) << console;
+    EXPECT_NE(console.find("(DISPLAY and WAYLAND_DISPLAY are not set)"), std::string::npos) << console;
     EXPECT_EQ(console.find("Complete loading engine!"), std::string::npos) << console;
+    EXPECT_EQ(WrittenFiles(fs::current_path()), std::vector<std::string>{});
+}
+
+TEST_F(GameProcess, WithADisplayNamedThatDoesNotAnswerTheStartNamesIt)
+{
+    // A broken ssh -X: the display is set, but nothing listens there.
+    windowtest::EnvironmentOverride driver("SDL_VIDEODRIVER", nullptr);
+    windowtest::EnvironmentOverride display("DISPLAY", ":9983");
+    windowtest::EnvironmentOverride wayland("WAYLAND_DISPLAY", nullptr);
+    const pid_t child = Start(kMahjongFolder / "game");
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitForExit(child), kStartFailedExitCode);
+    const std::string console = ReadFile("console.txt");
+    EXPECT_NE(console.find("DISPLAY is \":9983\", but no display answers there"), std::string::npos) << console;
+    EXPECT_EQ(console.find("are not set"), std::string::npos) << console;
     EXPECT_EQ(WrittenFiles(fs::current_path()), std::vector<std::string>{});
 }
 

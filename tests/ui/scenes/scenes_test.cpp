@@ -419,6 +419,8 @@ TEST_F(ScenesTest, ShiftFForgetsTheCacheIndexButKeepsWhatHoldersStillUse)
 
 TEST_F(ScenesTest, ReloadRebuildsTheCurrentSceneAtTheEndOfTheFrame)
 {
+    std::ofstream("config.xml") << "<elements><element id='cheats' type='bool' value='true'/></elements>";
+    application.SetConfigPath(std::filesystem::absolute("config.xml").string());
     SetConfig("<element id='cheats' type='bool' value='true'/>");
     application.GetInputManager().SetKeyDown(kKeyShift, true);
     TestScene* scene = TestScene::Make("scene");
@@ -436,6 +438,29 @@ TEST_F(ScenesTest, ReloadRebuildsTheCurrentSceneAtTheEndOfTheFrame)
     EXPECT_TRUE(old->IsMarkedForDeletion());
     EXPECT_TRUE(scene->GetChildren().empty());
     EXPECT_TRUE(scene->IsUpdatable() && scene->IsCatchTouch() && scene->IsCatchKeyboard());
+}
+
+TEST_F(ScenesTest, ReloadOfABrokenConfigurationKeepsTheRunningOneAndTheScene)
+{
+    std::ofstream("config.xml") << "<elements><element id='cheats' type='bool' val";
+    application.SetConfigPath(std::filesystem::absolute("config.xml").string());
+    SetConfig("<element id='cheats' type='bool' value='true'/><element id='start_scene' type='string' value='title'/>");
+    application.GetInputManager().SetKeyDown(kKeyShift, true);
+    TestScene* scene = TestScene::Make("scene");
+    manager->SetScene(scene);
+    CBaseWidget* kept = CBaseWidget::Create();
+    scene->AddChild(kept);
+    manager->OnKeyUp(kKeyR);
+    qeltest::ConsoleCapture console;
+    manager->EndFrame();
+    EXPECT_TRUE(console.Contains("ERROR: Configuration not reloaded, the running one is kept - " +
+                                 std::filesystem::absolute("config.xml").string()))
+        << console.Text();
+    std::string startScene;
+    application.GetConfig().GetString("start_scene", &startScene);
+    EXPECT_EQ(startScene, "title");
+    EXPECT_EQ(scene->inits, 1);
+    EXPECT_FALSE(kept->IsMarkedForDeletion());
 }
 
 TEST_F(ScenesTest, TheCursorIsMovedAndDrawnOnTopOnlyWhileTheCustomCursorIsOn)
