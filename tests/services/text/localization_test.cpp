@@ -161,13 +161,13 @@ TEST_F(Localization, LocaleFallsBackToEnglishWithoutItsLanguageFolder)
     }
 }
 
-TEST_F(Localization, ReloadReplacesEveryTableAndMissingFilesLeaveOnlyDefaultTexts)
+TEST_F(Localization, ReloadReplacesEveryTableAndAMissingFileLeavesOnlyKeyNames)
 {
     Load("keyed.xml", "en");
     EXPECT_EQ(m_Localization.GetText("greeting"), L"Hello");
     Load("no_such_strings.xml", "en");
     EXPECT_EQ(m_LoadLines, std::vector<std::string>{"ERROR: No such file - no_such_strings.xml"});
-    EXPECT_EQ(m_Localization.GetText("greeting"), L"default_text");
+    EXPECT_EQ(m_Localization.GetText("greeting"), L"greeting");
     EXPECT_TRUE(m_Localization.GetKeys().empty());
     Load("workbook.xml", "en");
     EXPECT_EQ(m_Localization.GetText("greeting"), L"Hello");
