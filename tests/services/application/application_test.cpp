@@ -76,10 +76,12 @@ TEST_F(Application, InitOpensTheLogOnlyWhenTheConfigurationAsksForIt)
     {
         const char* config;
         bool logCreated;
+        // Init answers whether the configuration was read; the start-up stops when it was not.
+        bool read;
     } cases[] = {
-        {"config/use_log.xml", true},
-        {"config/typed_values.xml", false},
-        {"config/does_not_exist.xml", false},
+        {"config/use_log.xml", true, true},
+        {"config/typed_values.xml", false, true},
+        {"config/does_not_exist.xml", false, false},
     };
     for (const Case& c : cases)
     {
@@ -89,7 +91,7 @@ TEST_F(Application, InitOpensTheLogOnlyWhenTheConfigurationAsksForIt)
         g_GameApplication = &application;
         application.SetConfigPath(qeltest::FixturePath(c.config));
         qeltest::ConsoleCapture console;
-        EXPECT_TRUE(application.Init());
+        EXPECT_EQ(application.Init(), c.read);
         EXPECT_EQ(std::filesystem::exists("log.html"), c.logCreated);
         if (c.logCreated)
         {
@@ -107,7 +109,7 @@ TEST_F(Application, MissingConfigurationIsReportedAndLeavesEveryDefault)
 {
     m_Application.SetConfigPath("xml/no_such_config.xml");
     qeltest::ConsoleCapture console;
-    EXPECT_TRUE(m_Application.Init());
+    EXPECT_FALSE(m_Application.Init());
     EXPECT_TRUE(console.Contains("ERROR: No such file - xml/no_such_config.xml"));
     bool useLog = false;
     m_Application.GetConfig().GetBool("use_log", &useLog);
