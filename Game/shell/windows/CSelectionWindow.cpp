@@ -181,11 +181,16 @@ ReturnCodes CSelectionWindow::OnEntryEvent(CBaseWidget* area, CBaseWidget_EventT
     switch (event)
     {
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseEnter:
-        // Only an open entry lights up: the light says "this can be chosen".
+        // Only an open entry lights up: the light says "this can be chosen". A locked one lets the move go on,
+        // so that the entry the pointer left hears of it.
+        if (!IsEntryOpen(area->GetTag() - kFirstArea))
+            return QEL::veltrum::ui::ReturnCodes_None;
         area->SetBlendMode(kBlendAdd);
-        area->SetVisible(IsEntryOpen(area->GetTag() - kFirstArea));
+        area->SetVisible(true);
         return QEL::veltrum::ui::ReturnCodes_Handled;
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseLeave:
+        if (!IsEntryOpen(area->GetTag() - kFirstArea))
+            return QEL::veltrum::ui::ReturnCodes_None;
         area->SetBlendMode(kBlendDefault);
         area->SetVisible(false);
         return QEL::veltrum::ui::ReturnCodes_Handled;
