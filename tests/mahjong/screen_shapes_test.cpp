@@ -1,6 +1,8 @@
 // A mahjong level with its board, counters and buttons, and its pause window, at each common screen shape.
 #include "MahjongScreen.h"
 
+#include "mahjong/CNormalGoalsWindow.h"
+#include "mahjong/CNormalWinWindow.h"
 #include "mahjong/CPauseWindow.h"
 #include "support/ScreenShapes.h"
 
@@ -49,5 +51,23 @@ TEST_F(MahjongScreenShapes, ThePauseWindowLiesInsideTheView)
     RunFor(0.5);
     ASSERT_TRUE(CPauseWindow::GetInstance()->IsShown());
     ExpectInsideAtEveryShape(CPauseWindow::GetInstance());
+}
+TEST_F(MahjongScreenShapes, TheGoalsAndWinWindowsLieInsideTheView)
+{
+    CSceneMahjong* scene = OpenLevelWithOffer(1, 2);
+    ASSERT_NE(scene, nullptr);
+    CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+    scene->AddChild(goals);
+    goals->Show();
+    RunFor(0.5);
+    ASSERT_TRUE(goals->IsShown());
+    ExpectInsideAtEveryShape(goals);
+    goals->Hide();
+    RunFor(0.5);
+    scene->DecideAfterRemoval(true);
+    FinishAnimations();
+    RunFor(0.6);
+    ASSERT_TRUE(CNormalWinWindow::GetInstance()->IsShown());
+    ExpectInsideAtEveryShape(CNormalWinWindow::GetInstance());
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include "NonogramsScreen.h"
 
 #include "nonograms/CNonogramsPauseWindow.h"
+#include "nonograms/CNonogramsWinWindow.h"
+#include "shell/windows/CCreditsWindow.h"
 #include "support/ScreenShapes.h"
 
 namespace
@@ -11,7 +13,7 @@ class NonogramsScreenShapes : public qeltest::NonogramsScreenTest
 {
   protected:
     // Each shape in turn, then the first again (a view narrower than the last), each checked.
-    void ExpectInsideAtEveryShape(QEL::veltrum::ui::CBaseWidget* screen)
+    void ExpectInsideAtEveryShape(QEL::veltrum::ui::CBaseWidget* screen, const std::vector<std::string>& scrolling = {})
     {
         std::vector<qeltest::ScreenShape> shapes = qeltest::CommonScreenShapes();
         shapes.push_back(shapes.front());
@@ -20,7 +22,7 @@ class NonogramsScreenShapes : public qeltest::NonogramsScreenTest
             SCOPED_TRACE(shape.name);
             qeltest::UseScreenShape(application, shape);
             Frames(2);
-            for (const std::string& outside : qeltest::PartsOutsideTheView(screen))
+            for (const std::string& outside : qeltest::PartsOutsideTheView(screen, scrolling))
                 ADD_FAILURE() << outside;
         }
     }
@@ -45,5 +47,21 @@ TEST_F(NonogramsScreenShapes, ThePauseWindowLiesInsideTheView)
     RunFor(0.5);
     ASSERT_TRUE(CNonogramsPauseWindow::GetInstance()->IsShown());
     ExpectInsideAtEveryShape(CNonogramsPauseWindow::GetInstance());
+}
+TEST_F(NonogramsScreenShapes, TheWinWindowAndTheEndCreditsLieInsideTheView)
+{
+    CSceneNonograms* scene = OpenLevel(1, 4);
+    ASSERT_NE(scene, nullptr);
+    scene->ShowWinWindow();
+    RunFor(0.6);
+    ASSERT_TRUE(CNonogramsWinWindow::GetInstance()->IsShown());
+    ExpectInsideAtEveryShape(CNonogramsWinWindow::GetInstance());
+    CNonogramsWinWindow::GetInstance()->Hide();
+    RunFor(0.5);
+    scene->ShowCredits();
+    RunFor(0.6);
+    ASSERT_TRUE(CCreditsWindow::GetInstance()->IsShown());
+    // The credits' lines scroll up through the view by design.
+    ExpectInsideAtEveryShape(CCreditsWindow::GetInstance(), {"lines"});
 }
 } // namespace

@@ -52,6 +52,9 @@ class ShellScreenShapes : public qeltest::ShellScreenTest, public testing::WithP
 
 TEST_P(ShellScreenShapes, EveryControlLiesInsideTheView)
 {
+    // The nonograms game has screens of its own for some windows.
+    if (std::string(GetParam().name).rfind("nonograms_", 0) == 0)
+        UseGame("nonograms");
     MakeCurrentPlayer(L"Tester");
     CScenesManager::GetInstance().SwitchScene("title");
     Frames();
@@ -82,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellScreenCase{"title", nullptr},
                     ShellScreenCase{"options", [] { return OnTitle(COptionsWindow::GetInstance()); }},
                     ShellScreenCase{"credits", [] { return OnTitle(CCreditsWindow::GetInstance()); }},
+                    ShellScreenCase{"nonograms_title", nullptr},
+                    ShellScreenCase{"nonograms_options", [] { return OnTitle(COptionsWindow::GetInstance()); }},
+                    ShellScreenCase{"nonograms_trophies", [] { return OnTitle(CTrophiesWindow::GetInstance()); }},
                     ShellScreenCase{"packs", [] { return OnTitle(CSelectPackWindow::GetInstance()); }},
                     ShellScreenCase{"levels",
                                     [] {
