@@ -18,6 +18,7 @@ class CWindowWidget : public CBaseWidget
 {
   public:
     static constexpr int kEscapeKey = 27;
+    static constexpr int kEnterKey = 13;
 
     // The dark veil beneath a shown window: a black line from (-halfWidth, 0) to (halfWidth, 0) in screen
     // coordinates whose quad reaches `thickness` to either side.
@@ -40,7 +41,8 @@ class CWindowWidget : public CBaseWidget
     ReturnCodes OnMouseDown(const Vector& pointer, int button) override;
     ReturnCodes OnMouseUp(const Vector& pointer, int button) override;
     ReturnCodes OnKeyDown(int key) override;
-    // Esc hides a window that closes on Esc, unless a child handled the key.
+    // Esc hides a window that closes on Esc, and Enter runs OnEnterKey on a shown window, unless a child
+    // handled the key.
     ReturnCodes OnKeyUp(int key) override;
     // A shown modal window stops the updates of everything before it in the tree.
     ReturnCodes Update(float dt) override;
@@ -50,6 +52,8 @@ class CWindowWidget : public CBaseWidget
     virtual void OnShown() {}
     virtual void OnHide() {}
     virtual void OnHidden() {}
+    // Enter on the shown window: does what its default button does and answers true; false when it has none.
+    virtual bool OnEnterKey() { return false; }
     virtual void PlayShowAnimation();
     virtual void PlayHideAnimation();
     virtual bool IsDarker() const { return m_Darker; }

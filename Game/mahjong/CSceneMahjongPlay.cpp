@@ -161,7 +161,11 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
         if (dialog->IsShown())
             return;
         builder.CollectFreeTiles(tiles, false);
-        switch (ChooseDeadEnd(static_cast<int>(builder.GetFreeTiles().size()), m_ShuffleCharge, m_ShuffleNeed))
+        DeadEnd deadEnd = ChooseDeadEnd(static_cast<int>(builder.GetFreeTiles().size()), m_ShuffleCharge, m_ShuffleNeed);
+        // The lessons spent the shuffle: the teaching level re-deals for free rather than start a newcomer over.
+        if (IsTutorialRunning() && deadEnd == DeadEnd::ShuffleRefused)
+            deadEnd = DeadEnd::Shuffle;
+        switch (deadEnd)
         {
         case DeadEnd::Deadlock:
             ShowDeadEnd("dialog_deadlock_title", "dialog_deadlock_text", &CSceneMahjong::RestartLevel);

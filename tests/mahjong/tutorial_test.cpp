@@ -6,6 +6,7 @@
 #include "mahjong/CTutorialHelper.h"
 
 #include "shell/GameHooks.h"
+#include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CConfirmWindow.h"
 
 #include "support/TestNames.h"
@@ -180,15 +181,24 @@ class TutorialTest : public MahjongScreenTest
             ADD_FAILURE() << "no such step";
         }
     }
-    // As a learner may play: plain pairs first, so that the gold (which wins a normal level) goes last.
-    static TilePair PickPair(CSceneMahjong* scene)
+    // As a learner may play: plain pairs first, so that the gold (which wins a normal level) goes last; the first
+    // such pair in the tiles' order, or with pickLastPair the last one.
+    TilePair PickPair(CSceneMahjong* scene) const
     {
         const std::vector<CGameTile*> free = FreeTiles(scene);
+        TilePair last{-1, -1};
         for (size_t i = 0; i < free.size(); ++i)
             for (size_t j = i + 1; j < free.size(); ++j)
                 if (free[i]->GetType() != CBaseTile::kGoldType && free[j]->GetType() != CBaseTile::kGoldType &&
                     PairRule(free[i]->GetSuit(), free[j]->GetSuit()))
-                    return {free[i]->GetIndex(), free[j]->GetIndex()};
+                    {
+                    const TilePair pair{free[i]->GetIndex(), free[j]->GetIndex()};
+                    if (!pickLastPair)
+                        return pair;
+                    last = pair;
+                }
+        if (last.first >= 0)
+            return last;
         return CPathBuilder::GetInstance().FindPair(scene->MakeDealTiles());
     }
     // Plays the level through the lessons to its win by pointer events, checking each step as it comes.
@@ -217,11 +227,15 @@ class TutorialTest : public MahjongScreenTest
                 if (dialog->IsShown())
                 {
                     EXPECT_EQ(step, Step::kEnd) << "a dead-end dialog during the lessons";
+                    ++deadEnds;
                     ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
                     FinishAnimations();
                     RunFor(0.5);
                     if (g_SceneMahjong != scene)
+                    {
+                        ADD_FAILURE() << "the teaching level started again in step " << step;
                         break;
+                    }
                     continue;
                 }
                 const TilePair pair = PickPair(scene);
@@ -250,6 +264,9 @@ class TutorialTest : public MahjongScreenTest
         }
         return entered;
     }
+
+    bool pickLastPair = false;
+    int deadEnds = 0;
 };
 
 TEST_F(TutorialTest, TheFirstLevelHoldsItsLessonsPairsOnFixedFaces)
@@ -336,6 +353,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, TutorialPlayTable,
                          [](const testing::TestParamInfo<PlayCase>& info) {
                              return qeltest::CaseName(info.index, info.param.name);
                          });
+
+// The lessons spend the shuffle's charge: whatever pairs a learner takes afterwards, a dead end is met with a
+// re-deal, never with the restart of the first level.
+TEST_F(TutorialTest, ADeadEndAfterTheShuffleLessonIsMetWithAFreeShuffleNotARestart)
+{
+    // Two gold marks without partners stay once the 7s are gone; the lesson has spent the shuffle's charge.
+    std::vector<LevelTile> tiles;
+    const int suits[] = {7, 7, 44, 45};
+    for (int i = 0; i < 4; ++i)
+    {
+        LevelTile tile;
+        tile.cell = {i * 4, 0, 0};
+        tile.suit = suits[i];
+        tile.type = i < 2 ? 1 : CBaseTile::kGoldType;
+        tiles.push_back(tile);
+    }
+    CSceneMahjong* scene = StartTutorialOn(qeltest::LevelOfTiles(std::move(tiles)));
+    // As the lesson does: the shuffle used, then the last step.
+    scene->Shuffle();
+    FinishAnimations();
+    RunFor(0.4);
+    scene->GetTutorial().ShowStep(Step::kEnd);
+    ASSERT_LT(scene->GetShuffleCharge(), scene->GetShuffleNeed());
+    CGameTile* sevens[2] = {nullptr, nullptr};
+    for (CGameTile* tile : scene->GetTiles())
+        if (tile->GetSuit() == 7)
+            sevens[sevens[0] ? 1 : 0] = tile;
+    ASSERT_TRUE(sevens[0] && sevens[1]);
+    TakePair(sevens[0], sevens[1]);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(static_cast<QEL::veltrum::ui::CTextWidget*>(dialog->GetChildByTag(CConfirmWindow::kBodyText, true))
+                  ->GetText(),
+              Text("dialog_shuffle_text"));
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(0.7);
+    EXPECT_EQ(g_SceneMahjong, scene) << "the teaching level started again";
+}
+
+TEST_F(TutorialTest, ALearnerFollowingTheLessonsIsNeverSentBackToTheStart)
+{
+    int learner = 0;
+    for (const bool last : {false, true})
+        for (const unsigned seed : {3u, 4u, 5u})
+        {
+            SCOPED_TRACE(std::string(last ? "last" : "first") + " pairs, deal " + std::to_string(seed));
+            // A new learner each time: the offer comes to a profile that has not played the level.
+            auto* player = dynamic_cast<CMahjongPlayer*>(MakeCurrentPlayer(L"Learner " + std::to_wstring(++learner)));
+            ASSERT_NE(player, nullptr);
+            player->SetCurrentSet(1);
+            std::srand(seed);
+            pickLastPair = last;
+            CSceneMahjong* scene = OpenWithTutorial(false);
+            const std::vector<int> entered = PlayThrough(scene, false);
+            std::string order;
+            for (int step : entered)
+                order += std::to_string(step);
+            EXPECT_EQ(g_SceneMahjong, scene);
+            EXPECT_TRUE(scene->IsFinished()) << order << ", dead ends " << deadEnds;
+            EXPECT_EQ(entered.back(), Step::kEnd) << order;
+            FinishAnimations();
+            RunFor(0.5);
+            CNormalWinWindow::GetInstance()->Hide();
+            RunFor(0.5);
+        }
+}
 
 TEST_F(TutorialTest, DeclinedTheFirstLevelPlaysAsAnyOther)
 {

@@ -188,6 +188,12 @@ void CAddPlayerWindow::OnShown() { FocusInput(); }
 
 void CAddPlayerWindow::OnHidden() { DetachFromParent(this); }
 
+bool CAddPlayerWindow::OnEnterKey()
+{
+    AcceptName();
+    return true;
+}
+
 void CAddPlayerWindow::OnButton(CBaseWidget* sender, CButtonWidget_EventType event)
 {
     if (event != QEL::veltrum::ui::CButtonWidget_EventType_Click || !sender)

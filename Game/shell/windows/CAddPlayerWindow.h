@@ -37,6 +37,8 @@ class CAddPlayerWindow : public QEL::veltrum::ui::CWindowWidget
     void OnShow() override;
     void OnShown() override;
     void OnHidden() override;
+    // Enter takes the typed name as OK does.
+    bool OnEnterKey() override;
     virtual void Open();
     virtual void Close();
 

@@ -131,6 +131,16 @@ void CConfirmWindow::OnButton(CBaseWidget* sender, CButtonWidget_EventType event
     Hide();
 }
 
+bool CConfirmWindow::OnEnterKey()
+{
+    const int defaultButton = m_Mode == 0 ? kOkButton : m_Mode == 1 ? kYesButton : kNoButtonPressed;
+    if (defaultButton == kNoButtonPressed)
+        return false;
+    m_PressedButton = defaultButton;
+    Hide();
+    return true;
+}
+
 void CConfirmWindow::OnHidden()
 {
     const bool accepted = m_PressedButton == kOkButton || m_PressedButton == kYesButton;

@@ -29,6 +29,8 @@ class CConfirmWindow : public QEL::veltrum::ui::CWindowWidget
 
     void Init() override;
     void OnHidden() override;
+    // Enter answers as OK or yes would.
+    bool OnEnterKey() override;
 
     // Shows the buttons of the mode (0: OK, 1: yes and no, any other: none) and replaces both functions; an
     // empty one is not called.

@@ -8,6 +8,7 @@
 
 #include "CConfig.h"
 #include "CGameApplication.h"
+#include "CLocalization.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
@@ -107,6 +108,14 @@ void CSelectLevelWindow::ShowLevel(int level, bool open, int stars)
         ShowDirectChild(look, kFirstEarnedStar + star, star < stars);
         ShowDirectChild(look, kFirstEmptyStar + star, star >= stars);
     }
+}
+
+std::wstring CSelectLevelWindow::LockedEntryHint(int level) const
+{
+    // The entry opens once the level before it is finished.
+    const int previousLevel = m_Pack * GetEntryCount() + level;
+    const std::wstring text = g_GameApplication ? g_GameApplication->GetLocalization().GetText("select_level_locked_hint") : L"%s";
+    return QEL::veltrum::ui::ReplaceAll(text, L"%s", QEL::ToWString(previousLevel), false);
 }
 
 void CSelectLevelWindow::ShowEverythingOpen()

@@ -44,6 +44,7 @@ class CSelectLevelWindow : public CSelectionWindow
   protected:
     void OnEntryClicked(int level) override;
     void ShowEverythingOpen() override;
+    std::wstring LockedEntryHint(int level) const override;
 
   private:
     void ShowLevel(int level, bool open, int stars);

@@ -6,6 +6,7 @@
 #include "shell/profiles/CMahjongPlayer.h"
 
 #include "CGameApplication.h"
+#include "CLocalization.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
@@ -80,6 +81,14 @@ void CSelectPackWindow::ShowPack(int pack, bool open)
         picture->SetVisible(open);
     if (CBaseWidget* picture = GetChildByTag(kFirstLockedPicture + pack, true))
         picture->SetVisible(!open);
+}
+
+std::wstring CSelectPackWindow::LockedEntryHint(int pack) const
+{
+    // The entry opens once the level before it is finished.
+    const int previousLevel = pack * ConfiguredLevelsInPack();
+    const std::wstring text = g_GameApplication ? g_GameApplication->GetLocalization().GetText("select_pack_locked_hint") : L"%s";
+    return QEL::veltrum::ui::ReplaceAll(text, L"%s", QEL::ToWString(previousLevel), false);
 }
 
 void CSelectPackWindow::ShowEverythingOpen()

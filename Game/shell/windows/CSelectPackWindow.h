@@ -31,6 +31,7 @@ class CSelectPackWindow : public CSelectionWindow
   protected:
     void OnEntryClicked(int pack) override;
     void ShowEverythingOpen() override;
+    std::wstring LockedEntryHint(int pack) const override;
 
   private:
     void ShowPack(int pack, bool open);

@@ -3,12 +3,16 @@
 #include "CButtonWidget.h"
 #include "CConfig.h"
 #include "CGameApplication.h"
+#include "CMoveToAction.h"
+#include "CSoundManager.h"
+#include "CTextWidget.h"
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
 
 #include <algorithm>
 
 using QEL::Vector;
+using QEL::veltrum::ui::CActionQueue;
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CBaseWidget_EventData;
 using QEL::veltrum::ui::CBaseWidget_EventType;
@@ -21,6 +25,10 @@ namespace
 constexpr int kDefaultLevelsInPack = 20;
 constexpr int kBlendAdd = 0;
 constexpr int kBlendDefault = 3;
+constexpr const char* kLockedSound = "error";
+// The shake of a locked look: to each side and back, a few units and a few hundredths of a second each.
+constexpr float kShakeStepSeconds = 0.05f;
+constexpr float kShakeOffsets[] = {9.0f, -9.0f, 6.0f, -4.0f, 0.0f};
 
 void OnClick(CBaseWidget* widget, std::function<void()> action)
 {
@@ -66,6 +74,9 @@ void CSelectionWindow::FindParts(std::function<void()> firstButton)
     OnClick(m_PreviousButton, [this] { SelectPage(m_CurrentPage - 1); });
     m_NextButton = GetChildByTag(kNextButton, true);
     OnClick(m_NextButton, [this] { SelectPage(m_CurrentPage + 1); });
+    m_LockedHint = GetChildByTag(kLockedHintText, true);
+    HideLockedHint();
+    m_Shake.Reset();
     FindEntries();
     FindPages();
 }
@@ -75,6 +86,8 @@ void CSelectionWindow::FindEntries()
     m_Areas.clear();
     m_OpenLooks.clear();
     m_LockedLooks.clear();
+    m_LockedRests.clear();
+    m_EntryOpen.clear();
     for (int entry = 0;; ++entry)
     {
         CBaseWidget* area = GetChildByTag(kFirstArea + entry, true);
@@ -89,6 +102,8 @@ void CSelectionWindow::FindEntries()
         m_Areas.push_back(area);
         m_OpenLooks.push_back(GetChildByTag(kFirstOpenLook + entry, true));
         m_LockedLooks.push_back(GetChildByTag(kFirstLockedLook + entry, true));
+        m_LockedRests.push_back(m_LockedLooks.back() ? m_LockedLooks.back()->GetPosition() : Vector());
+        m_EntryOpen.push_back(false);
     }
 }
 
@@ -127,6 +142,7 @@ void CSelectionWindow::SelectPage(int page)
 {
     if (m_PageButtons.empty())
         return;
+    HideLockedHint();
     ShowPage(m_CurrentPage, false);
     m_CurrentPage = std::clamp(page, 0, GetPageCount() - 1);
     ShowPage(m_CurrentPage, true);
@@ -149,7 +165,8 @@ void CSelectionWindow::ShowEntry(int entry, bool open)
     if (CBaseWidget* area = GetArea(entry))
     {
         area->SetVisible(false);
-        area->SetCatchTouch(open);
+        area->SetCatchTouch(true);
+        m_EntryOpen[size_t(entry)] = open;
     }
     if (CBaseWidget* look = GetOpenLook(entry))
         look->SetVisible(open);
@@ -164,23 +181,81 @@ ReturnCodes CSelectionWindow::OnEntryEvent(CBaseWidget* area, CBaseWidget_EventT
     switch (event)
     {
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseEnter:
+        // Only an open entry lights up: the light says "this can be chosen". A locked one lets the move go on,
+        // so that the entry the pointer left hears of it.
+        if (!IsEntryOpen(area->GetTag() - kFirstArea))
+            return QEL::veltrum::ui::ReturnCodes_None;
         area->SetBlendMode(kBlendAdd);
         area->SetVisible(true);
         return QEL::veltrum::ui::ReturnCodes_Handled;
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseLeave:
+        if (!IsEntryOpen(area->GetTag() - kFirstArea))
+            return QEL::veltrum::ui::ReturnCodes_None;
         area->SetBlendMode(kBlendDefault);
         area->SetVisible(false);
         return QEL::veltrum::ui::ReturnCodes_Handled;
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside:
-        OnEntryClicked(area->GetTag() - kFirstArea);
+        if (IsEntryOpen(area->GetTag() - kFirstArea))
+        {
+            HideLockedHint();
+            OnEntryClicked(area->GetTag() - kFirstArea);
+        }
+        else
+            AnswerLockedEntry(area->GetTag() - kFirstArea);
         return QEL::veltrum::ui::ReturnCodes_Handled;
     default:
         return QEL::veltrum::ui::ReturnCodes_None;
     }
 }
 
+bool CSelectionWindow::IsEntryOpen(int entry) const
+{
+    return entry >= 0 && entry < GetEntryCount() && m_EntryOpen[size_t(entry)];
+}
+
+void CSelectionWindow::AnswerLockedEntry(int entry)
+{
+    if (entry < 0 || entry >= GetEntryCount())
+        return;
+    if (g_GameApplication && g_GameApplication->GetSoundManager().FindSound(kLockedSound))
+        g_GameApplication->GetSoundManager().Play(kLockedSound);
+    ShakeLook(GetLockedLook(entry), m_LockedRests[size_t(entry)]);
+    if (auto* hint = dynamic_cast<QEL::veltrum::ui::CTextWidget*>(m_LockedHint))
+    {
+        const std::wstring text = LockedEntryHint(entry);
+        hint->SetText(text);
+        hint->SetVisible(!text.empty());
+    }
+}
+
+void CSelectionWindow::ShakeLook(CBaseWidget* look, const Vector& rest)
+{
+    if (!look)
+        return;
+    // One shake at a time: a new click ends the last one where it started.
+    if (CActionQueue* previous = m_Shake.Get(); previous && !previous->IsMarkedForDeletion())
+        previous->Destroy();
+    for (size_t other = 0; other < m_LockedLooks.size(); ++other)
+        if (m_LockedLooks[other])
+            m_LockedLooks[other]->SetPosition(m_LockedRests[other]);
+    CActionQueue* queue = CActionQueue::Create();
+    for (float offset : kShakeOffsets)
+        queue->AddAction(new QEL::veltrum::helpers::CMoveToAction(
+            kShakeStepSeconds, look, Vector(rest.x + offset, rest.y, rest.z), QEL::veltrum::helpers::EasingType_SineOut,
+            -1.0f));
+    AddChild(queue);
+    m_Shake = QEL::veltrum::ui::CWidgetHandle<CActionQueue>(queue);
+}
+
+void CSelectionWindow::HideLockedHint()
+{
+    if (m_LockedHint)
+        m_LockedHint->SetVisible(false);
+}
+
 void CSelectionWindow::PlayShowAnimation()
 {
+    HideLockedHint();
     const bool instantly = m_ShowInstantly;
     m_ShowInstantly = false;
     m_SwitchingOut = false;

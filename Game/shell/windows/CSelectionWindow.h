@@ -3,10 +3,14 @@
 // container per page, previous and next buttons), each entry an area that lights up while the pointer is over
 // it above an open and a locked look, and the instant hand-over between the two windows: a show asked to be
 // instant skips the pop-in and keeps the page, and a window being left for the other one vanishes at once.
+// A click on a locked entry is answered too: a sound, a shake of its look and a line that says what opens it.
 
+#include "CActionQueue.h"
+#include "CWidgetHandle.h"
 #include "CWindowWidget.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
@@ -20,6 +24,8 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     static constexpr int kFirstPageContainer = 300;
     static constexpr int kFirstOpenLook = 1000;
     static constexpr int kFirstLockedLook = 1100;
+    // The line that says what opens a locked entry that was clicked.
+    static constexpr int kLockedHintText = 500;
     // The virtual-key code of S, the developer key that shows every entry open.
     static constexpr int kOpenEverythingKey = 0x53;
     static constexpr int kAreaOpacity = 90;
@@ -52,6 +58,8 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     QEL::veltrum::ui::CBaseWidget* GetPageContainer(int page) const { return At(m_PageContainers, page); }
     QEL::veltrum::ui::CBaseWidget* GetPreviousButton() const { return m_PreviousButton; }
     QEL::veltrum::ui::CBaseWidget* GetNextButton() const { return m_NextButton; }
+    QEL::veltrum::ui::CBaseWidget* GetLockedHint() const { return m_LockedHint; }
+    bool IsEntryOpen(int entry) const;
 
     // The configuration's `levels_in_pack`: 20 when missing, and 20 with a console line when not positive.
     static int ConfiguredLevelsInPack();
@@ -62,10 +70,13 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     void FindParts(std::function<void()> firstButton);
     // Page 0 shown and every other page hidden.
     void ShowFirstPage();
-    // The entry's area hidden and catching the pointer only when open, and the look that fits shown.
+    // The entry's area hidden, and the look that fits shown. The area catches the pointer either way, so that a
+    // click on a locked entry gets its answer.
     void ShowEntry(int entry, bool open);
     // A click on an open entry's area.
     virtual void OnEntryClicked(int entry) = 0;
+    // What opens a locked entry, in the player's words; none by default.
+    virtual std::wstring LockedEntryHint(int /*entry*/) const { return {}; }
     // The developer key: every entry shown open.
     virtual void ShowEverythingOpen() = 0;
 
@@ -76,6 +87,9 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     void FindEntries();
     void FindPages();
     void ShowPage(int page, bool shown);
+    void AnswerLockedEntry(int entry);
+    void ShakeLook(QEL::veltrum::ui::CBaseWidget* look, const QEL::Vector& rest);
+    void HideLockedHint();
 
     bool m_ShowInstantly = false;
     bool m_SwitchingOut = false;
@@ -84,6 +98,11 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_Areas;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_OpenLooks;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_LockedLooks;
+    // Where each locked look rests, so that shakes never move it for good.
+    std::vector<QEL::Vector> m_LockedRests;
+    std::vector<bool> m_EntryOpen;
+    QEL::veltrum::ui::CBaseWidget* m_LockedHint = nullptr;
+    QEL::veltrum::ui::CWidgetHandle<QEL::veltrum::ui::CActionQueue> m_Shake;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_PageButtons;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_PageContainers;
     int m_CurrentPage = 0;

@@ -19,8 +19,10 @@ TEST(PointerMapping, BringsPixelsIntoDesignUnitsCentredOnTheWindow)
         {"centre", {1366, 768}, 683, 384, {0, 0}},
         {"top left", {1366, 768}, 0, 0, {-683, -384}},
         {"bottom right", {1366, 768}, 1366, 768, {683, 384}},
-        {"4:3 left edge", {1024, 768}, 0, 384, {-512, 0}},
-        {"4:3 right edge", {1024, 768}, 1024, 384, {512, 0}},
+        // 4:3 shows the whole design width, with bands above and below.
+        {"4:3 left edge", {1024, 768}, 0, 384, {-683, 0}},
+        {"4:3 right edge", {1024, 768}, 1024, 384, {683, 0}},
+        {"band above 4:3", {1024, 768}, 512, 10, {0, -384}},
         {"half size", {683, 384}, 0, 0, {-683, -384}},
         // The stretched 5:4 window maps each axis by its own scale.
         {"5:4 corner", {1280, 1024}, 1280, 1024, {683, 384}},
@@ -55,7 +57,7 @@ TEST(PointerMapping, TheInputStateMapsThroughTheApplication)
 
     CInputManager& input = application.GetInputManager();
     input.SetPointerPosition(0, 384, true);
-    EXPECT_EQ(input.GetPointerPosition(), Vector(-512, 0));
+    EXPECT_EQ(input.GetPointerPosition(), Vector(-683, 0));
     input.SetPointerPosition(10, 20, false);
     EXPECT_EQ(input.GetPointerPosition(), Vector(10, 20));
     g_GameApplication = previous;

@@ -42,7 +42,8 @@ enum class Close
     Ok,
     Yes,
     No,
-    Escape
+    Escape,
+    Enter
 };
 
 struct Answer
@@ -76,6 +77,9 @@ TEST_P(ConfirmAnswers, OneFunctionRunsOnceTheHideAnimationHasEndedAndTheDialogLe
     case Close::Escape:
         Key(CConfirmWindow::kEscapeKey);
         break;
+    case Close::Enter:
+        Key(CConfirmWindow::kEnterKey);
+        break;
     }
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(accepted + declined, 0) << "a function ran at the click, before the hide animation";
@@ -93,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Closes, ConfirmAnswers,
                                          Answer{"EscapeInModeZeroDeclines", 0, Close::Escape, 0, 1},
                                          Answer{"YesAccepts", 1, Close::Yes, 1, 0},
                                          Answer{"NoDeclines", 1, Close::No, 0, 1},
-                                         Answer{"EscapeDeclines", 1, Close::Escape, 0, 1}),
+                                         Answer{"EscapeDeclines", 1, Close::Escape, 0, 1},
+                                         Answer{"EnterInModeZeroAccepts", 0, Close::Enter, 1, 0},
+                                         Answer{"EnterAcceptsAsYes", 1, Close::Enter, 1, 0}),
                          [](const testing::TestParamInfo<Answer>& info) { return qeltest::CaseName(info.index, info.param.name); });
 
 TEST_F(ConfirmWindow, EachModeShowsAndEnablesOnlyItsOwnButtonsAndDecorations)

@@ -413,11 +413,11 @@ TEST_F(OptionsWindow, TheCreditsOpenAboveTheOptionsFollowADisplayChangeAndLeaveT
     EXPECT_EQ(options->GetChildren().back(), credits) << "the credits are not drawn last";
     EXPECT_TRUE(credits->IsShown());
 
-    // A narrower visible area after a device reset reaches the credits through the options.
+    // A wider visible area after a device reset reaches the credits through the options.
     Vector logical;
-    application.GetSystemInfo().UpdateViewport(Vector(1200.0f, 768.0f, 0.0f), Vector(1366.0f, 768.0f, 0.0f), logical);
+    application.GetSystemInfo().UpdateViewport(Vector(2560.0f, 1080.0f, 0.0f), Vector(1366.0f, 768.0f, 0.0f), logical);
     application.OnRenderChange(RenderChangeType_AfterReset);
-    EXPECT_FLOAT_EQ(credits->GetSize().x, 1200.0f);
+    EXPECT_NEAR(credits->GetSize().x, 2560.0f / 1.40625f, 0.01f);
     application.GetSystemInfo().UpdateViewport(Vector(1366.0f, 768.0f, 0.0f), Vector(1366.0f, 768.0f, 0.0f), logical);
     application.OnRenderChange(RenderChangeType_AfterReset);
 

@@ -155,6 +155,41 @@ TEST_F(PlayersWindow, EscapeClosesOnlyTheTopWindow)
     EXPECT_FALSE(list->IsShown());
 }
 
+TEST_F(PlayersWindow, EnterAnswersTheNameWindowAndItsMessageAsTheirDefaultButtons)
+{
+    MakeCurrentPlayer(L"Ann");
+    CPlayersWindow* list = ShowList();
+    CAddPlayerWindow* add = CAddPlayerWindow::GetInstance();
+    ClickAndSettle(ListPart(CPlayersWindow::kAddButton));
+
+    // An empty field: Enter asks as OK does, and Enter on the message closes only the message.
+    Key(CAddPlayerWindow::kEnterKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_TRUE(DialogShows("dialog_empty_name_title"));
+    Key(CAddPlayerWindow::kEnterKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(CConfirmWindow::GetInstance()->IsShown());
+    EXPECT_TRUE(add->IsShown());
+    EXPECT_EQ(players().GetCreatedCount(), 1);
+
+    Type(L"Bo");
+    Key(CAddPlayerWindow::kEnterKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(add->IsShown());
+    ASSERT_EQ(players().GetCreatedCount(), 2);
+    EXPECT_EQ(players().GetCurrentPlayer()->GetName(), L"Bo");
+
+    ClickAndSettle(ListPart(CPlayersWindow::kRenameButton));
+    ClearField();
+    Type(L"Cy");
+    Key(CAddPlayerWindow::kEnterKey);
+    RunFor(kPastTheAnimation);
+    EXPECT_FALSE(add->IsShown());
+    EXPECT_EQ(players().GetCreatedCount(), 2);
+    EXPECT_EQ(players().GetCurrentPlayer()->GetName(), L"Cy");
+    EXPECT_TRUE(list->IsShown());
+}
+
 TEST_F(PlayersWindow, WithSevenProfilesAddIsDisabledAndAClickOnItOpensNothing)
 {
     for (int i = 0; i < QEL::CPlayersManager::kSlotCount; ++i)

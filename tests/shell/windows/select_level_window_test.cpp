@@ -32,7 +32,7 @@ class LevelWindow : public SelectionWindows
     static bool ShowsOpen(int level)
     {
         return Levels()->GetOpenLook(level)->IsVisible() && !Levels()->GetLockedLook(level)->IsVisible() &&
-               Levels()->GetArea(level)->IsCatchTouch();
+               Levels()->IsEntryOpen(level);
     }
     static int EarnedStars(int level)
     {
@@ -52,7 +52,7 @@ class LevelWindow : public SelectionWindows
         for (int level = 0; level < Levels()->GetEntryCount(); ++level)
         {
             const bool locked = !Levels()->GetOpenLook(level)->IsVisible() &&
-                                Levels()->GetLockedLook(level)->IsVisible() && !Levels()->GetArea(level)->IsCatchTouch();
+                                Levels()->GetLockedLook(level)->IsVisible() && !Levels()->IsEntryOpen(level);
             EXPECT_NE(ShowsOpen(level), locked) << "level " << level;
             open += ShowsOpen(level) ? 1 : 0;
         }
@@ -265,14 +265,28 @@ TEST_F(LevelWindow, ALevelClickOutsideAGameGoesToTheTitleScene)
     EXPECT_EQ(title.started.size(), 1u);
 }
 
-TEST_F(LevelWindow, ALockedLevelGetsNoLightAndNoClick)
+TEST_F(LevelWindow, ALockedLevelGetsNoLightAndStartsNothingButSaysWhatOpensIt)
 {
     MakeCurrentPlayer();
     OpenPack(0);
+    StopSounds();
     ClickWidget(Levels()->GetArea(1));
     EXPECT_FALSE(Levels()->GetArea(1)->IsVisible());
     EXPECT_TRUE(title.started.empty());
     EXPECT_TRUE(Levels()->IsShown());
+    EXPECT_TRUE(IsPlaying("error"));
+    auto* hint = dynamic_cast<CTextWidget*>(Levels()->GetLockedHint());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->IsVisible());
+    EXPECT_EQ(hint->GetText(), L"Finish level 1 to open this level.");
+    // In the second pack the numbers run on from the first.
+    Levels()->Hide();
+    RunFor(kPastTheAnimation);
+    Complete(24);
+    OpenPack(1);
+    EXPECT_FALSE(hint->IsVisible()) << "the line outlived the show";
+    ClickWidget(Levels()->GetArea(7));
+    EXPECT_EQ(hint->GetText(), L"Finish level 27 to open this level.");
 }
 
 TEST_F(LevelWindow, EscapeFollowsTheScreenFilesEscAttribute)

@@ -17,13 +17,13 @@ class PackWindow : public SelectionWindows
     {
         return Packs()->GetOpenLook(pack)->IsVisible() && Part(CSelectPackWindow::kFirstOpenPicture + pack)->IsVisible() &&
                !Packs()->GetLockedLook(pack)->IsVisible() &&
-               !Part(CSelectPackWindow::kFirstLockedPicture + pack)->IsVisible() && Packs()->GetArea(pack)->IsCatchTouch();
+               !Part(CSelectPackWindow::kFirstLockedPicture + pack)->IsVisible() && Packs()->IsEntryOpen(pack);
     }
     static bool ShowsLocked(int pack)
     {
         return !Packs()->GetOpenLook(pack)->IsVisible() && !Part(CSelectPackWindow::kFirstOpenPicture + pack)->IsVisible() &&
                Packs()->GetLockedLook(pack)->IsVisible() &&
-               Part(CSelectPackWindow::kFirstLockedPicture + pack)->IsVisible() && !Packs()->GetArea(pack)->IsCatchTouch();
+               Part(CSelectPackWindow::kFirstLockedPicture + pack)->IsVisible() && !Packs()->IsEntryOpen(pack);
     }
     static int OpenPacks()
     {
@@ -185,6 +185,32 @@ TEST_F(PackWindow, AnOpenPackLightsUpUnderThePointerAndALockedOneDoesNot)
     EXPECT_TRUE(Packs()->IsShown());
     EXPECT_FALSE(Levels()->IsShown());
     EXPECT_FALSE(Packs()->IsSwitchingOut());
+}
+
+TEST_F(PackWindow, AClickOnALockedPackSoundsShakesItAndSaysWhatOpensIt)
+{
+    MakeCurrentPlayer();
+    OpenFromTitle();
+    CBaseWidget* look = Packs()->GetLockedLook(1);
+    const QEL::Vector rest = look->GetPosition();
+    ASSERT_FALSE(Packs()->GetLockedHint()->IsVisible());
+    StopSounds();
+    ClickWidget(Packs()->GetArea(1));
+    EXPECT_TRUE(IsPlaying("error"));
+    Frames(2);
+    EXPECT_NE(look->GetPosition().x, rest.x) << "the locked pack does not shake";
+    auto* hint = dynamic_cast<CTextWidget*>(Packs()->GetLockedHint());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->IsVisible());
+    EXPECT_EQ(hint->GetText(), L"Finish level 20 to open this pack.");
+    EXPECT_FALSE(Levels()->IsShown());
+    // A second click while it shakes: it still comes to rest where it stood.
+    ClickWidget(Packs()->GetArea(1));
+    RunFor(0.5);
+    EXPECT_EQ(look->GetPosition(), rest);
+    // Another page, or an open pack chosen, takes the line away.
+    ClickWidget(Packs()->GetNextButton());
+    EXPECT_FALSE(hint->IsVisible());
 }
 
 TEST_F(PackWindow, EscapeNeverClosesThePackWindow)

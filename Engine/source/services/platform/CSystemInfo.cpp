@@ -82,9 +82,10 @@ void CSystemInfo::UpdateViewport(const Vector& windowSize, const Vector& designS
         m_ScaledDesignSize = Vector(design.x * m_ViewScale.x, design.y * m_ViewScale.y, 0.0f);
         m_VisibleSize = Vector(m_ScaledDesignSize.x / m_ViewScale.x, m_ScaledDesignSize.y / m_ViewScale.y, 0.0f);
     }
-    else if (m_VisibleSize.x < 1024.0f)
+    else if (m_VisibleSize.x + 1.0f < design.x)
     {
-        // Narrow windows scale by width and show the whole design.
+        // A window narrower than the design (16:10, 4:3) would cut the controls at its sides: scale by width
+        // and show the whole design with bands above and below. Less than a unit short (1920 x 1080) is 16:9.
         const float widthScale = windowSize.x / design.x;
         m_ViewScale = Vector(widthScale, widthScale, 0.0f);
         m_ScaledDesignSize = Vector(design.x * m_ViewScale.x, design.y * m_ViewScale.y, 0.0f);

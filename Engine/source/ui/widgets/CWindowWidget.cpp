@@ -105,6 +105,8 @@ ReturnCodes CWindowWidget::OnKeyUp(int key)
         Hide();
         return ReturnCodes_Handled;
     }
+    if (key == kEnterKey && m_Shown && result != ReturnCodes_Handled && OnEnterKey())
+        return ReturnCodes_Handled;
     return AnswerInput(result);
 }
 
