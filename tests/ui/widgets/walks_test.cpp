@@ -139,7 +139,7 @@ TEST_F(WalksTest, ACatchingLeafWithoutACallbackKeepsThePointerWhileAContainerPas
     EXPECT_EQ(root->OnMouseUp(Vector(10, 10), 0), ReturnCodes_Handled);
     EXPECT_TRUE(belowLog.kinds.empty()) << "a click passed through the cover";
 
-    // Beside it, hidden, or holding a child that catches, it passes the pointer on.
+    // Beside it, hidden, or holding a child (a layer), it passes the pointer on.
     root->OnMouseUp(Vector(150, 150), 0);
     EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpOutside});
     belowLog.Clear();
@@ -148,7 +148,7 @@ TEST_F(WalksTest, ACatchingLeafWithoutACallbackKeepsThePointerWhileAContainerPas
     EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});
     belowLog.Clear();
     cover->SetVisible(true);
-    AddBox(cover, 80, 80, 10, 10);
+    AddBox(cover, 80, 80, 10, 10)->SetCatchTouch(false);
     root->OnMouseUp(Vector(10, 10), 0);
     EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});
 }

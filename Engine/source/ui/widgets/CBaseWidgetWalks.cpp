@@ -16,15 +16,12 @@ namespace
 {
 bool GoesOn(ReturnCodes result) { return result == ReturnCodes_None || result == ReturnCodes_Skipped; }
 
-// The answer of a widget without a callback: a visible one that catches touch and has no child to pass the
-// pointer on to (a cover, a backdrop) keeps what lands on it; a container answers with its children's result.
+// The answer of a widget without a callback: a visible one that catches touch and holds no children (a cover, a
+// backdrop) keeps what lands on it; a container, a layer, answers with its children's result.
 ReturnCodes AnswerWithoutCallback(CBaseWidget& widget, ReturnCodes children, const Vector& pointer)
 {
-    if (!widget.IsVisible())
+    if (!widget.IsVisible() || !widget.GetChildren().empty())
         return children;
-    for (const CBaseWidget* child : widget.GetChildren())
-        if (child->IsCatchTouch())
-            return children;
     return widget.IsPointInside(pointer) ? ReturnCodes_Handled : children;
 }
 
