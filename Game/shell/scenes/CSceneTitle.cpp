@@ -376,6 +376,9 @@ void CSceneTitle::StartGame()
         EnterGame();
         return;
     }
+    // The cover stays as the comics' backdrop, but the comics take the clicks and keys that it held.
+    if (m_Cover)
+        m_Cover->SetCatchTouch(false);
     CComics* comics = CComics::Create();
     AddChild(comics);
     comics->BringToFront();
@@ -411,4 +414,6 @@ void CSceneTitle::EnterGame()
     const bool relaxed = type == "mahjong" && profile && profile->GetCurrentMode() == GameMode_Relaxed;
     if (CBaseWidget* game = (*starter)(m_PackToStart, m_LevelToStart, relaxed))
         QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(game);
+    else if (m_Cover)
+        m_Cover->SetCatchTouch(false);
 }
