@@ -11,10 +11,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two casual puzzle games for the desktop, e
 Mahjong Solitaire, in which matching pairs of free tiles are taken from layered layouts, and Colour Nonograms,
 in which the cells of a hidden picture are opened from the clues of its rows and columns. Each has six packs of
 twenty levels, trophies and up to seven players' profiles.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The install rules see the real prefix, /usr, and write the staging folder through DESTDIR: the menu entries
 # name the programs by the paths they will have.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
