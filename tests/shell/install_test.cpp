@@ -135,7 +135,7 @@ TEST_F(DesktopInstall, EachGameHasItsProgramDataMenuEntryIconsAndMetainfoUnderTh
             EXPECT_TRUE(fs::is_regular_file(icons / size / "apps" / (game.Id() + ".png"))) << size;
 
         const std::string metainfo = ReadFile(s_Prefix / "share/metainfo" / (game.Id() + ".metainfo.xml"));
-        for (const std::string part : {"<id>" + game.Id() + "</id>", "<launchable type=\"desktop-id\">" + game.Id() +
+        for (const std::string& part : {"<id>" + game.Id() + "</id>", "<launchable type=\"desktop-id\">" + game.Id() +
                                            ".desktop</launchable>",
                                        std::string("<content_rating"), std::string("<release version=\""),
                                        std::string("<screenshot type=\"default\">"), std::string("xml:lang=\"ru\"")})
