@@ -17,7 +17,7 @@ class CSystemInfo
 
     CSystemInfo();
 
-    // Finds the resources folder beside the executable and takes the screen size as the window size.
+    // Finds the resources folder of the running executable and takes the screen size as the window size.
     void Init();
 
     // Recomputes every size from the window size and the design size, and writes the design size into
@@ -42,10 +42,12 @@ class CSystemInfo
 
     void SetScreenSizeQuery(ScreenSizeQuery query);
 
-    // The resources folder for an executable folder: "<folder>/Resources/" when it exists, else the
-    // development tree's "<folder>/../../Resources/"; developmentFirst tries them the other way round.
-    // When neither exists, the second one tried is the answer.
-    static std::string FindResourcesPath(const std::string& executableFolder, bool developmentFirst);
+    // The resources folder for an executable folder: "<folder>/Resources/" when it exists, else, given the
+    // program's file name, the installed data "<folder>/../share/<program>/Resources/" (the program in
+    // PREFIX/bin), else the development tree's "<folder>/../../Resources/"; developmentFirst tries the
+    // development tree first. When none exists, the last one tried is the answer.
+    static std::string FindResourcesPath(const std::string& executableFolder, bool developmentFirst,
+                                         const std::string& programName = {});
 
   private:
     Vector m_WindowSize;

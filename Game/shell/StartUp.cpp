@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "DesktopIdentity.h"
 #include "GameHooks.h"
 
 #include "CGameApplication.h"
@@ -81,6 +82,7 @@ int EntryPoint()
     // A guard that cannot be set up must not keep the player from the game.
     if (!instanceMutex.IsOwned())
         QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
+    platform::window::SetDesktopApplicationId(DesktopApplicationId(gameType));
     application->OpenLogAndTexts();
     if (!StartGame(*application))
     {

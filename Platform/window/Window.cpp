@@ -220,6 +220,23 @@ bool RegisterWindowClass(const WindowClass& windowClass)
     return true;
 }
 
+void SetDesktopApplicationId(const std::string& id)
+{
+    if (id.empty())
+        return;
+    setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 1);
+    // SDL reads the class once, when its video starts. Started already (the desktop's size was asked for) but
+    // with no window yet, the video stops here and starts again under the new name on its next need.
+    WindowSystem& system = System();
+    if (system.started && system.windows.empty())
+    {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        system.started = false;
+    }
+}
+
 Window* CreateGameWindow(const WindowCreation& creation)
 {
     if (!detail::EnsureStarted())

@@ -76,6 +76,9 @@ std::string GetLastErrorMessage();
 // RegisterClassExW: remembers the class; registering a name again replaces it. Registered before the window
 // system starts, the name also becomes the window-manager class of the game's windows. False for an empty name.
 bool RegisterWindowClass(const WindowClass& windowClass);
+// The name by which the desktop matches the program's windows to its menu entry and icon (the X11 WM_CLASS and the
+// Wayland app id), in place of the registered class name; called before the first window is created.
+void SetDesktopApplicationId(const std::string& id);
 // CreateWindowExW: the new window, or null (with a message) when the class is unknown or SDL refuses.
 Window* CreateGameWindow(const WindowCreation& creation);
 // DestroyWindow: the window goes, with its queued messages; the pointer is dangling afterwards.

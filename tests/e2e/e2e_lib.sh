@@ -125,7 +125,7 @@ e2e_wait_log() {
 
 # E2E_WINDOW becomes the game's window, when there is one now.
 e2e_find_window() {
-  E2E_WINDOW=$(xdotool search --class '^QuellmarkGameEngineClass$' 2> /dev/null | head -1) || true
+  E2E_WINDOW=$(xdotool search --class '^org\.quellmark\.(mahjong|nonograms)$' 2> /dev/null | head -1) || true
   [ -n "$E2E_WINDOW" ]
 }
 

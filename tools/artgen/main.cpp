@@ -11,7 +11,11 @@
 //                   textures that repeat across their quad, written as PNG under images/ and kept out of the atlas;
 //   title/...       each game's own title picture, written as PNG under images/title/ and kept out of the atlas.
 // Any damaged recipe stops the run with its name, so the build fails.
+//
+// artgen --icon RECIPE PALETTE NAME THEME
+// Writes one game's desktop icon into the icon theme folder THEME: scalable/apps/NAME.svg and the PNG sizes.
 #include "Atlas.h"
+#include "Icons.h"
 #include "Recipes.h"
 
 #include <cstdio>
@@ -19,9 +23,18 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::string(argv[1]) == "--icon")
+    {
+        std::string error;
+        if (artgen::WriteIconTheme(argv[2], argv[3], argv[4], argv[5], error))
+            return 0;
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--sheet"))
     {
-        std::fprintf(stderr, "usage: artgen RECIPES RESOURCES [--sheet PNG]\n");
+        std::fprintf(stderr, "usage: artgen RECIPES RESOURCES [--sheet PNG]\n"
+                             "       artgen --icon RECIPE PALETTE NAME THEME\n");
         return 2;
     }
     const std::filesystem::path recipes = argv[1], resources = argv[2];

@@ -46,12 +46,52 @@ TEST(ResourcesFolder, PrefersTheFolderBesideTheExecutableThenTheDevelopmentTree)
     }
 }
 
+TEST(ResourcesFolder, FindsTheDataInstalledUnderShareForAProgramInPrefixBin)
+{
+    const fs::path root = qeltest::CurrentTestFolder();
+    const std::string prefix = (root / "usr").string();
+    const std::string bin = prefix + "/bin";
+    const std::string installed = prefix + "/share/quellmark-mahjong/Resources/";
+    fs::create_directories(installed);
+    fs::create_directories(root / "beside/bin/Resources");
+    fs::create_directories(root / "beside/share/quellmark-mahjong/Resources");
+    fs::create_directories(root / "tree/usr/bin");
+    fs::create_directories(root / "tree/usr/share/quellmark-mahjong/Resources");
+    fs::create_directories(root / "tree/Resources");
+
+    struct Case
+    {
+        std::string folder;
+        bool developmentFirst;
+        std::string program;
+        std::string expected;
+    } cases[] = {
+        {bin, false, "quellmark-mahjong", installed},
+        {bin, true, "quellmark-mahjong", installed},
+        // Another program's data is not this one's: the development tree, the last tried, stays.
+        {bin, false, "quellmark-nonograms", bin + "/../../Resources/"},
+        {bin, true, "quellmark-nonograms", (root / "usr/share/quellmark-nonograms/Resources/").string()},
+        // A game folder's own Resources comes first.
+        {(root / "beside/bin").string(), false, "quellmark-mahjong", (root / "beside/bin/Resources/").string()},
+        // The development tree wins only where a debugger asks for it first.
+        {(root / "tree/usr/bin").string(), false, "quellmark-mahjong",
+         (root / "tree/usr/share/quellmark-mahjong/Resources/").string()},
+        {(root / "tree/usr/bin").string(), true, "quellmark-mahjong", (root / "tree/usr/bin/../../Resources/").string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder + " " + c.program + (c.developmentFirst ? " development first" : ""));
+        EXPECT_EQ(CSystemInfo::FindResourcesPath(c.folder, c.developmentFirst, c.program), c.expected);
+    }
+}
+
 TEST(ResourcesFolder, InitLooksBesideTheRunningExecutableAndTakesTheScreenSize)
 {
     CSystemInfo info;
     info.Init();
     const std::string folder = fs::path(platform::window::GetModuleFileName()).parent_path().string();
     EXPECT_EQ(info.GetResourcesPathUtf8(), CSystemInfo::FindResourcesPath(folder, false));
+    EXPECT_EQ(info.GetResourcesPathUtf8(), folder + "/Resources/");
     EXPECT_EQ(info.GetResourcesPath().back(), L'/');
     EXPECT_EQ(info.GetWindowSize(), Vector(1366, 768));
 

@@ -6,6 +6,7 @@
 #include "window/SystemPaths.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace QEL
 {
@@ -30,24 +31,38 @@ void CSystemInfo::SetScreenSizeQuery(ScreenSizeQuery query)
     m_ScreenSizeQuery = query ? std::move(query) : ScreenSizeQuery(DefaultScreenSize);
 }
 
-std::string CSystemInfo::FindResourcesPath(const std::string& executableFolder, bool developmentFirst)
+std::string CSystemInfo::FindResourcesPath(const std::string& executableFolder, bool developmentFirst,
+                                           const std::string& programName)
 {
-    const std::string beside = executableFolder + "/Resources/";
+    std::vector<std::string> candidates{executableFolder + "/Resources/"};
+    if (!programName.empty())
+    {
+        // Normalised, so that messages name the data folder itself; the executable's path holds no links.
+        const std::filesystem::path installed =
+            std::filesystem::path(executableFolder + "/../share/" + programName + "/Resources/").lexically_normal();
+        candidates.push_back(installed.string());
+    }
     const std::string development = executableFolder + "/../../Resources/";
-    const std::string& first = developmentFirst ? development : beside;
-    const std::string& second = developmentFirst ? beside : development;
-    return PathExists(first) ? first : second;
+    if (developmentFirst)
+        candidates.insert(candidates.begin(), development);
+    else
+        candidates.push_back(development);
+    for (const std::string& candidate : candidates)
+        if (PathExists(candidate))
+            return candidate;
+    return candidates.back();
 }
 
 void CSystemInfo::Init()
 {
     m_Locale.clear();
     m_ResourcesPath.clear();
-    const std::string executable = platform::window::GetModuleFileName();
+    const std::filesystem::path executable(platform::window::GetModuleFileName());
     // Without a readable executable path, look beside the working directory rather than at the root.
-    const std::filesystem::path parent = std::filesystem::path(executable).parent_path();
+    const std::filesystem::path parent = executable.parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    m_ResourcesPath = Utf8ToWide(FindResourcesPath(folder, platform::window::IsDebuggerPresent()));
+    m_ResourcesPath = Utf8ToWide(
+        FindResourcesPath(folder, platform::window::IsDebuggerPresent(), executable.filename().string()));
     m_WindowSize = m_ScreenSizeQuery();
 }
 
