@@ -108,8 +108,22 @@ class CImageWidget : public CBaseWidget
     void ReleaseTextureResource();
     void TakeAtlasImage(const CAtlasEntry& image);
     void TakeTextureFile(CTextureResource* resource);
+    // The texture's frame and the texture coordinates of the nine pieces' column and row edges.
+    struct NineSliceFrame
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        float columnU[4] = {};
+        float rowV[4] = {};
+    };
+
     void RebuildNineSlice();
     void MakeNineSlicePieces();
+    void PrepareNineSliceContainer();
+    // False when pieces were taken out of the container.
+    bool FindNineSlicePieces(CImageWidget* pieces[9]);
+    NineSliceFrame MeasureNineSliceFrame() const;
+    void LayOutNineSlicePieces(CImageWidget* const pieces[9], const NineSliceFrame& frame);
     // Rebuilds the local and world matrices when the transform or the parent moved; true when they changed.
     bool UpdateMatrices(const CMatrix& parent);
     bool IsOffscreen();

@@ -65,7 +65,8 @@ class CInputTextWidget : public CBaseWidget
     // What a screen file may ask for; a field takes no more than a line of text.
     static constexpr int kMaxSymbolsLimit = 1000;
     virtual int GetMaxSymbols() const { return m_MaxSymbols; }
-    virtual void SetMaxSymbols(int maxSymbols) { m_MaxSymbols = maxSymbols; }
+    // A count out of range is refused, the widget keeping its own.
+    virtual void SetMaxSymbols(int maxSymbols);
 
     // Makes the inner text and the caret in the font (without a font the field shows nothing).
     void SetFont(CFont* font);

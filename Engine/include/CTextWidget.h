@@ -96,6 +96,11 @@ class CTextWidget : public CBaseWidget
     void ClassifyCharacters();
     void PlaceLine(int64_t x0, int64_t y, int first, int end);
     void FinishLine(LineLayout& layout, int first, int end);
+    void EndLine(LineLayout& layout, int first, int end);
+    // Breaks the text into lines and places their glyphs; the tallest glyph's height.
+    float LayOutLines(LineLayout& layout, bool breakAnywhere);
+    // Anchors the laid-out lines by the hot spot and sizes the widget to them.
+    void PlaceGlyphBlock(const LineLayout& layout, float tallest);
     CImageWidget* NextGlyphImage();
     void ReleaseFontTexture();
     int32_t CodeAt(int index) const { return m_CharacterCodes[size_t(index)]; }

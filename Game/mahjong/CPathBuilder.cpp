@@ -61,6 +61,25 @@ CPathBuilder& CPathBuilder::GetInstance()
 void CPathBuilder::Build(std::vector<DealTile>& tiles, MahjongBoard& board, float distance, bool relaxed,
                          bool keepSuits, bool testerMode)
 {
+    StartBuild(tiles, board, distance, relaxed, keepSuits, testerMode);
+    RecomputeFreeStates();
+    Prepare();
+    if (m_SuitPool.empty())
+        PutBackUndealtFaces();
+    else
+    {
+        DealUntilDone();
+        Finish();
+        if (!relaxed && !testerMode)
+            ReportBuild();
+    }
+    m_Tiles = nullptr;
+    m_Board = nullptr;
+}
+
+void CPathBuilder::StartBuild(std::vector<DealTile>& tiles, MahjongBoard& board, float distance, bool relaxed,
+                              bool keepSuits, bool testerMode)
+{
     m_Tiles = &tiles;
     m_Board = &board;
     m_Distance = static_cast<int>(distance);
@@ -78,24 +97,25 @@ void CPathBuilder::Build(std::vector<DealTile>& tiles, MahjongBoard& board, floa
     m_Prepared.assign(tiles.size(), 0);
     m_Cleared.assign(tiles.size(), 0);
     m_Gone.assign(tiles.size(), 0);
+}
 
-    RecomputeFreeStates();
-    Prepare();
-    if (m_SuitPool.empty())
+// Nothing to deal: a face taken off for the re-deal goes back on.
+void CPathBuilder::PutBackUndealtFaces()
+{
+    std::vector<DealTile>& tiles = *m_Tiles;
+    for (size_t i = 0; i < tiles.size(); ++i)
     {
-        // Nothing to deal: a face taken off for the re-deal goes back on.
-        for (size_t i = 0; i < tiles.size(); ++i)
-        {
-            if (m_Cleared[i])
-                tiles[i].suit = m_Cleared[i];
-            if (!m_Gone[i] && tiles[i].IsGold() && relaxed)
-                tiles[i].plainGold = true;
-        }
-        m_Tiles = nullptr;
-        m_Board = nullptr;
-        return;
+        if (m_Cleared[i])
+            tiles[i].suit = m_Cleared[i];
+        if (!m_Gone[i] && tiles[i].IsGold() && m_Relaxed)
+            tiles[i].plainGold = true;
     }
+}
 
+// Tries the paths to the marks and the gold, then the rest, with a shorter distance after each failure, down to a
+// random deal.
+void CPathBuilder::DealUntilDone()
+{
     for (m_Attempts = 1;; ++m_Attempts)
     {
         m_PathPairs = m_RandomTiles = 0;
@@ -113,13 +133,13 @@ void CPathBuilder::Build(std::vector<DealTile>& tiles, MahjongBoard& board, floa
         else
         {
             QEL::ConsoleError("Can't build remaining tiles");
-            if (!relaxed)
+            if (!m_Relaxed)
             {
                 DealRandom();
                 dealt = true;
             }
         }
-        if (dealt || (relaxed && BuildRelaxed()))
+        if (dealt || (m_Relaxed && BuildRelaxed()))
             break;
         if (m_Distance == 0)
         {
@@ -128,20 +148,18 @@ void CPathBuilder::Build(std::vector<DealTile>& tiles, MahjongBoard& board, floa
         }
         m_Distance = std::max(0, m_Distance - kDistanceStep);
     }
-    Finish();
-    if (!relaxed && !testerMode)
-    {
-        QEL::ConsoleSuccess(Format("Pair to win : %i", m_PathPairs));
-        QEL::ConsoleSuccess(Format("Level builded with distance : %i", m_Distance));
-        QEL::ConsoleSuccess(Format("Random tiles count : %i", m_RandomTiles));
-        bool printPairs = false;
-        if (g_GameApplication)
-            g_GameApplication->GetConfig().GetBool("debug_print_pairs", &printPairs);
-        if (printPairs)
-            PrintPairs();
-    }
-    m_Tiles = nullptr;
-    m_Board = nullptr;
+}
+
+void CPathBuilder::ReportBuild() const
+{
+    QEL::ConsoleSuccess(Format("Pair to win : %i", m_PathPairs));
+    QEL::ConsoleSuccess(Format("Level builded with distance : %i", m_Distance));
+    QEL::ConsoleSuccess(Format("Random tiles count : %i", m_RandomTiles));
+    bool printPairs = false;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetBool("debug_print_pairs", &printPairs);
+    if (printPairs)
+        PrintPairs();
 }
 
 void CPathBuilder::Prepare()

@@ -84,6 +84,11 @@ class CPathBuilder
         int freeIndex = -1;
     };
 
+    void StartBuild(std::vector<DealTile>& tiles, MahjongBoard& board, float distance, bool relaxed, bool keepSuits,
+                    bool testerMode);
+    void PutBackUndealtFaces();
+    void DealUntilDone();
+    void ReportBuild() const;
     void Prepare();
     void Reset();
     void RecomputeFreeStates();

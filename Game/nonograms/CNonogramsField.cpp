@@ -2,6 +2,7 @@
 
 #include "CNonogramsNumbers.h"
 #include "CSceneNonograms.h"
+#include "NonogramsLevelValidation.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -399,7 +400,7 @@ bool CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
         });
     m_HintCharge = m_HintChargeMaximum = kHintMaximum;
     AddChild(m_FlyEmitter);
-    m_HasPicture = picture.HasColoredCell();
+    m_HasPicture = CanBePlayed(ValidateNonogramsLevel(file, m_Palette));
     AutoMarkCompletedLines();
     if (m_HasPicture)
         return true;

@@ -1,5 +1,7 @@
 #include "NonogramsLevelFile.h"
 
+#include "NonogramsLevelValidation.h"
+
 #include "shell/LevelNumber.h"
 
 #include "CResourceManager.h"
@@ -235,7 +237,7 @@ bool IsNonogramsLevelPlayable(QEL::CResourceManager& resources, int pack, int le
     const std::string path = NonogramsLevelPath(pack, levelNumber);
     // The field that plays it tells of every skipped entry; only a level that is refused tells of them here.
     const std::vector<QEL::Color> palette = ReadNonogramsPalette(resources);
-    if (ResolveNonogramsPicture(level, palette, -1, path, true).HasColoredCell())
+    if (CanBePlayed(ValidateNonogramsLevel(level, palette)))
         return true;
     ResolveNonogramsPicture(level, palette, -1, path);
     ReportNoPictureLeft(path);

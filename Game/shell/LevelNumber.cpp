@@ -1,8 +1,10 @@
 #include "LevelNumber.h"
 
-#include "shell/windows/CSelectionWindow.h"
-
 #include "CBaseWidget.h"
+#include "CConfig.h"
+#include "CGameApplication.h"
+#include "ConsoleOutput.h"
+#include "EngineUtils.h"
 
 #include <cctype>
 #include <cerrno>
@@ -39,9 +41,26 @@ bool ParseLevelNumber(const char* text, int& value)
     return true;
 }
 
+namespace
+{
+constexpr int kDefaultLevelsInPack = 20;
+}
+
+int ConfiguredLevelsInPack()
+{
+    int levelsInPack = kDefaultLevelsInPack;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
+    if (levelsInPack > 0)
+        return levelsInPack;
+    QEL::ConsoleError("levels_in_pack " + QEL::ToString(levelsInPack) + " is not positive: " +
+                      QEL::ToString(kDefaultLevelsInPack) + " levels a pack are used");
+    return kDefaultLevelsInPack;
+}
+
 int LevelNumberAcrossPacks(int pack, int level)
 {
-    return (pack - 1) * CSelectionWindow::ConfiguredLevelsInPack() + level;
+    return (pack - 1) * ConfiguredLevelsInPack() + level;
 }
 
 std::wstring FillLevelCaption(const std::wstring& pattern, int pack, int level)

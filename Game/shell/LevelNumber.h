@@ -8,6 +8,9 @@
 // (and 0) when the text is no number.
 bool ParseLevelNumber(const char* text, int& value);
 
+// The configuration's `levels_in_pack`; 20, with a console line, when it is not positive.
+int ConfiguredLevelsInPack();
+
 // A level's number as the level lists show it, counted across the packs: (pack - 1) x `levels_in_pack` + level,
 // so pack 6 level 20 is 120 with 20 levels a pack.
 int LevelNumberAcrossPacks(int pack, int level);

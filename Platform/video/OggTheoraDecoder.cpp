@@ -98,6 +98,62 @@ bool OggTheoraDecoder::Open(TheoraDataSource& source, std::string& error)
     return true;
 }
 
+// A stream's first page: the first Theora and the first Vorbis stream are taken, with their first header.
+void OggTheoraDecoder::ProbeStartPage(ogg_page& page, int& theoraHeaders, int& vorbisHeaders)
+{
+    ogg_stream_state probe;
+    ogg_stream_init(&probe, ogg_page_serialno(&page));
+    ogg_stream_pagein(&probe, &page);
+    ogg_packet packet;
+    if (ogg_stream_packetout(&probe, &packet) == 1)
+    {
+        if (!m_HasTheora && th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) > 0)
+        {
+            m_TheoraStream = probe;
+            m_HasTheora = true;
+            theoraHeaders = 1;
+            return;
+        }
+        if (!m_HasVorbis && vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) == 0)
+        {
+            m_VorbisStream = probe;
+            m_HasVorbis = true;
+            vorbisHeaders = 1;
+            return;
+        }
+    }
+    ogg_stream_clear(&probe);
+}
+
+// The headers after the first of each taken stream; false, with the error, when one is damaged.
+bool OggTheoraDecoder::ReadLaterHeaders(ogg_page& page, int& theoraHeaders, int& vorbisHeaders, std::string& error)
+{
+    if (ogg_page_serialno(&page) == m_TheoraStream.serialno)
+        ogg_stream_pagein(&m_TheoraStream, &page);
+    else if (m_HasVorbis && ogg_page_serialno(&page) == m_VorbisStream.serialno)
+        ogg_stream_pagein(&m_VorbisStream, &page);
+    ogg_packet packet;
+    while (theoraHeaders < HeaderPacketCount && ogg_stream_packetout(&m_TheoraStream, &packet) == 1)
+    {
+        if (th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) <= 0)
+        {
+            error = "the Theora headers are damaged";
+            return false;
+        }
+        ++theoraHeaders;
+    }
+    while (m_HasVorbis && vorbisHeaders < HeaderPacketCount && ogg_stream_packetout(&m_VorbisStream, &packet) == 1)
+    {
+        if (vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) != 0)
+        {
+            error = "the Vorbis headers are damaged";
+            return false;
+        }
+        ++vorbisHeaders;
+    }
+    return true;
+}
+
 bool OggTheoraDecoder::ReadHeaders(std::string& error)
 {
     int theoraHeaders = 0;
@@ -120,28 +176,7 @@ bool OggTheoraDecoder::ReadHeaders(std::string& error)
         sawPage = true;
         if (ogg_page_bos(&page))
         {
-            ogg_stream_state probe;
-            ogg_stream_init(&probe, ogg_page_serialno(&page));
-            ogg_stream_pagein(&probe, &page);
-            ogg_packet packet;
-            if (ogg_stream_packetout(&probe, &packet) == 1)
-            {
-                if (!m_HasTheora && th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) > 0)
-                {
-                    m_TheoraStream = probe;
-                    m_HasTheora = true;
-                    theoraHeaders = 1;
-                    continue;
-                }
-                if (!m_HasVorbis && vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) == 0)
-                {
-                    m_VorbisStream = probe;
-                    m_HasVorbis = true;
-                    vorbisHeaders = 1;
-                    continue;
-                }
-            }
-            ogg_stream_clear(&probe);
+            ProbeStartPage(page, theoraHeaders, vorbisHeaders);
             continue;
         }
         if (!m_HasTheora)
@@ -149,29 +184,8 @@ bool OggTheoraDecoder::ReadHeaders(std::string& error)
             error = "no Theora video track";
             return false;
         }
-        if (ogg_page_serialno(&page) == m_TheoraStream.serialno)
-            ogg_stream_pagein(&m_TheoraStream, &page);
-        else if (m_HasVorbis && ogg_page_serialno(&page) == m_VorbisStream.serialno)
-            ogg_stream_pagein(&m_VorbisStream, &page);
-        ogg_packet packet;
-        while (theoraHeaders < HeaderPacketCount && ogg_stream_packetout(&m_TheoraStream, &packet) == 1)
-        {
-            if (th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) <= 0)
-            {
-                error = "the Theora headers are damaged";
-                return false;
-            }
-            ++theoraHeaders;
-        }
-        while (m_HasVorbis && vorbisHeaders < HeaderPacketCount && ogg_stream_packetout(&m_VorbisStream, &packet) == 1)
-        {
-            if (vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) != 0)
-            {
-                error = "the Vorbis headers are damaged";
-                return false;
-            }
-            ++vorbisHeaders;
-        }
+        if (!ReadLaterHeaders(page, theoraHeaders, vorbisHeaders, error))
+            return false;
         if (theoraHeaders == HeaderPacketCount && (!m_HasVorbis || vorbisHeaders == HeaderPacketCount))
             break;
     }

@@ -48,6 +48,8 @@ class OggTheoraDecoder
     bool ReadChunk(ogg_sync_state& sync);
     bool NextPage(ogg_sync_state& sync, ogg_page& page, bool& skippedBytes);
     bool ReadHeaders(std::string& error);
+    void ProbeStartPage(ogg_page& page, int& theoraHeaders, int& vorbisHeaders);
+    bool ReadLaterHeaders(ogg_page& page, int& theoraHeaders, int& vorbisHeaders, std::string& error);
     bool ScanWholeStream(std::string& error);
     bool FeedNextPage(bool decodeAudio, std::vector<float>& audio);
     void DrainAudio(std::vector<float>& audio);

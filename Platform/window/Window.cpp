@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace platform::window
@@ -29,8 +28,8 @@ WindowSystem& System()
     return system;
 }
 
-std::mutex g_ErrorMutex;
-std::string g_LastError;
+// One message per thread, as each thread's failures are its own to explain.
+thread_local std::string g_LastError;
 
 bool IsLive(const Window* window)
 {
@@ -96,7 +95,6 @@ namespace detail
 {
 void SetLastErrorMessage(std::string message)
 {
-    std::lock_guard lock(g_ErrorMutex);
     g_LastError = std::move(message);
 }
 
@@ -197,7 +195,6 @@ void Shutdown()
 
 std::string GetLastErrorMessage()
 {
-    std::lock_guard lock(g_ErrorMutex);
     return g_LastError;
 }
 

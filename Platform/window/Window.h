@@ -70,7 +70,7 @@ enum class ShowCommand
 bool Initialise();
 // Destroys every window and ends the window system; the queue and the foreground are forgotten (for tests).
 void Shutdown();
-// The message of the last failure of this layer's window, desktop and cursor calls.
+// The message of the last failure of this layer's window, desktop and cursor calls made on the calling thread.
 std::string GetLastErrorMessage();
 
 // RegisterClassExW: remembers the class; registering a name again replaces it. Registered before the window

@@ -21,11 +21,10 @@ endif()
 if(TARGET test_tools_nonogramlevels)
   target_link_libraries(test_tools_nonogramlevels PRIVATE PkgConfig::PUGIXML)
   add_dependencies(test_tools_nonogramlevels nonogramlevels)
-  # The level check once more inside the test program, its call of the solver routed through the test, which can
-  # make the solver answer another picture than the clues give: no level file can, as the clues are the picture's.
+  # The level check once more inside the test program, which hands it a solver that can answer another picture
+  # than the clues give: no level file can, as the clues are the picture's.
   add_library(nonogram_check_under_test OBJECT ${CMAKE_SOURCE_DIR}/tools/nonogramlevels/LevelCheck.cpp)
   target_compile_options(nonogram_check_under_test PRIVATE ${QEL_WARNINGS})
-  target_compile_definitions(nonogram_check_under_test PRIVATE SolveByLines=SolveByLinesUnderTest)
   target_link_libraries(nonogram_check_under_test PRIVATE qel_game PkgConfig::PUGIXML)
   target_link_libraries(test_tools_nonogramlevels PRIVATE nonogram_check_under_test)
   target_include_directories(test_tools_nonogramlevels PRIVATE ${CMAKE_SOURCE_DIR}/tools/nonogramlevels)

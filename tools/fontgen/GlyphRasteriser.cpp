@@ -135,35 +135,13 @@ void ComposeGlyph(const FontRecipe& recipe, const GlyphLayers& layers, const Bou
             pixel[3] = ToByte(total);
         }
 }
-} // namespace
 
-bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& error)
+// Each character's fill and shape, with the face's glyph indexes for kerning; a character the face lacks goes to
+// the missing list.
+void RasteriseGlyphs(const FontRecipe& recipe, FT_Face face, FT_Stroker stroker, std::vector<GlyphLayers>& all,
+                     std::vector<FT_UInt>& indexes, RasterisedFont& font)
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-    {
-        error = "FreeType did not start";
-        return false;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, recipe.facePath.c_str(), 0, &face) != 0 ||
-        FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0)
-    {
-        error = systemfiles::MissingFileMessage("face", recipe.facePath, recipe.facePackage);
-        FT_Done_FreeType(library);
-        return false;
-    }
-    FT_Stroker stroker = nullptr;
     const bool outlined = recipe.outlineWidth > 0.0f;
-    if (outlined)
-    {
-        FT_Stroker_New(library, &stroker);
-        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(recipe.outlineWidth * 64.0f), FT_STROKER_LINECAP_ROUND,
-                       FT_STROKER_LINEJOIN_ROUND, 0);
-    }
-
-    std::vector<GlyphLayers> all;
-    std::vector<FT_UInt> indexes;
     for (char32_t code : recipe.characters)
     {
         FT_UInt index = FT_Get_Char_Index(face, code);
@@ -199,20 +177,25 @@ bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& 
         all.push_back(std::move(layers));
         indexes.push_back(index);
     }
+}
 
-    const int effectPad = static_cast<int>(std::ceil(recipe.outlineWidth));
+void ReadFaceMetrics(const FontRecipe& recipe, FT_Face face, int effectPad, RasterisedFont& font)
+{
     font.faceName =
         std::string(face->family_name ? face->family_name : "") +
         (face->style_name && std::string(face->style_name) != "Book" ? std::string(" ") + face->style_name : "");
     font.size = recipe.pixelSize;
     font.base = static_cast<int>((face->size->metrics.ascender + 63) >> 6) + effectPad;
     font.lineHeight = static_cast<int>((face->size->metrics.height + 32) >> 6) + 2 * effectPad;
-    if (outlined)
+    if (recipe.outlineWidth > 0.0f)
         for (int c = 0; c < 3; ++c)
             font.clearColor[c] = ToByte((&recipe.outlineColor.r)[c]);
+}
 
-    // Every image starts the same distance left of the pen, far enough for the widest left overhang, because the
-    // layout draws an image at the pen position itself.
+// Every image starts the same distance left of the pen, far enough for the widest left overhang, because the
+// layout draws an image at the pen position itself.
+void ComposeImages(const FontRecipe& recipe, const std::vector<GlyphLayers>& all, int effectPad, RasterisedFont& font)
+{
     std::vector<Bounds> boxes(all.size());
     int leftPad = 0;
     for (size_t i = 0; i < all.size(); ++i)
@@ -243,18 +226,57 @@ bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& 
         }
         font.glyphs.push_back(std::move(image));
     }
+}
 
-    if (FT_HAS_KERNING(face))
-        for (size_t a = 0; a < indexes.size(); ++a)
-            for (size_t b = 0; b < indexes.size(); ++b)
-            {
-                FT_Vector delta{};
-                if (FT_Get_Kerning(face, indexes[a], indexes[b], FT_KERNING_DEFAULT, &delta) != 0)
-                    continue;
-                int amount = static_cast<int>(std::lround(delta.x / 64.0));
-                if (amount != 0)
-                    font.kernings.push_back({all[a].code, all[b].code, amount});
-            }
+void CollectKernings(FT_Face face, const std::vector<GlyphLayers>& all, const std::vector<FT_UInt>& indexes,
+                     RasterisedFont& font)
+{
+    if (!FT_HAS_KERNING(face))
+        return;
+    for (size_t a = 0; a < indexes.size(); ++a)
+        for (size_t b = 0; b < indexes.size(); ++b)
+        {
+            FT_Vector delta{};
+            if (FT_Get_Kerning(face, indexes[a], indexes[b], FT_KERNING_DEFAULT, &delta) != 0)
+                continue;
+            int amount = static_cast<int>(std::lround(delta.x / 64.0));
+            if (amount != 0)
+                font.kernings.push_back({all[a].code, all[b].code, amount});
+        }
+}
+} // namespace
+
+bool RasteriseFont(const FontRecipe& recipe, RasterisedFont& font, std::string& error)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        error = "FreeType did not start";
+        return false;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, recipe.facePath.c_str(), 0, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, recipe.pixelSize) != 0)
+    {
+        error = systemfiles::MissingFileMessage("face", recipe.facePath, recipe.facePackage);
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Stroker stroker = nullptr;
+    if (recipe.outlineWidth > 0.0f)
+    {
+        FT_Stroker_New(library, &stroker);
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(recipe.outlineWidth * 64.0f), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+
+    std::vector<GlyphLayers> all;
+    std::vector<FT_UInt> indexes;
+    RasteriseGlyphs(recipe, face, stroker, all, indexes, font);
+    const int effectPad = static_cast<int>(std::ceil(recipe.outlineWidth));
+    ReadFaceMetrics(recipe, face, effectPad, font);
+    ComposeImages(recipe, all, effectPad, font);
+    CollectKernings(face, all, indexes, font);
 
     if (stroker)
         FT_Stroker_Done(stroker);

@@ -175,6 +175,101 @@ bool Check(const std::vector<Tile>& tiles, const std::string& name, std::string&
     }
     return error.empty();
 }
+// The pack's ranges, read once; each level takes its point on them.
+struct PackRecipe
+{
+    int number = 0;
+    Range tiles, floors, gold, marks, distance;
+    std::vector<std::string> shapes;
+};
+
+PackRecipe ReadPackRecipe(const pugi::xml_node& pack)
+{
+    PackRecipe recipe;
+    recipe.number = pack.attribute("n").as_int();
+    recipe.tiles = ReadRange(pack, "tiles");
+    recipe.floors = ReadRange(pack, "floors");
+    recipe.gold = ReadRange(pack, "gold");
+    recipe.marks = ReadRange(pack, "marks");
+    recipe.distance = ReadRange(pack, "distance");
+    std::istringstream shapeList(pack.attribute("shapes").as_string());
+    for (std::string shape; shapeList >> shape;)
+        recipe.shapes.push_back(shape);
+    return recipe;
+}
+
+struct LevelPlan
+{
+    std::vector<Tile> layout;
+    int minSteps = 0, maxSteps = 0, distance = 0;
+};
+
+// The child element of that name for the pack's level, or an empty node.
+pugi::xml_node FindLevelElement(const pugi::xml_node& root, const char* name, int pack, int level)
+{
+    return root.find_child([&](const pugi::xml_node& node) {
+        return std::string(node.name()) == name && node.attribute("pack").as_int() == pack &&
+               node.attribute("n").as_int() == level;
+    });
+}
+
+bool PlanHandLevel(const pugi::xml_node& hand, LevelPlan& plan, std::string& error)
+{
+    if (!ReadHandLevel(hand, plan.layout, error))
+        return false;
+    plan.distance = hand.attribute("distance").as_int();
+    plan.minSteps = hand.attribute("min_step_task").as_int();
+    plan.maxSteps = hand.attribute("max_step_task").as_int();
+    return true;
+}
+
+bool PlanGrownLevel(const pugi::xml_node& root, const PackRecipe& pack, int level, const std::string& name,
+                    LevelPlan& plan, std::string& error)
+{
+    const double t = (level - 1) / 19.0;
+    const int count = Even(pack.tiles.At(t));
+    std::string shape = pack.shapes[static_cast<size_t>(level - 1) % pack.shapes.size()];
+    int levelFloors = pack.floors.At(t), levelGold = pack.gold.At(t);
+    // A level that plays too hard with its pack's values takes its own shape, floors or gold.
+    const pugi::xml_node own = FindLevelElement(root, "override", pack.number, level);
+    shape = own.attribute("shape").as_string(shape.c_str());
+    levelFloors = own.attribute("floors").as_int(levelFloors);
+    levelGold = own.attribute("gold").as_int(levelGold);
+    std::vector<TileCell> cells;
+    if (!GrowShape(shape, count, levelFloors, cells, error))
+    {
+        error = name + ": " + error;
+        return false;
+    }
+    for (const TileCell& cell : cells)
+        plan.layout.push_back({cell, 1, 0});
+    Decorate(plan.layout, std::max(2, Even(levelGold)), pack.marks.At(t));
+    plan.distance = pack.distance.At(t);
+    // Normal mode is won once the gold is gone: a tidy path takes about half the pairs.
+    plan.minSteps = std::max(Even(levelGold), count * 2 / 5);
+    plan.maxSteps = count * 3 / 5;
+    return true;
+}
+
+// Writes the pack's twenty levels; false at the first fault, told in error.
+bool WritePack(const pugi::xml_node& root, const pugi::xml_node& packNode, const std::filesystem::path& folder,
+               std::string& error)
+{
+    const PackRecipe pack = ReadPackRecipe(packNode);
+    for (int level = 1; level <= 20; ++level)
+    {
+        const std::string name = "pack " + std::to_string(pack.number) + " level " + std::to_string(level);
+        LevelPlan plan;
+        const pugi::xml_node hand = FindLevelElement(root, "level", pack.number, level);
+        if (hand ? !PlanHandLevel(hand, plan, error) : !PlanGrownLevel(root, pack, level, name, plan, error))
+            return false;
+        ReadStepTargets(root, pack.number, level, plan.minSteps, plan.maxSteps);
+        if (!Check(plan.layout, name, error) || !WriteLevel(folder, pack.number, level, plan.distance, plan.minSteps,
+                                                             plan.maxSteps, plan.layout, error))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,67 +289,8 @@ int main(int argc, char** argv)
     const pugi::xml_node root = recipe.child("levelgen");
     std::string error;
     for (const pugi::xml_node& pack : root.children("pack"))
-    {
-        const int packNumber = pack.attribute("n").as_int();
-        const Range tiles = ReadRange(pack, "tiles"), floors = ReadRange(pack, "floors"), gold = ReadRange(pack, "gold"),
-                    marks = ReadRange(pack, "marks"), distance = ReadRange(pack, "distance");
-        std::vector<std::string> shapes;
-        std::istringstream shapeList(pack.attribute("shapes").as_string());
-        for (std::string shape; shapeList >> shape;)
-            shapes.push_back(shape);
-        for (int level = 1; level <= 20; ++level)
-        {
-            const std::string name = "pack " + std::to_string(packNumber) + " level " + std::to_string(level);
-            std::vector<Tile> layout;
-            int minSteps = 0, maxSteps = 0, levelDistance = 0;
-            pugi::xml_node hand = root.find_child([&](const pugi::xml_node& node) {
-                return std::string(node.name()) == "level" && node.attribute("pack").as_int() == packNumber &&
-                       node.attribute("n").as_int() == level;
-            });
-            if (hand)
-            {
-                if (!ReadHandLevel(hand, layout, error))
-                    break;
-                levelDistance = hand.attribute("distance").as_int();
-                minSteps = hand.attribute("min_step_task").as_int();
-                maxSteps = hand.attribute("max_step_task").as_int();
-            }
-            else
-            {
-                const double t = (level - 1) / 19.0;
-                const int count = Even(tiles.At(t));
-                std::string shape = shapes[static_cast<size_t>(level - 1) % shapes.size()];
-                int levelFloors = floors.At(t), levelGold = gold.At(t);
-                // A level that plays too hard with its pack's values takes its own shape, floors or gold.
-                const pugi::xml_node own = root.find_child([&](const pugi::xml_node& node) {
-                    return std::string(node.name()) == "override" && node.attribute("pack").as_int() == packNumber &&
-                           node.attribute("n").as_int() == level;
-                });
-                shape = own.attribute("shape").as_string(shape.c_str());
-                levelFloors = own.attribute("floors").as_int(levelFloors);
-                levelGold = own.attribute("gold").as_int(levelGold);
-                std::vector<TileCell> cells;
-                if (!GrowShape(shape, count, levelFloors, cells, error))
-                {
-                    error = name + ": " + error;
-                    break;
-                }
-                for (const TileCell& cell : cells)
-                    layout.push_back({cell, 1, 0});
-                Decorate(layout, std::max(2, Even(levelGold)), marks.At(t));
-                levelDistance = distance.At(t);
-                // Normal mode is won once the gold is gone: a tidy path takes about half the pairs.
-                minSteps = std::max(Even(levelGold), count * 2 / 5);
-                maxSteps = count * 3 / 5;
-            }
-            ReadStepTargets(root, packNumber, level, minSteps, maxSteps);
-            if (!Check(layout, name, error) ||
-                !WriteLevel(folder, packNumber, level, levelDistance, minSteps, maxSteps, layout, error))
-                break;
-        }
-        if (!error.empty())
+        if (!WritePack(root, pack, folder, error))
             break;
-    }
     if (!error.empty())
     {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());

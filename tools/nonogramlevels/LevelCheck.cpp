@@ -1,7 +1,7 @@
 #include "LevelCheck.h"
 
 #include "nonograms/NonogramsLevelFile.h"
-#include "nonograms/NonogramsSolver.h"
+#include "nonograms/NonogramsLevelValidation.h"
 
 #include <pugixml.hpp>
 
@@ -15,12 +15,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kMaxColors = 3;
 constexpr int kMinLives = 1;
 constexpr int kMaxLives = 6;
-// The clue panels hold six numbers above a column and eight left of a row.
-constexpr size_t kMaxColumnClues = 6;
-constexpr size_t kMaxRowClues = 8;
 
 int ToNumber(const std::string& text)
 {
@@ -72,49 +68,19 @@ struct LevelReport
     std::string openCells;
 };
 
-// The problems of one level; none for a level fit to ship.
-LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::path& file)
+// A level the game cannot open: the same files it tells the player of as damaged.
+std::string WhyUnreadable(const pugi::xml_document& document)
 {
-    LevelReport report;
-    std::vector<std::string>& problems = report.problems;
-    const std::string path = NonogramsLevelPath(pack, number);
-    pugi::xml_document document;
-    NonogramsLevel level;
-    if (!document.load_file(file.c_str()))
-    {
-        problems.push_back("unreadable level file");
-        return report;
-    }
-    if (!ParseNonogramsLevel(document, path, level))
-    {
-        // The game refuses the same files: a level it cannot open is told to the player as damaged.
-        const pugi::xml_node cells = document.child("cells");
-        if (!cells)
-            problems.push_back("no \"cells\" element");
-        else
-            problems.push_back(std::string("size ") + cells.attribute("width").as_string() + " x " +
-                               cells.attribute("height").as_string() + ": " + NonogramsSideRule());
-        return report;
-    }
+    const pugi::xml_node cells = document.child("cells");
+    if (!cells)
+        return "no \"cells\" element";
+    return std::string("size ") + cells.attribute("width").as_string() + " x " + cells.attribute("height").as_string() +
+           ": " + NonogramsSideRule();
+}
 
-    if (level.colors.empty() || level.colors.size() > size_t(kMaxColors))
-        problems.push_back(std::to_string(level.colors.size()) + " colours: a level has one to " +
-                           std::to_string(kMaxColors));
-    for (size_t i = 0; i < level.colors.size(); ++i)
-    {
-        const int id = level.colors[i];
-        if (id < 0 || size_t(id) >= sources.palette.size())
-        {
-            problems.push_back("colour " + std::to_string(id) + " is not in the palette");
-            continue;
-        }
-        for (size_t j = 0; j < i; ++j)
-            if (level.colors[j] >= 0 && size_t(level.colors[j]) < sources.palette.size() &&
-                sources.palette[size_t(level.colors[j])] == sources.palette[size_t(id)])
-                problems.push_back("colours " + std::to_string(j) + " and " + std::to_string(i) +
-                                   " are the same colour");
-    }
-    const NonogramsBalance balance = ParseNonogramsBalance(sources.balance.child("packs"), pack, number);
+void CheckBalanceAndNames(const Sources& sources, int pack, int number, const NonogramsBalance& balance,
+                          std::vector<std::string>& problems)
+{
     if (!balance.found)
         problems.push_back("no entry in the balance table");
     else if (balance.lives < kMinLives || balance.lives > kMaxLives)
@@ -123,28 +89,16 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
     const std::string name = "level_name_" + std::to_string(pack) + "_" + std::to_string(number);
     if (!HasNames(sources.strings, name))
         problems.push_back("no " + name + " in both English and Russian");
+}
 
-    const NonogramsPicture picture = ResolveNonogramsPicture(level, sources.palette, balance.backColorId, path);
-    const NonogramsPuzzle puzzle = PuzzleOfPicture(picture.width, picture.height, picture.colorIds);
-    for (size_t x = 0; x < puzzle.columns.size(); ++x)
-        if (puzzle.columns[x].size() > kMaxColumnClues)
-            problems.push_back("column " + std::to_string(x) + " has " + std::to_string(puzzle.columns[x].size()) +
-                               " clues, more than its panel holds (" + std::to_string(kMaxColumnClues) + ")");
-    for (size_t y = 0; y < puzzle.rows.size(); ++y)
-        if (puzzle.rows[y].size() > kMaxRowClues)
-            problems.push_back("row " + std::to_string(y) + " has " + std::to_string(puzzle.rows[y].size()) +
-                               " clues, more than its panel holds (" + std::to_string(kMaxRowClues) + ")");
-    if (!picture.HasColoredCell())
-        problems.push_back("no coloured cell");
-
-    const NonogramsSolution solution = SolveByLines(puzzle);
-    report.summary = std::to_string(level.width) + " x " + std::to_string(level.height) + ", " +
-                     std::to_string(level.colors.size()) + (level.colors.size() == 1 ? " colour, " : " colours, ") +
-                     std::to_string(balance.lives) + " lives, " + std::to_string(solution.sweeps) + " sweeps";
+// The clues must lead, by line logic alone, to the level's own picture.
+void CheckSolution(const NonogramsLevel& level, const NonogramsPicture& picture, const NonogramsSolution& solution,
+                   LevelReport& report)
+{
     if (!solution.solved)
     {
-        problems.push_back("not uniquely solvable by line logic: " + std::to_string(solution.openCells) +
-                           " cells left open (?)");
+        report.problems.push_back("not uniquely solvable by line logic: " + std::to_string(solution.openCells) +
+                                  " cells left open (?)");
         report.openCells = OpenCells(level, solution);
     }
     else if (const int differs = FirstDifferingCell(solution.cells, picture.colorIds); differs >= 0)
@@ -152,30 +106,65 @@ LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::p
         // Solved is not enough: what the clues lead to must be the level's own picture.
         const int x = level.height > 0 ? differs / level.height : 0;
         const int y = level.height > 0 ? differs % level.height : 0;
-        problems.push_back("the solved cells differ from the picture, first at (" + std::to_string(x) + ", " +
-                           std::to_string(y) + ")");
+        report.problems.push_back("the solved cells differ from the picture, first at (" + std::to_string(x) + ", " +
+                                  std::to_string(y) + ")");
     }
+}
+
+std::string Summary(const NonogramsLevel& level, const NonogramsBalance& balance, const NonogramsSolution& solution)
+{
+    return std::to_string(level.width) + " x " + std::to_string(level.height) + ", " +
+           std::to_string(level.colors.size()) + (level.colors.size() == 1 ? " colour, " : " colours, ") +
+           std::to_string(balance.lives) + " lives, " + std::to_string(solution.sweeps) + " sweeps";
+}
+
+// The problems of one level; none for a level fit to ship.
+LevelReport CheckLevel(const Sources& sources, int pack, int number, const fs::path& file,
+                       const NonogramsLineSolver& solve)
+{
+    LevelReport report;
+    const std::string path = NonogramsLevelPath(pack, number);
+    pugi::xml_document document;
+    NonogramsLevel level;
+    if (!document.load_file(file.c_str()))
+    {
+        report.problems.push_back("unreadable level file");
+        return report;
+    }
+    if (!ParseNonogramsLevel(document, path, level))
+    {
+        report.problems.push_back(WhyUnreadable(document));
+        return report;
+    }
+    for (const NonogramsLevelProblem& problem : ValidateNonogramsLevel(level, sources.palette))
+        report.problems.push_back(problem.text);
+    const NonogramsBalance balance = ParseNonogramsBalance(sources.balance.child("packs"), pack, number);
+    CheckBalanceAndNames(sources, pack, number, balance, report.problems);
+
+    const NonogramsPicture picture = ResolveNonogramsPicture(level, sources.palette, balance.backColorId, path);
+    const NonogramsSolution solution = solve(PuzzleOfPicture(picture.width, picture.height, picture.colorIds));
+    report.summary = Summary(level, balance, solution);
+    CheckSolution(level, picture, solution, report);
     return report;
 }
-} // namespace
-
-int CheckLevels(const fs::path& resources)
+// The palette, the balance table and the strings; false when one is missing.
+bool ReadSources(const fs::path& resources, Sources& sources)
 {
-    Sources sources;
-    const fs::path folder = resources / "xml/levels_nonograms";
     pugi::xml_document palette;
     if (!palette.load_file((resources / kNonogramsPalettePath).c_str()) ||
         !sources.balance.load_file((resources / kNonogramsBalancePath).c_str()) ||
         !sources.strings.load_file((resources / "xml/strings.xml").c_str()))
-    {
-        std::fprintf(stderr, "nonogramlevels: %s lacks the palette, the balance table or the strings\n",
-                     resources.string().c_str());
-        return 1;
-    }
+        return false;
     sources.palette = ParseNonogramsPalette(palette.document_element());
+    return true;
+}
 
-    // pack -> level -> file, in number order.
-    std::map<int, std::map<int, fs::path>> packs;
+// pack -> level -> file, in number order.
+using LevelFiles = std::map<int, std::map<int, fs::path>>;
+
+LevelFiles FindLevelFiles(const fs::path& folder)
+{
+    LevelFiles packs;
     std::error_code code;
     for (const auto& packEntry : fs::directory_iterator(folder, code))
     {
@@ -189,6 +178,21 @@ int CheckLevels(const fs::path& resources)
                 packs[pack][level] = levelEntry.path();
         }
     }
+    return packs;
+}
+} // namespace
+
+int CheckLevels(const fs::path& resources, const NonogramsLineSolver& solve)
+{
+    Sources sources;
+    if (!ReadSources(resources, sources))
+    {
+        std::fprintf(stderr, "nonogramlevels: %s lacks the palette, the balance table or the strings\n",
+                     resources.string().c_str());
+        return 1;
+    }
+    const fs::path folder = resources / "xml/levels_nonograms";
+    const LevelFiles packs = FindLevelFiles(folder);
     if (packs.empty())
     {
         std::fprintf(stderr, "nonogramlevels: no levels in %s\n", folder.string().c_str());
@@ -210,7 +214,7 @@ int CheckLevels(const fs::path& resources)
         for (const auto& [number, file] : levels)
         {
             ++checked;
-            LevelReport report = CheckLevel(sources, pack, number, file);
+            LevelReport report = CheckLevel(sources, pack, number, file, solve);
             if (number != expectedLevel)
                 report.problems.insert(report.problems.begin(), "the levels before it in its pack are missing");
             expectedLevel = number + 1;

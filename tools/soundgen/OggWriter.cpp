@@ -27,6 +27,80 @@ bool WritePages(ogg_stream_state& stream, FILE* file, bool flush)
     }
     return true;
 }
+
+// The encoder's state for one file, cleared in reverse order of its making.
+struct Encoder
+{
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    ogg_stream_state stream;
+};
+
+void StartEncoder(Encoder& encoder, const std::string& path)
+{
+    vorbis_comment_init(&encoder.comment);
+    vorbis_comment_add_tag(&encoder.comment, "ENCODER", "soundgen");
+    vorbis_analysis_init(&encoder.dsp, &encoder.info);
+    vorbis_block_init(&encoder.dsp, &encoder.block);
+    ogg_stream_init(&encoder.stream, SerialFor(path));
+}
+
+void ClearEncoder(Encoder& encoder)
+{
+    ogg_stream_clear(&encoder.stream);
+    vorbis_block_clear(&encoder.block);
+    vorbis_dsp_clear(&encoder.dsp);
+    vorbis_comment_clear(&encoder.comment);
+    vorbis_info_clear(&encoder.info);
+}
+
+bool WriteHeaders(Encoder& encoder, FILE* file)
+{
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&encoder.stream, &header);
+    ogg_stream_packetin(&encoder.stream, &commentHeader);
+    ogg_stream_packetin(&encoder.stream, &codeHeader);
+    return WritePages(encoder.stream, file, true);
+}
+
+// Hands the encoder the next chunk of every channel, or the end of the stream once none is left; true at the end.
+bool FeedChunk(Encoder& encoder, const std::vector<const Samples*>& channels, size_t& offset)
+{
+    const size_t chunk = 4096;
+    const size_t count = std::min(chunk, channels.front()->size() - offset);
+    if (count == 0)
+    {
+        vorbis_analysis_wrote(&encoder.dsp, 0); // end of stream: the encoder flushes its last blocks
+        return true;
+    }
+    float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(count));
+    for (size_t c = 0; c < channels.size(); ++c)
+        std::copy_n(channels[c]->data() + offset, count, buffer[c]);
+    vorbis_analysis_wrote(&encoder.dsp, static_cast<int>(count));
+    offset += count;
+    return false;
+}
+
+// Writes the pages of every block the encoder has ready.
+bool WriteReadyBlocks(Encoder& encoder, FILE* file)
+{
+    bool ok = true;
+    while (ok && vorbis_analysis_blockout(&encoder.dsp, &encoder.block) == 1)
+    {
+        vorbis_analysis(&encoder.block, nullptr);
+        vorbis_bitrate_addblock(&encoder.block);
+        ogg_packet packet;
+        while (ok && vorbis_bitrate_flushpacket(&encoder.dsp, &packet))
+        {
+            ogg_stream_packetin(&encoder.stream, &packet);
+            ok = WritePages(encoder.stream, file, false);
+        }
+    }
+    return ok;
+}
 } // namespace
 
 bool WriteOggVorbis(const std::string& path, const std::vector<const Samples*>& channels, float quality,
@@ -38,71 +112,26 @@ bool WriteOggVorbis(const std::string& path, const std::vector<const Samples*>& 
         error = "cannot write " + path;
         return false;
     }
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels.size()), kSampleRate, quality) != 0)
+    Encoder encoder;
+    vorbis_info_init(&encoder.info);
+    if (vorbis_encode_init_vbr(&encoder.info, static_cast<long>(channels.size()), kSampleRate, quality) != 0)
     {
-        vorbis_info_clear(&info);
+        vorbis_info_clear(&encoder.info);
         std::fclose(file);
         error = "the encoder refused the settings";
         return false;
     }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "ENCODER", "soundgen");
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, SerialFor(path));
-
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    bool ok = WritePages(stream, file, true);
-
-    const size_t length = channels.front()->size();
-    const size_t chunk = 4096;
+    StartEncoder(encoder, path);
+    bool ok = WriteHeaders(encoder, file);
     size_t offset = 0;
     bool ended = false;
     while (ok && !ended)
     {
-        const size_t count = std::min(chunk, length - offset);
-        if (count == 0)
-        {
-            vorbis_analysis_wrote(&dsp, 0); // end of stream: the encoder flushes its last blocks
-            ended = true;
-        }
-        else
-        {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (size_t c = 0; c < channels.size(); ++c)
-                std::copy_n(channels[c]->data() + offset, count, buffer[c]);
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-            offset += count;
-        }
-        while (ok && vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (ok && vorbis_bitrate_flushpacket(&dsp, &packet))
-            {
-                ogg_stream_packetin(&stream, &packet);
-                ok = WritePages(stream, file, false);
-            }
-        }
+        ended = FeedChunk(encoder, channels, offset);
+        ok = WriteReadyBlocks(encoder, file);
     }
-    ok = ok && WritePages(stream, file, true);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    ok = ok && WritePages(encoder.stream, file, true);
+    ClearEncoder(encoder);
     if (std::fclose(file) != 0 || !ok)
     {
         error = "cannot write " + path;

@@ -1,5 +1,7 @@
 #include "CSelectionWindow.h"
 
+#include "shell/LevelNumber.h"
+
 #include "CButtonWidget.h"
 #include "CConfig.h"
 #include "CGameApplication.h"
@@ -22,7 +24,6 @@ using QEL::veltrum::ui::ReturnCodes;
 
 namespace
 {
-constexpr int kDefaultLevelsInPack = 20;
 constexpr int kBlendAdd = 0;
 constexpr int kBlendDefault = 3;
 constexpr const char* kLockedSound = "error";
@@ -48,17 +49,7 @@ bool IsCheatsOn()
 }
 } // namespace
 
-int CSelectionWindow::ConfiguredLevelsInPack()
-{
-    int levelsInPack = kDefaultLevelsInPack;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
-    if (levelsInPack > 0)
-        return levelsInPack;
-    QEL::ConsoleError("levels_in_pack " + QEL::ToString(levelsInPack) + " is not positive: " +
-                      QEL::ToString(kDefaultLevelsInPack) + " levels a pack are used");
-    return kDefaultLevelsInPack;
-}
+int CSelectionWindow::ConfiguredLevelsInPack() { return ::ConfiguredLevelsInPack(); }
 
 CBaseWidget* CSelectionWindow::At(const std::vector<CBaseWidget*>& list, int index)
 {

@@ -2,6 +2,7 @@
 
 #include "nonograms/NonogramsSolver.h"
 
+#include "support/NonogramsBadLevels.h"
 #include "support/TestNames.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
@@ -139,9 +140,12 @@ fs::path WriteResources(const CheckCase& c)
     fs::remove_all(resources);
     fs::create_directories(resources / "xml/levels_nonograms/1");
     // Palette 5 repeats palette 0.
-    std::ofstream(resources / "xml/levels_nonograms/colors.xml")
-        << "<colors><color color=\"#FFFF0000\"/><color color=\"#FF00FF00\"/><color color=\"#FF0000FF\"/>"
-           "<color color=\"#FFFFFF00\"/><color color=\"#FF00FFFF\"/><color color=\"#FFFF0000\"/></colors>";
+    std::ofstream palette(resources / "xml/levels_nonograms/colors.xml");
+    palette << "<colors>";
+    for (const std::string& color : qeltest::NonogramsTablePaletteTexts())
+        palette << "<color color=\"" << color << "\"/>";
+    palette << "</colors>";
+    palette.close();
     std::ofstream(resources / "xml/levels_nonograms/balance.xml")
         << "<packs><pack id=\"1\">" << c.balance
         << "<level id=\"3\" start_life=\"3\"/></pack></packs>";
@@ -163,7 +167,7 @@ CheckRun Check(const CheckCase& c)
     return qeltest::RunTool(command);
 }
 
-const std::vector<std::string> kBoat = {".....", "...aa", "..aa.", ".aaa.", "aaaaa"};
+const std::vector<std::string>& kBoat = qeltest::NonogramsBoatRows();
 
 class LevelCheckTable : public testing::TestWithParam<CheckCase>
 {
@@ -201,15 +205,14 @@ std::vector<CheckCase> CheckCases()
     CheckCase open = Case("the open cells shown", "      ????.\n      ????.\n      .....\n");
     open.rows = guess.rows;
     cases.push_back(open);
-    CheckCase four = Case("four colours", "4 colours: a level has one to 3");
-    four.colors = "1 2 3 4";
-    cases.push_back(four);
-    CheckCase repeated = Case("a colour twice", "colours 0 and 1 are the same colour");
-    repeated.colors = "4 4";
-    cases.push_back(repeated);
-    CheckCase sameValue = Case("two palette entries of one colour", "colours 0 and 1 are the same colour");
-    sameValue.colors = "0 5";
-    cases.push_back(sameValue);
+    // The levels the pure check refuses are refused by the tool with the same line.
+    for (const qeltest::BadNonogramsLevel& bad : qeltest::BadNonogramsLevels())
+    {
+        CheckCase refused = Case(bad.name, bad.problem.c_str());
+        refused.rows = bad.rows;
+        refused.colors = bad.colors;
+        cases.push_back(refused);
+    }
     // Every side from 1 to 25 is taken, as the game plays it; the blocks of five are only how the grid is drawn.
     const struct
     {
@@ -231,15 +234,6 @@ std::vector<CheckCase> CheckCases()
         taken.status = 0;
         cases.push_back(taken);
     }
-    CheckCase large = Case("a side past 25", "size 26 x 5: each side must be from 1 to 25 cells");
-    large.rows = std::vector<std::string>(5, std::string(26, 'a'));
-    cases.push_back(large);
-    CheckCase tall = Case("thirty rows", "size 5 x 30: each side must be from 1 to 25 cells");
-    tall.rows = std::vector<std::string>(30, "aaaaa");
-    cases.push_back(tall);
-    CheckCase blank = Case("no coloured cell", "no coloured cell");
-    blank.rows = std::vector<std::string>(5, ".....");
-    cases.push_back(blank);
     CheckCase noLives = Case("no lives", "0 lives: a level has 1 to 6");
     noLives.balance = "<level id=\"1\" start_life=\"0\"/>";
     cases.push_back(noLives);
@@ -252,15 +246,6 @@ std::vector<CheckCase> CheckCases()
     CheckCase english = Case("a name in English only", "no level_name_1_1 in both English and Russian");
     english.names = "en=\"Boat\"";
     cases.push_back(english);
-    CheckCase column = Case("seven clues on a column", "column 0 has 7 clues, more than its panel holds (6)");
-    column.rows = std::vector<std::string>(15, ".....");
-    for (int y = 0; y < 13; y += 2)
-        column.rows[size_t(y)] = "a....";
-    cases.push_back(column);
-    CheckCase row = Case("nine clues on a row", "row 0 has 9 clues, more than its panel holds (8)");
-    row.rows = {"a.a.a.a.a.a.a.a.a...", "....................", "....................", "....................",
-                "...................."};
-    cases.push_back(row);
     CheckCase gap = Case("a gap in the levels", "1/3: 5 x 5, 1 colour, 3 lives, 2 sweeps  FAILED\n"
                                                 "    the levels before it in its pack are missing");
     gap.otherLevel = 3;
@@ -274,26 +259,23 @@ INSTANTIATE_TEST_SUITE_P(Rules, LevelCheckTable, testing::ValuesIn(CheckCases())
                          });
 } // namespace
 
-// The solver as the level check inside this program calls it (the build routes the call here): the real one, or,
-// when a case asks, one whose solved picture has one cell other than the clues give.
 namespace
 {
-int g_CellSolvedOtherwise = -1;
+// The solver handed to the level check inside this program: the real one, or, given a cell, one whose solved
+// picture has that cell other than the clues give.
+NonogramsLineSolver SolverAnsweringOtherwise(int cellSolvedOtherwise)
+{
+    return [cellSolvedOtherwise](const NonogramsPuzzle& puzzle) {
+        NonogramsSolution solution = SolveByLines(puzzle);
+        if (cellSolvedOtherwise >= 0 && size_t(cellSolvedOtherwise) < solution.cells.size() && !puzzle.colors.empty())
+        {
+            int& cell = solution.cells[size_t(cellSolvedOtherwise)];
+            cell = cell == -1 ? puzzle.colors.front() : -1;
+        }
+        return solution;
+    };
 }
 
-NonogramsSolution SolveByLinesUnderTest(const NonogramsPuzzle& puzzle)
-{
-    NonogramsSolution solution = SolveByLines(puzzle);
-    if (g_CellSolvedOtherwise >= 0 && size_t(g_CellSolvedOtherwise) < solution.cells.size() && !puzzle.colors.empty())
-    {
-        int& cell = solution.cells[size_t(g_CellSolvedOtherwise)];
-        cell = cell == -1 ? puzzle.colors.front() : -1;
-    }
-    return solution;
-}
-
-namespace
-{
 struct OtherSolution
 {
     const char* name;
@@ -307,8 +289,6 @@ void PrintTo(const OtherSolution& c, std::ostream* out) { *out << c.name; }
 
 class SolvedOtherwise : public testing::TestWithParam<OtherSolution>
 {
-  protected:
-    ~SolvedOtherwise() override { g_CellSolvedOtherwise = -1; }
 };
 
 // Solved is not enough: a level whose clues lead to another picture than its own is refused, at its first
@@ -319,9 +299,9 @@ TEST_P(SolvedOtherwise, RefusesALevelWhoseSolvedCellsAreNotItsPicture)
     CheckCase boat = Case("the boat", "");
     const fs::path resources = WriteResources(boat);
     const int height = int(boat.rows.size());
-    g_CellSolvedOtherwise = c.x < 0 ? -1 : c.x * height + c.y;
+    const NonogramsLineSolver solver = SolverAnsweringOtherwise(c.x < 0 ? -1 : c.x * height + c.y);
     testing::internal::CaptureStdout();
-    const int status = CheckLevels(resources);
+    const int status = CheckLevels(resources, solver);
     std::fflush(stdout);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, c.status) << output;

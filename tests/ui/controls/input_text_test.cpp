@@ -2,6 +2,7 @@
 
 #include "CInputTextWidget.h"
 #include "CTextWidget.h"
+#include "support/ConsoleCapture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -125,6 +126,33 @@ TEST_F(InputTextTest, TheLengthLimitRefusesAndPassesTheKeyOn)
     EXPECT_EQ(field->GetText(), L"abcdefghi");
     field->SetMaxSymbols(2);
     EXPECT_EQ(Type(root, L'z'), ReturnCodes_None);
+}
+
+// The count's range lives in the setter, which code and the screen reader both call.
+TEST_F(InputTextTest, AMaxSymbolsCountOutOfRangeIsRefusedWithALine)
+{
+    CBaseWidget* root = MakeRoot();
+    CInputTextWidget* field = MakeField(root);
+    const struct
+    {
+        int count;
+        int kept;
+        const char* line;
+    } cases[] = {
+        {0, 0, nullptr},
+        {1000, 1000, nullptr},
+        {-1, 1000, "ERROR: Input text max_symbols -1 is out of range 0 to 1000 - a widget without a name"},
+        {1001, 1000, "ERROR: Input text max_symbols 1001 is out of range 0 to 1000 - a widget without a name"},
+        {2147483647, 1000,
+         "ERROR: Input text max_symbols 2147483647 is out of range 0 to 1000 - a widget without a name"},
+    };
+    for (const auto& c : cases)
+    {
+        qeltest::ConsoleCapture console;
+        field->SetMaxSymbols(c.count);
+        EXPECT_EQ(field->GetMaxSymbols(), c.kept) << c.count;
+        EXPECT_EQ(console.Lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.count;
+    }
 }
 
 TEST_F(InputTextTest, EachRefusedCharacterIsToldWithItsReasonAndItsKeyPassesOn)

@@ -75,6 +75,32 @@ TEST_F(ScriptTest, BaseMethodsWorkOnEveryDerivedClass)
     EXPECT_TRUE(Boolean("getmetatable(root:GetChildByTag(5, false)) == getmetatable(CActionQueue())"));
 }
 
+// The layer's range lives in the setter: a script meets it as a file does, and the highest layer of the parent
+// stays far enough from an int's end for every later bring-to-front.
+TEST_F(ScriptTest, ALayerOutOfRangeIsRefusedWithALineSoABroughtSiblingStaysOnTop)
+{
+    std::vector<std::string> lines;
+    {
+        qeltest::ConsoleCapture console;
+        Run("a = CBaseWidget(); b = CBaseWidget(); root:AddChild(a); root:AddChild(b); b:SetLayer(7)"
+            "a:SetLayer(2147483647); b:SetLayer(-2147483648); a:SetLayer(2000000000)");
+        lines = console.Lines();
+    }
+    EXPECT_THAT(lines, ElementsAre("ERROR: Object layer 2147483647 is out of range -2000000000 to 2000000000 - "
+                                   "a widget without a name",
+                                   "ERROR: Object layer -2147483648 is out of range -2000000000 to 2000000000 - "
+                                   "a widget without a name"));
+    auto* a = Object<CBaseWidget>("a");
+    auto* b = Object<CBaseWidget>("b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetLayer(), 2000000000);
+    EXPECT_EQ(b->GetLayer(), 7);
+    b->BringToFront();
+    EXPECT_EQ(b->GetLayer(), 2000000001);
+    EXPECT_EQ(root->GetChildren().back(), b);
+}
+
 TEST_F(ScriptTest, ClassesWithoutTheMethodRefuseIt)
 {
     EXPECT_THAT(ErrorOf("CBaseWidget():Show()"), HasSubstr("Show"));

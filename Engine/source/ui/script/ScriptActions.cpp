@@ -41,20 +41,19 @@ template <class Action> Action* Track(Action* action)
         g_ScriptManager->TrackScriptAction(action);
     return action;
 }
-} // namespace
 
-void RegisterActionClasses(lua_State* state)
+void RegisterActionEnums(lua_State* state)
 {
-    // Actions are pushed as plain pointers: the queue a script hands one to deletes it.
-    Class<CBaseAction>(state, "CBaseAction").Factory([] { return Track(CBaseAction::ScriptCreate()); });
-
     Enum(state, "RepeatType_Unlimited", ui::RepeatType_Unlimited);
     Enum(state, "AnimationType_ForwardOnce", ui::AnimationType_ForwardOnce);
     Enum(state, "AnimationType_BackwardOnce", ui::AnimationType_BackwardOnce);
     Enum(state, "AnimationType_ForwardLoop", ui::AnimationType_ForwardLoop);
     Enum(state, "AnimationType_BackwardLoop", ui::AnimationType_BackwardLoop);
     Enum(state, "AnimationType_PingPong", ui::AnimationType_PingPong);
+}
 
+void RegisterActionQueue(lua_State* state)
+{
     Class<ui::CActionQueue>(state, "CActionQueue")
         .Factory(&ui::CActionQueue::Create)
         .Inherits<CBaseWidget>()
@@ -71,12 +70,10 @@ void RegisterActionClasses(lua_State* state)
         .Method("SkipAction", &ui::CActionQueue::SkipAction)
         .Method("Pause", &ui::CActionQueue::Pause)
         .Method("SetRepeatType", &ui::CActionQueue::SetRepeatType);
+}
 
-    Class<CAlphaToAction>(state, "CAlphaToAction")
-        .Factory([](CBaseWidget* target, float duration, float alpha) {
-            return Track(new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration));
-        })
-        .Inherits<CBaseAction>();
+void RegisterMoveActions(lua_State* state)
+{
     Class<CMoveToParticleAction>(state, "CMoveToParticleAction")
         .Factory([](particles::CEmmiterWidget* target, float duration, Vector to) {
             return Track(new CMoveToParticleAction(duration, target, to, kWholeDuration));
@@ -97,6 +94,16 @@ void RegisterActionClasses(lua_State* state)
             return Track(new CMoveToBezierAction(duration, target, end, control, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
+}
+
+// Fades, waits, shows and hides: the actions that change how and when a widget is seen.
+void RegisterVisibilityActions(lua_State* state)
+{
+    Class<CAlphaToAction>(state, "CAlphaToAction")
+        .Factory([](CBaseWidget* target, float duration, float alpha) {
+            return Track(new CAlphaToAction(duration, target, alpha, kScriptEasing, kWholeDuration));
+        })
+        .Inherits<CBaseAction>();
     Class<CSleepAction>(state, "CSleepAction")
         .Factory([](float seconds) { return Track(CSleepAction::Create(seconds)); })
         .Inherits<CBaseAction>();
@@ -110,6 +117,10 @@ void RegisterActionClasses(lua_State* state)
             return Track(new CShowAction(duration, target, kScriptEasing, queueTime));
         })
         .Inherits<CBaseAction>();
+}
+
+void RegisterScaleActions(lua_State* state)
+{
     Class<CScaleToAction>(state, "CScaleToAction")
         .Factory([](CBaseWidget* target, float duration, Vector scale) {
             return Track(new CScaleToAction(duration, target, scale, kScriptEasing, kWholeDuration));
@@ -120,8 +131,11 @@ void RegisterActionClasses(lua_State* state)
             return Track(new CScaleByAction(duration, target, by, kScriptEasing, kWholeDuration));
         })
         .Inherits<CBaseAction>();
+}
 
-    // The C++ CCallbackAction (a std::function action) stays invisible to scripts.
+// The C++ CCallbackAction (a std::function action) stays invisible to scripts.
+void RegisterCallbackAction(lua_State* state)
+{
     Class<CCallbackLUAAction>(state, "CCallbackAction")
         .Factory([](platform::script::FunctionRef function) {
             return Track(CCallbackLUAAction::ScriptCreate(std::move(function)));
@@ -129,5 +143,18 @@ void RegisterActionClasses(lua_State* state)
         .Method("IsEnded", &CCallbackLUAAction::IsEnded)
         .Method("Start", &CCallbackLUAAction::Start)
         .Inherits<CBaseAction>();
+}
+} // namespace
+
+void RegisterActionClasses(lua_State* state)
+{
+    // Actions are pushed as plain pointers: the queue a script hands one to deletes it.
+    Class<CBaseAction>(state, "CBaseAction").Factory([] { return Track(CBaseAction::ScriptCreate()); });
+    RegisterActionEnums(state);
+    RegisterActionQueue(state);
+    RegisterMoveActions(state);
+    RegisterVisibilityActions(state);
+    RegisterScaleActions(state);
+    RegisterCallbackAction(state);
 }
 } // namespace QEL::veltrum::script

@@ -3,6 +3,7 @@
 #include "CGameApplication.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
+#include "IntegerAttribute.h"
 #include "MathUtils.h"
 
 #include <algorithm>
@@ -460,7 +461,12 @@ void CBaseWidget::StoreLayer(int layer)
         m_Parent->SortChildrenByLayer(this);
 }
 
-void CBaseWidget::SetLayer(int layer) { StoreLayer(layer); }
+// A layer out of range is refused, the widget keeping its own.
+void CBaseWidget::SetLayer(int layer)
+{
+    if (IsIntegerInRange(layer, kWidgetLayers, "Object layer", SetterSource(GetName())))
+        StoreLayer(layer);
+}
 
 void CBaseWidget::SetDisabled(bool disabled)
 {

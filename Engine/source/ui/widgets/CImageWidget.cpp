@@ -349,11 +349,8 @@ void CImageWidget::MakeNineSlicePieces()
     }
 }
 
-void CImageWidget::RebuildNineSlice()
+void CImageWidget::PrepareNineSliceContainer()
 {
-    if (!IsScale9Mode() || !m_TextureResource || m_NineSliceBusy)
-        return;
-    m_NineSliceBusy = true;
     if (!m_NineSliceContainer)
     {
         m_NineSliceContainer = CBaseWidget::Create();
@@ -366,21 +363,24 @@ void CImageWidget::RebuildNineSlice()
     if (m_NineSliceContainer->GetChildren().empty() && m_NineSliceContainer->GetPendingChildren().empty())
         MakeNineSlicePieces();
     m_NineSliceContainer->SetSize(GetSize());
+}
 
-    CImageWidget* pieces[9] = {};
+bool CImageWidget::FindNineSlicePieces(CImageWidget* pieces[9])
+{
     for (int piece = 0; piece < 9; ++piece)
     {
         CBaseWidget* found = m_NineSliceContainer->GetChildByTag(kFirstNineSliceTag + piece, false);
         pieces[piece] = dynamic_cast<CImageWidget*>(found);
+        // Someone took pieces out of the container; the ones left cannot make a frame.
         if (!pieces[piece])
-        {
-            // Someone took pieces out of the container; the ones left cannot make a frame.
-            m_NineSliceBusy = false;
-            return;
-        }
+            return false;
         pieces[piece]->SetTextureResource(m_TextureResource);
     }
+    return true;
+}
 
+CImageWidget::NineSliceFrame CImageWidget::MeasureNineSliceFrame() const
+{
     const CTexture* texture = m_TextureResource->GetTexture();
     const float textureWidth = texture && texture->width > 0.0f ? texture->width : float(m_TextureResource->GetWidth());
     const float textureHeight =
@@ -389,16 +389,17 @@ void CImageWidget::RebuildNineSlice()
     float v1 = 0.5f / textureHeight;
     float u2 = 1.0f - u1;
     float v2 = 1.0f - v1;
-    float frameWidth = textureWidth;
-    float frameHeight = textureHeight;
+    NineSliceFrame frame;
+    frame.width = textureWidth;
+    frame.height = textureHeight;
     if (m_Atlas)
     {
         u1 = m_AtlasImage.uL;
         v1 = m_AtlasImage.vT;
         u2 = m_AtlasImage.uR;
         v2 = m_AtlasImage.vB;
-        frameWidth = m_AtlasImage.width;
-        frameHeight = m_AtlasImage.height;
+        frame.width = m_AtlasImage.width;
+        frame.height = m_AtlasImage.height;
     }
     const float texelU = 1.0f / textureWidth;
     const float texelV = 1.0f / textureHeight;
@@ -406,7 +407,15 @@ void CImageWidget::RebuildNineSlice()
     const float vc = (v1 + v2) * 0.5f;
     const float columnU[4] = {u1, uc - texelU, uc, u2};
     const float rowV[4] = {v1, vc - texelV, vc, v2};
+    std::copy(columnU, columnU + 4, frame.columnU);
+    std::copy(rowV, rowV + 4, frame.rowV);
+    return frame;
+}
 
+void CImageWidget::LayOutNineSlicePieces(CImageWidget* const pieces[9], const NineSliceFrame& frame)
+{
+    const float frameWidth = frame.width;
+    const float frameHeight = frame.height;
     const float width = GetSize().x;
     const float height = GetSize().y;
     const bool stretchX = width > frameWidth;
@@ -452,13 +461,26 @@ void CImageWidget::RebuildNineSlice()
     {
         const Layout& layout = layouts[piece];
         CImageWidget* image = pieces[piece];
-        image->SetTextureRect(columnU[layout.column], rowV[layout.row], columnU[layout.column + 1],
-                              rowV[layout.row + 1]);
+        image->SetTextureRect(frame.columnU[layout.column], frame.rowV[layout.row], frame.columnU[layout.column + 1],
+                              frame.rowV[layout.row + 1]);
         image->SetSizeF(layout.width, layout.height, 0.0f);
         image->SetPositionF(layout.x, layout.y, 0.0f);
         image->SetVisible(layout.visible);
     }
-    m_NineSliceContainer->SetSize(GetSize());
+}
+
+void CImageWidget::RebuildNineSlice()
+{
+    if (!IsScale9Mode() || !m_TextureResource || m_NineSliceBusy)
+        return;
+    m_NineSliceBusy = true;
+    PrepareNineSliceContainer();
+    CImageWidget* pieces[9] = {};
+    if (FindNineSlicePieces(pieces))
+    {
+        LayOutNineSlicePieces(pieces, MeasureNineSliceFrame());
+        m_NineSliceContainer->SetSize(GetSize());
+    }
     m_NineSliceBusy = false;
 }
 

@@ -31,6 +31,8 @@ std::wstring MakeDefaultAllowedChars()
     allowed += L"\u0456\u0406\u0457\u0407\u0454\u0404";
     return allowed;
 }
+
+constexpr IntegerRange kMaxSymbolsRange{0, CInputTextWidget::kMaxSymbolsLimit};
 } // namespace
 
 const std::wstring& CInputTextWidget::GetDefaultAllowedChars()
@@ -48,6 +50,12 @@ CInputTextWidget* CInputTextWidget::Create()
 }
 
 CInputTextWidget::~CInputTextWidget() = default;
+
+void CInputTextWidget::SetMaxSymbols(int maxSymbols)
+{
+    if (IsIntegerInRange(maxSymbols, kMaxSymbolsRange, "Input text max_symbols", SetterSource(GetName())))
+        m_MaxSymbols = maxSymbols;
+}
 
 void CInputTextWidget::Init()
 {
@@ -274,8 +282,8 @@ void CInputTextWidget::LoadFromXMLNode(const pugi::xml_node& element)
         SetFont(found);
     }
     if (const pugi::xml_attribute maxSymbols = element.attribute("max_symbols"))
-        m_MaxSymbols = ReadIntegerAttribute(maxSymbols, {0, kMaxSymbolsLimit}, m_MaxSymbols, "Input text max_symbols",
-                                            LoadingScreenFile());
+        SetMaxSymbols(ReadIntegerAttribute(maxSymbols, kMaxSymbolsRange, m_MaxSymbols, "Input text max_symbols",
+                                           LoadingScreenFile()));
     if (const pugi::xml_attribute mask = element.attribute("mask"))
     {
         const std::string value = mask.as_string();

@@ -73,6 +73,36 @@ float ReadMetricAttribute(const pugi::xml_attribute& attribute, int32_t low, flo
 
 bool IsTopRow(int kind) { return kind == HS_UL || kind == HS_MU || kind == HS_UR; }
 bool IsMiddleRow(int kind) { return kind == HS_ML || kind == HS_MID || kind == HS_MR; }
+
+// Where a line that has grown too wide ends: it is [lineStart, breakAt) and the next one starts at nextStart;
+// breakAt -1 when it cannot end here. A character that overflows an empty line stays on it, and a word without a
+// space before it is never cut.
+struct LineBreak
+{
+    int breakAt = -1;
+    int nextStart = -1;
+};
+
+LineBreak ChooseLineBreak(bool breakAnywhere, bool atSpace, int index, int lineStart, int lastSpace)
+{
+    LineBreak lineBreak;
+    if (breakAnywhere)
+    {
+        if (index > lineStart)
+            lineBreak.breakAt = lineBreak.nextStart = index;
+    }
+    else if (lastSpace >= lineStart)
+    {
+        lineBreak.breakAt = lastSpace;
+        lineBreak.nextStart = lastSpace + 1;
+    }
+    else if (atSpace)
+    {
+        lineBreak.breakAt = index;
+        lineBreak.nextStart = index + 1;
+    }
+    return lineBreak;
+}
 } // namespace
 
 // The running state of one layout pass.
@@ -377,30 +407,16 @@ void CTextWidget::FinishLine(LineLayout& layout, int first, int end)
     layout.longestWidth = std::max(layout.longestWidth, width);
 }
 
-void CTextWidget::SetText(const std::wstring& text)
+void CTextWidget::EndLine(LineLayout& layout, int first, int end)
 {
-    if (m_Glyphs.empty())
-        return;
-    m_GlyphContainer->SetPositionF(0.0f, 0.0f, 0.0f);
-    m_UsedGlyphs = 0;
-    m_LineOffset = 0.0f;
-    m_GivenText = text;
-    m_DisplayedText = text;
-    ParseColorTags();
-    ClassifyCharacters();
-    m_LaidOutHotSpot = GetHotSpot();
-    const bool breakAnywhere = g_GameApplication && g_GameApplication->GetLocalization().IsJapaneseOrChinese();
+    FinishLine(layout, first, end);
+    layout.lineY += m_LineHeight;
+    ++layout.finishedLines;
+    m_LineOffset = IsTopRow(layout.kind) ? 0.0f : m_LineOffset - float(m_LineHeight) / 2.0f;
+}
 
-    LineLayout layout;
-    layout.kind = GetHotSpot();
-    layout.placesGlyphs = layout.kind >= HS_UL && layout.kind <= HS_DR;
-    const auto endLine = [&](int first, int end) {
-        FinishLine(layout, first, end);
-        layout.lineY += m_LineHeight;
-        ++layout.finishedLines;
-        m_LineOffset = IsTopRow(layout.kind) ? 0.0f : m_LineOffset - float(m_LineHeight) / 2.0f;
-    };
-
+float CTextWidget::LayOutLines(LineLayout& layout, bool breakAnywhere)
+{
     const int count = int(m_CharacterCodes.size());
     int64_t x = 0;
     int lineStart = 0;
@@ -425,32 +441,15 @@ void CTextWidget::SetText(const std::wstring& text)
                 code == kSpaceCode || code == kLineBreakCode || breakAnywhere || index == count - 1;
             if (tested && float(x) >= m_MaxWidth)
             {
-                // The line is [lineStart, breakAt); the next one starts at nextStart. A character that overflows
-                // an empty line stays on it, and a word without a space before it is never cut.
-                int breakAt = -1;
-                int nextStart = -1;
-                if (breakAnywhere)
+                const LineBreak lineBreak =
+                    ChooseLineBreak(breakAnywhere, code == kSpaceCode, index, lineStart, lastSpace);
+                if (lineBreak.breakAt >= 0)
                 {
-                    if (index > lineStart)
-                        breakAt = nextStart = index;
-                }
-                else if (lastSpace >= lineStart)
-                {
-                    breakAt = lastSpace;
-                    nextStart = lastSpace + 1;
-                }
-                else if (code == kSpaceCode)
-                {
-                    breakAt = index;
-                    nextStart = index + 1;
-                }
-                if (breakAt >= 0)
-                {
-                    endLine(lineStart, breakAt);
-                    lineStart = nextStart;
+                    EndLine(layout, lineStart, lineBreak.breakAt);
+                    lineStart = lineBreak.nextStart;
                     lastSpace = -1;
                     x = 0;
-                    index = nextStart - 1;
+                    index = lineBreak.nextStart - 1;
                     continue;
                 }
             }
@@ -459,14 +458,18 @@ void CTextWidget::SetText(const std::wstring& text)
             lastSpace = index;
         else if (code == kLineBreakCode)
         {
-            endLine(lineStart, index);
+            EndLine(layout, lineStart, index);
             lineStart = index + 1;
             lastSpace = -1;
             x = 0;
         }
     }
     FinishLine(layout, lineStart, count);
+    return tallest;
+}
 
+void CTextWidget::PlaceGlyphBlock(const LineLayout& layout, float tallest)
+{
     const float blockWidth = layout.longestWidth;
     const float blockHeight = float(m_HalfSize + int64_t(layout.finishedLines) * m_LineHeight);
     const int kind = layout.kind;
@@ -491,6 +494,27 @@ void CTextWidget::SetText(const std::wstring& text)
 
     const float height = layout.finishedLines == 0 ? tallest : float(m_HalfSize) + blockHeight;
     SetSizeF(blockWidth, height, 0.0f);
+}
+
+void CTextWidget::SetText(const std::wstring& text)
+{
+    if (m_Glyphs.empty())
+        return;
+    m_GlyphContainer->SetPositionF(0.0f, 0.0f, 0.0f);
+    m_UsedGlyphs = 0;
+    m_LineOffset = 0.0f;
+    m_GivenText = text;
+    m_DisplayedText = text;
+    ParseColorTags();
+    ClassifyCharacters();
+    m_LaidOutHotSpot = GetHotSpot();
+    const bool breakAnywhere = g_GameApplication && g_GameApplication->GetLocalization().IsJapaneseOrChinese();
+
+    LineLayout layout;
+    layout.kind = GetHotSpot();
+    layout.placesGlyphs = layout.kind >= HS_UL && layout.kind <= HS_DR;
+    const float tallest = LayOutLines(layout, breakAnywhere);
+    PlaceGlyphBlock(layout, tallest);
 
     for (size_t index = size_t(m_UsedGlyphs); index < m_GlyphImages.size(); ++index)
         m_GlyphImages[index]->SetVisible(false);

@@ -106,6 +106,13 @@ std::string LoadingScreenFile()
     return t_FilesBeingLoaded.empty() ? std::string("a screen element") : t_FilesBeingLoaded.back();
 }
 
+std::string SetterSource(const std::string& widgetName)
+{
+    if (!t_FilesBeingLoaded.empty())
+        return t_FilesBeingLoaded.back();
+    return widgetName.empty() ? std::string("a widget without a name") : "widget \"" + widgetName + "\"";
+}
+
 void LoadWidgetTree(CBaseWidget* widget, const pugi::xml_node& element, CBaseWidget* parent)
 {
     if (parent)
@@ -179,8 +186,7 @@ void CBaseWidget::ApplyXMLElement(const pugi::xml_node& element)
     OnScaleChanged();
     StoreRotation(element.attribute("angle").as_float());
     OnRotationChanged();
-    StoreLayer(ReadIntegerAttribute(element.attribute("layer"), kFileLayers, 0, "Object layer",
-                                    LoadingScreenFile()));
+    SetLayer(ReadIntegerAttribute(element.attribute("layer"), kFileLayers, 0, "Object layer", LoadingScreenFile()));
     if (const pugi::xml_attribute scale9 = element.attribute("scale9"))
         SetScale9(scale9.as_bool());
     m_HotSpotKind = GetHotSpotByName(element.attribute("hot_spot").as_string());
