@@ -39,7 +39,7 @@ class GLDevice : public DeviceBase
     GLDevice(SDL_GLContext context, const PresentParameters& parameters)
         : m_Context(context), m_Id(g_NextDeviceId++), m_Pending(std::make_shared<PendingReleases>()),
           m_TextureStore(context, parameters.deviceWindow), m_Translator(m_Parameters, m_Id, m_TextureStore),
-          m_Stream([this](const DrawCommand& command) { m_Translator.Execute(command); })
+          m_Stream(m_Translator)
     {
         m_Parameters = parameters;
         m_States.SetDefaults(parameters.backBufferWidth, parameters.backBufferHeight);
@@ -138,6 +138,7 @@ class GLDevice : public DeviceBase
 
     uint64_t GetRepeatedFrameCount() const override { return m_Stream.RepeatedFrameCount(); }
     void ForgetShownFrame() override { m_Stream.ForgetShownFrame(); }
+    uint64_t GetPartFrameCount() const override { return m_Stream.PartFrameCount(); }
 
     Result CreateShaderProgram(const std::string& vertexSource, const std::string& pixelSource,
                                ShaderProgramPtr* program) override

@@ -84,6 +84,12 @@ GLint ToGLAddress(uint32_t address)
 GLint ToGLFilter(uint32_t filter) { return filter == FilterPoint || filter == FilterNone ? GL_NEAREST : GL_LINEAR; }
 
 uint32_t Render(const DeviceStates& states, RenderState state) { return states.render[static_cast<size_t>(state)]; }
+
+Rect Intersection(const Rect& a, const Rect& b)
+{
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
 } // namespace
 
 GLTranslator::GLTranslator(const PresentParameters& parameters, uint64_t deviceId, GLTextureStore& textureStore)
@@ -162,13 +168,11 @@ void GLTranslator::ExecuteClear(const DrawCommand& command)
     Rect area{int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
               int32_t(viewport.y + viewport.height)};
     if (Render(s, RenderState::ScissorTestEnable) != 0)
-    {
-        const Rect& scissor = s.scissor;
-        area = Rect{std::max(area.left, scissor.left), std::max(area.top, scissor.top),
-                    std::min(area.right, scissor.right), std::min(area.bottom, scissor.bottom)};
-        if (area.right <= area.left || area.bottom <= area.top)
-            return;
-    }
+        area = Intersection(area, s.scissor);
+    if (m_Clipped)
+        area = Intersection(area, m_Clip);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
     uint32_t flags = command.clearFlags;
     if (flags & ClearZBuffer)
         flags &= ~WaitOrFlush(&m_WaitingDepth, area, ClearZBuffer, command);
@@ -219,8 +223,7 @@ void GLTranslator::ClearNow(const Rect& area, uint32_t flags, uint32_t color, fl
     if (flags & ClearTarget)
     {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        // A window surface with alpha stands in for a back buffer without: its alpha stays 1.
-        const float alpha = m_OpaqueAlpha ? 1.0f : float(color >> 24) / 255.0f;
+        const float alpha = float(color >> 24) / 255.0f;
         glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
                      float(color & 0xFF) / 255.0f, alpha);
         mask |= GL_COLOR_BUFFER_BIT;
@@ -253,7 +256,7 @@ void GLTranslator::ExecuteDraw(const DrawCommand& command)
         GLPrograms::ApplyCustom(s, *s.program, command.programMatrices);
     else
         m_Programs.Apply(s);
-    ApplyTexture(s, SamplesTexelCentres(command, stride));
+    ApplyTexture(s, command.textureRevision, SamplesTexelCentres(command, stride));
     glBindVertexArray(m_VertexArray);
     Upload(command);
     BindVertexFormat(s.fvf, stride);
@@ -283,7 +286,6 @@ bool GLTranslator::KeepTargetMatchingTheWindow()
 {
     if (m_Framebuffer != 0 || WindowMatchesBackBuffer())
         return true;
-    m_OpaqueAlpha = false;
     return CreateOwnBackBuffer();
 }
 
@@ -296,40 +298,6 @@ bool GLTranslator::WindowMatchesBackBuffer() const
     return uint32_t(width) == m_Parameters.backBufferWidth && uint32_t(height) == m_Parameters.backBufferHeight;
 }
 
-// The window's own buffers serve as the back buffer when they have its size, 8-bit colour channels (alpha
-// where the format has it) and the depth and stencil asked for.
-bool GLTranslator::WindowServesAsBackBuffer()
-{
-    if (!WindowMatchesBackBuffer())
-        return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const auto bits = [](GLenum attachment, GLenum size) {
-        GLint value = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
-        return value;
-    };
-    const GLint red = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
-    const GLint green = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
-    const GLint blue = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
-    const GLint alpha = bits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
-    glGetError(); // a surface without one of the attachments answers with an error, read as 0 bits
-    if (red != 8 || green != 8 || blue != 8)
-        return false;
-    const bool wantsAlpha = m_Parameters.backBufferFormat == Format::A8R8G8B8;
-    if ((wantsAlpha && alpha != 8) || (alpha != 0 && alpha != 8))
-        return false;
-    if (m_Parameters.enableAutoDepthStencil)
-    {
-        const GLint depth = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
-        const GLint stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
-        glGetError();
-        if (depth < 24 || stencil != 8)
-            return false;
-    }
-    m_OpaqueAlpha = !wantsAlpha && alpha != 0;
-    return true;
-}
-
 void GLTranslator::SetGLScissor(const Rect& rect) const
 {
     glScissor(GLint(rect.left), GLint(int32_t(m_Parameters.backBufferHeight) - rect.bottom),
@@ -338,13 +306,23 @@ void GLTranslator::SetGLScissor(const Rect& rect) const
 
 bool GLTranslator::CreateBackBuffer()
 {
-    m_OpaqueAlpha = false;
-    if (WindowServesAsBackBuffer())
-    {
-        m_AppliedValid = false;
-        return true;
-    }
+    // The window's own buffers do not keep a picture across a swap: the device keeps it in a back buffer of its own,
+    // so that a frame that changes in part is drawn in that part only.
     return CreateOwnBackBuffer();
+}
+
+void GLTranslator::ClipTo(const Rect* area)
+{
+    m_Clipped = area != nullptr;
+    if (area)
+        m_Clip = *area;
+    m_AppliedValid = false;
+}
+
+Rect GLTranslator::KeptArea() const
+{
+    return m_Framebuffer != 0 ? Rect{0, 0, int32_t(m_Parameters.backBufferWidth), int32_t(m_Parameters.backBufferHeight)}
+                              : Rect{};
 }
 
 bool GLTranslator::CreateOwnBackBuffer()
@@ -388,9 +366,12 @@ void GLTranslator::ApplyRenderStates(const DeviceStates& s)
     glViewport(GLint(viewport.x), GLint(m_Parameters.backBufferHeight - viewport.y - viewport.height),
                GLsizei(viewport.width), GLsizei(viewport.height));
     glDepthRange(viewport.minZ, viewport.maxZ);
-    const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0;
+    const bool scissorTest = Render(s, RenderState::ScissorTestEnable) != 0 || m_Clipped;
     if (scissorTest)
-        SetGLScissor(s.scissor);
+    {
+        Rect scissor = Render(s, RenderState::ScissorTestEnable) != 0 ? s.scissor : m_Clip;
+        SetGLScissor(m_Clipped ? Intersection(scissor, m_Clip) : scissor);
+    }
     if (m_AppliedValid && m_AppliedRender == s.render)
         return;
     scissorTest ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
@@ -413,7 +394,7 @@ void GLTranslator::ApplyRenderStates(const DeviceStates& s)
 
     const uint32_t write = Render(s, RenderState::ColorWriteEnable);
     glColorMask((write & ColorWriteRed) != 0, (write & ColorWriteGreen) != 0, (write & ColorWriteBlue) != 0,
-                (write & ColorWriteAlpha) != 0 && !m_OpaqueAlpha);
+                (write & ColorWriteAlpha) != 0);
 
     // The picture is not mirrored between the two frames, so clockwise on screen is clockwise for GL too.
     const uint32_t cull = Render(s, RenderState::CullMode);
@@ -429,15 +410,15 @@ void GLTranslator::ApplyRenderStates(const DeviceStates& s)
     m_AppliedValid = true;
 }
 
-void GLTranslator::ApplyTexture(const DeviceStates& s, bool nearestTexel)
+void GLTranslator::Prepare(const DrawCommand& command)
 {
-    glActiveTexture(GL_TEXTURE0);
-    Texture* texture = s.texture.get();
-    if (texture == nullptr)
-    {
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return;
-    }
+    if (!command.clear && command.states.texture)
+        BindTexture(command.states.texture, command.textureRevision);
+}
+
+void GLTranslator::BindTexture(const TexturePtr& held, uint64_t revision)
+{
+    Texture* texture = held.get();
     GpuObject& gpu = texture->Gpu();
     if (gpu.owner != m_DeviceId)
     {
@@ -448,30 +429,42 @@ void GLTranslator::ApplyTexture(const DeviceStates& s, bool nearestTexel)
     }
     if (gpu.name == 0)
         glGenTextures(1, &gpu.name);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.name);
-    if (gpu.uploadedRevision != texture->Revision())
-    {
-        const bool uploaded = m_TextureStore.Upload(s.texture, gpu.name, [&](const uint8_t* pixels, int pitch) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
-            if (gpu.width == texture->Width() && gpu.height == texture->Height())
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(gpu.width), GLsizei(gpu.height), GL_BGRA,
-                                GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-            else
-            {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->Width()), GLsizei(texture->Height()), 0,
-                             GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-            }
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            gpu.uploadedRevision = texture->Revision();
-        });
-        if (uploaded)
+    // The pixels a draw saw were uploaded when it was recorded; others are uploaded as they are now.
+    if (gpu.uploadedRevision == revision)
+        return;
+    const bool uploaded = m_TextureStore.Upload(held, gpu.name, [&](const uint8_t* pixels, int pitch) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+        if (gpu.width == texture->Width() && gpu.height == texture->Height())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(gpu.width), GLsizei(gpu.height), GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        else
         {
-            gpu.width = texture->Width();
-            gpu.height = texture->Height();
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->Width()), GLsizei(texture->Height()), 0,
+                         GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
         }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gpu.uploadedRevision = texture->Revision();
+    });
+    if (uploaded)
+    {
+        gpu.width = texture->Width();
+        gpu.height = texture->Height();
     }
+}
+
+void GLTranslator::ApplyTexture(const DeviceStates& s, uint64_t revision, bool nearestTexel)
+{
+    if (!s.texture)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    BindTexture(s.texture, revision);
     const auto& sampler = s.sampler[0];
     glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, ToGLAddress(sampler[size_t(SamplerState::AddressU)]));
     glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, ToGLAddress(sampler[size_t(SamplerState::AddressV)]));

@@ -1,8 +1,9 @@
 #pragma once
 // The GL device's translation of its recorded commands into OpenGL: each clear and draw is carried out on the
-// device's target (the window's own buffers when they serve as the back buffer, else a back buffer of its own that
-// is scaled into the window), with the states applied through a cache, the texture uploaded at its first use after
-// a change, and the device's drawing rules (Device.h) kept. Needs the device's context current.
+// device's target (a back buffer of its own, which keeps the picture between frames and is copied, scaled where the
+// window's size differs, into the window), whole or within a rectangle, with the states applied through a cache,
+// the texture uploaded at its first use after a change, and the device's drawing rules (Device.h) kept. Needs the
+// device's context current.
 
 #include "gfx/GLCommandStream.h"
 #include "gfx/GLPrograms.h"
@@ -17,7 +18,7 @@
 
 namespace platform::gfx
 {
-class GLTranslator
+class GLTranslator : public ICommandExecutor
 {
   public:
     // `parameters` are the device's, read at every use; `deviceId` marks the GPU objects this device made.
@@ -35,7 +36,10 @@ class GLTranslator
     // of its own. False (with Error()) when that cannot be made.
     bool KeepTargetMatchingTheWindow();
 
-    void Execute(const DrawCommand& command);
+    void Prepare(const DrawCommand& command) override;
+    void Execute(const DrawCommand& command) override;
+    void ClipTo(const Rect* area) override;
+    Rect KeptArea() const override;
     // Puts the target's picture in the window and swaps.
     void ShowInWindow();
     // The target's pixels as 0xAARRGGBB, row by row from the top.
@@ -60,13 +64,14 @@ class GLTranslator
     static bool SamplesTexelCentres(const DrawCommand& command, uint32_t stride);
 
     void ApplyRenderStates(const DeviceStates& s);
-    void ApplyTexture(const DeviceStates& s, bool nearestTexel);
+    void ApplyTexture(const DeviceStates& s, uint64_t revision, bool nearestTexel);
+    // Binds the texture on stage 0, uploaded first unless the device holds that revision of it already.
+    void BindTexture(const TexturePtr& texture, uint64_t revision);
     void Upload(const DrawCommand& draw);
     static void BindVertexFormat(uint32_t fvf, uint32_t stride);
     void SetGLScissor(const Rect& rect) const;
 
     bool WindowMatchesBackBuffer() const;
-    bool WindowServesAsBackBuffer();
     bool CreateBackBuffer();
     bool CreateOwnBackBuffer();
     void DeleteBackBuffer();
@@ -83,13 +88,14 @@ class GLTranslator
     GLuint m_Framebuffer = 0;
     GLuint m_ColorBuffer = 0;
     GLuint m_DepthStencilBuffer = 0;
-    // Drawing into a window surface with alpha for a back buffer without: alpha writes stay off.
-    bool m_OpaqueAlpha = false;
     // Depth and stencil clears of the whole target wait for the first draw that tests them: a 2D frame that uses
     // neither then costs no clear of them, and the software rasteriser pays for every pixel it clears.
     WaitingClear m_WaitingDepth;
     WaitingClear m_WaitingStencil;
     std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_AppliedRender{};
     bool m_AppliedValid = false;
+    // Within a frame drawn in part: the rectangle every clear and draw stays in.
+    bool m_Clipped = false;
+    Rect m_Clip;
 };
 } // namespace platform::gfx
