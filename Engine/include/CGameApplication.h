@@ -75,11 +75,13 @@ class CGameApplication
     void Draw();
     // Whole milliseconds of frame time before the next draw is due (at least 1).
     unsigned GetMillisecondsToNextDraw() const;
-    // Still: a second of drawn frames has repeated the picture on screen and no message came meanwhile. Whatever
-    // moves, or a message, ends it; a change that was asked for in time (a caret's blink) does not.
+    // Still: a second of drawn frames has repeated the picture on screen, and the frames owed to the last message
+    // have been drawn. Whatever moves ends it; a change that was asked for in time (a caret's blink) or that a
+    // message made (a hover) does not, nor does a message that changes nothing on screen.
     bool IsStill() const;
-    // A message was handled: what it changes is drawn as frames fall due.
-    void NoteMessage() { m_RepeatedFramesInARow = 0; }
+    // A message was handled: the frames that show what it changes are drawn as they fall due, the one after it and
+    // the one after that frame's end (which adds the children the message queued).
+    void NoteMessage() { m_FramesOwedToMessage = kFramesOwedToAMessage; }
     // How long the loop may wait for a message before its next pass (at least 1 ms): until the next draw is due,
     // or, on a still screen, until the soonest pass that the last update asked for, a quarter second at most.
     unsigned GetMillisecondsToNextPass() const;
@@ -211,6 +213,8 @@ class CGameApplication
     void Trace(const std::string& text);
 
   private:
+    // A second of drawn frames has repeated the picture on screen (a message may still owe frames).
+    bool HasRepeatedLongEnough() const;
     std::string PointerText() const;
     // One time step of Update: the draw decision, the step times the developer speed-up, the clocks, sound and
     // the update hook.
@@ -257,6 +261,9 @@ class CGameApplication
     int m_FramesThisSecond = 0;
     float m_SecondAccumulator = 0.0f;
     int m_RepeatedFramesInARow = 0;
+    static constexpr int kFramesOwedToAMessage = 2;
+    int m_FramesOwedToMessage = 0;
+    bool m_LastFrameRepeated = false;
     double m_PassWantedWithin = kLongestStillWaitSeconds;
     // The soonest moment asked for in the last step, in seconds after it, however far (none: infinity); and
     // whether a step has reached such a moment since the last drawn frame.

@@ -65,6 +65,7 @@ class COperatingSystem : public IOperatingSystem
   private:
     void RegisterClass();
     void OnMouseButton(bool down, int button);
+    void ForgetShownFrame();
     std::intptr_t OnSystemCommand(platform::window::Window* window, const platform::window::Message& message);
     std::wstring ChooseTitle();
     void ApplyWindowIcon();

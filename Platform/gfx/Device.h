@@ -67,6 +67,9 @@ class IDevice
     virtual uint64_t GetRepeatedFrameCount() const = 0;
     // The window lost its picture (WM_PAINT): the next Present shows its frame even when it repeats the last one.
     virtual void ForgetShownFrame() = 0;
+    // Presents since the device was made that drew their frame again only within the rectangles where it differs
+    // from the last (a backend that draws every frame whole answers 0).
+    virtual uint64_t GetPartFrameCount() const = 0;
 
     virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
     virtual uint32_t GetRenderState(RenderState state) const = 0;
@@ -101,8 +104,7 @@ class IDevice
                                         uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
 
     // The back buffer's pixels as 0xAARRGGBB values, row by row from the top. False when the device has none.
-    // Drawing straight into the window, this reads the window's back buffer, which keeps the presented picture
-    // where the platform keeps it (the offscreen driver's surface, Mesa's software X11 path).
+    // After a Present it holds the presented picture.
     virtual bool ReadBackBuffer(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) = 0;
     // The last failure of the device, for the caller's log.
     virtual const std::string& LastError() const = 0;
@@ -179,6 +181,7 @@ class DeviceBase : public IDevice
     const std::string& LastError() const override { return m_LastError; }
     uint64_t GetRepeatedFrameCount() const override { return 0; }
     void ForgetShownFrame() override {}
+    uint64_t GetPartFrameCount() const override { return 0; }
 
     const DeviceStates& States() const { return m_States; }
 

@@ -223,6 +223,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
             detail::SetForeground(nullptr);
         break;
     case SDL_WINDOWEVENT_CLOSE: Queue(window, WM_CLOSE, 0, 0); break;
+    // Shown again, a window has no picture until it is drawn.
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED: Queue(window, WM_PAINT, 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window->minimized = true;

@@ -7,6 +7,11 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   add_executable(x11_window_helper ${CMAKE_CURRENT_LIST_DIR}/x11_window_helper.cpp)
   target_compile_options(x11_window_helper PRIVATE ${QEL_WARNINGS})
   target_link_libraries(x11_window_helper PRIVATE X11::X11 PNG::PNG)
+  # Its frame count, for scripts/compare-frames, reads the damage extension where its headers are installed.
+  if(X11_Xdamage_FOUND AND X11_Xfixes_FOUND)
+    target_link_libraries(x11_window_helper PRIVATE X11::Xdamage X11::Xfixes)
+    target_compile_definitions(x11_window_helper PRIVATE QEL_HAVE_XDAMAGE)
+  endif()
   # A script over tests/e2e/e2e_lib.sh run on one game's folder, with its screenshots in build*/screenshots.
   function(qel_add_e2e_test name script game)
     cmake_parse_arguments(PARSE_ARGV 3 run "LONG" "" "")

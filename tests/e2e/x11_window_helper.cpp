@@ -3,11 +3,20 @@
 //   x11_window_helper close <window>   asks the window to close (WM_DELETE_WINDOW), as a close button does
 //   x11_window_helper png <window> <file>  writes what the window shows as a PNG file
 //   x11_window_helper hash <window>    prints a hash of what the window shows (to see it change and settle)
+//   x11_window_helper frames <window> <seconds>  prints "<frames a second> <share of the window redrawn a frame>":
+//     the updates of the window's picture (the X server's damage reports, one a burst of drawing) over that time
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <png.h>
+
+#ifdef QEL_HAVE_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <time.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +110,63 @@ int AskToClose(Display* display, Window window)
     XFlush(display);
     return 0;
 }
+
+#ifdef QEL_HAVE_XDAMAGE
+double SecondsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Each report is taken and the damage emptied at once, so the next drawing makes the next report: a frame is one
+// burst of drawing into the window (a swap, a repaint), whoever draws it.
+int CountFrames(Display* display, Window window, double seconds)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    XWindowAttributes attributes;
+    if (!XDamageQueryExtension(display, &eventBase, &errorBase) || !XGetWindowAttributes(display, window, &attributes))
+    {
+        std::fprintf(stderr, "x11_window_helper: no damage extension or no such window\n");
+        return 1;
+    }
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    const XserverRegion parts = XFixesCreateRegion(display, nullptr, 0);
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, False);
+    long frames = 0;
+    double areaShare = 0.0;
+    const double windowArea = double(attributes.width) * attributes.height;
+    const double end = SecondsNow() + seconds;
+    for (double now = SecondsNow(); now < end; now = SecondsNow())
+    {
+        pollfd wait{ConnectionNumber(display), POLLIN, 0};
+        if (XPending(display) == 0 && poll(&wait, 1, int((end - now) * 1000.0) + 1) <= 0)
+            continue;
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != eventBase + XDamageNotify)
+                continue;
+            XDamageSubtract(display, damage, None, parts);
+            int count = 0;
+            XRectangle bounds;
+            XRectangle* rectangles = XFixesFetchRegionAndBounds(display, parts, &count, &bounds);
+            for (int i = 0; i < count; ++i)
+                areaShare += double(rectangles[i].width) * rectangles[i].height / windowArea;
+            if (rectangles)
+                XFree(rectangles);
+            ++frames;
+        }
+    }
+    XFixesDestroyRegion(display, parts);
+    XDamageDestroy(display, damage);
+    std::printf("%.2f %.4f\n", double(frames) / seconds, frames > 0 ? areaShare / double(frames) : 0.0);
+    return 0;
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,9 +175,11 @@ int main(int argc, char** argv)
     const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
     const bool hash = argc == 3 && std::strcmp(argv[1], "hash") == 0;
     const bool png = argc == 4 && std::strcmp(argv[1], "png") == 0;
-    if (!pixels && !close && !hash && !png)
+    const bool frames = argc == 4 && std::strcmp(argv[1], "frames") == 0;
+    if (!pixels && !close && !hash && !png && !frames)
     {
-        std::fprintf(stderr, "usage: x11_window_helper pixels|close|hash <window> | png <window> <file>\n");
+        std::fprintf(stderr, "usage: x11_window_helper pixels|close|hash <window> | png <window> <file> | "
+                             "frames <window> <seconds>\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -121,6 +189,21 @@ int main(int argc, char** argv)
         return 1;
     }
     const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+#ifdef QEL_HAVE_XDAMAGE
+    if (frames)
+    {
+        const int counted = CountFrames(display, window, std::strtod(argv[3], nullptr));
+        XCloseDisplay(display);
+        return counted;
+    }
+#else
+    if (frames)
+    {
+        std::fprintf(stderr, "x11_window_helper: built without the damage extension (libxdamage-dev)\n");
+        XCloseDisplay(display);
+        return 1;
+    }
+#endif
     const int result = pixels  ? CountPixels(display, window)
                        : close ? AskToClose(display, window)
                        : hash  ? PrintHash(display, window)

@@ -410,6 +410,116 @@ TEST_F(GLDeviceFixture, RepeatedFramesAreLeftUndrawnUntilTheWindowLosesItsPictur
     EXPECT_EQ(present(0xFF00FF00u), first + 101) << "a frame that differs is shown";
 }
 
+// A scene of the kinds the renderer draws: a clear, a textured background, a stencil-masked area filled through
+// the mask, blended quads over it; what changes between two frames is one quad of the last batch.
+struct PartScene
+{
+    float movingX = 10.5f;
+    uint32_t movingColour = 0xC0FF8000u;
+    uint32_t maskedColour = 0xFF00FF00u;
+};
+
+void DrawPartScene(IDevice& device, QuadBatch& batch, const TexturePtr& texture, const PartScene& scene)
+{
+    EXPECT_EQ(device.Clear(ClearTarget | ClearZBuffer | ClearStencil, 0xFF102030u, 0.0f, 0), Result::Ok);
+    EXPECT_EQ(device.BeginScene(), Result::Ok);
+    batch.Add(-0.5f, -0.5f, 31.5f, 23.5f, 0xFFFFFFFFu, 0.1f, 0.1f, 0.9f, 0.9f);
+    EXPECT_EQ(batch.Draw(texture), Result::Ok);
+    device.SetRenderState(RenderState::StencilEnable, 1);
+    device.SetRenderState(RenderState::StencilRef, 2);
+    device.SetRenderState(RenderState::StencilFunc, CmpNever);
+    device.SetRenderState(RenderState::StencilFail, StencilOpReplace);
+    batch.Add(1.5f, 14.5f, 9.5f, 21.5f, 0xFFFFFFFFu);
+    EXPECT_EQ(batch.Draw(), Result::Ok);
+    device.SetRenderState(RenderState::StencilRef, 1);
+    device.SetRenderState(RenderState::StencilFunc, CmpLess);
+    batch.Add(-0.5f, -0.5f, 31.5f, 23.5f, scene.maskedColour);
+    EXPECT_EQ(batch.Draw(), Result::Ok);
+    device.SetRenderState(RenderState::StencilEnable, 0);
+    batch.Add(2.5f, 2.5f, 8.5f, 8.5f, 0x80FFFFFFu);
+    batch.Add(scene.movingX, 4.25f, scene.movingX + 3.0f, 7.75f, scene.movingColour);
+    batch.Add(20.5f, 12.5f, 28.5f, 20.5f, 0x6000FFFFu);
+    EXPECT_EQ(batch.Draw(texture), Result::Ok);
+    EXPECT_EQ(device.EndScene(), Result::Ok);
+    EXPECT_EQ(device.Present(), Result::Ok);
+}
+
+// A frame that differs in a small part is drawn again only there, over the kept picture: its pixels are those of
+// the same frame drawn whole (after a reset, which keeps nothing), exactly.
+TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(PartScene&)> apply;
+        bool inPart;
+    };
+    const std::vector<Change> changes = {
+        {"a quad moved by a fraction of a pixel", [](PartScene& scene) { scene.movingX += 0.4f; }, true},
+        {"a quad moved onto the others", [](PartScene& scene) { scene.movingX = 19.0f; }, true},
+        {"a quad's colour", [](PartScene& scene) { scene.movingColour = 0x40FF00FFu; }, true},
+        {"the colour through the stencil mask, on the whole target", [](PartScene& scene) {
+             scene.maskedColour = 0xFF0000FFu; }, false},
+    };
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (const Change& change : changes)
+    {
+        const TexturePtr texture = MakeTexture(*m_Device, 16, 16, texels);
+        PartScene scene;
+        DrawPartScene(*m_Device, *m_Batch, texture, scene);
+        DrawPartScene(*m_Device, *m_Batch, texture, scene);
+        change.apply(scene);
+        const uint64_t partFrames = m_Device->GetPartFrameCount();
+        DrawPartScene(*m_Device, *m_Batch, texture, scene);
+        EXPECT_EQ(m_Device->GetPartFrameCount(), partFrames + (change.inPart ? 1 : 0)) << change.what;
+        Pixels inPart;
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(m_Device->ReadBackBuffer(&inPart, &width, &height));
+
+        ASSERT_EQ(m_Device->Reset(m_Device->GetPresentParameters()), Result::Ok);
+        SetPixelProjection(*m_Device, kWidth, kHeight);
+        Set2DStates(*m_Device);
+        DrawPartScene(*m_Device, *m_Batch, texture, scene);
+        Pixels whole;
+        ASSERT_TRUE(m_Device->ReadBackBuffer(&whole, &width, &height));
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                ASSERT_EQ(At(inPart, x, y), At(whole, x, y)) << change.what << " at " << x << ", " << y;
+        ASSERT_EQ(m_Device->Reset(m_Device->GetPresentParameters()), Result::Ok);
+        SetPixelProjection(*m_Device, kWidth, kHeight);
+        Set2DStates(*m_Device);
+    }
+}
+
+// A window that lost its picture gets the kept one again without a draw, and then the changes as parts.
+TEST_F(GLDeviceFixture, AWindowThatLostItsPictureIsShownTheKeptOneAndTheNextChangeInPart)
+{
+    const TexturePtr texture = MakeTexture(*m_Device, 1, 1, {0xFFFFFFFFu});
+    PartScene scene;
+    DrawPartScene(*m_Device, *m_Batch, texture, scene);
+    DrawPartScene(*m_Device, *m_Batch, texture, scene);
+    const uint64_t repeated = m_Device->GetRepeatedFrameCount();
+    const uint64_t partFrames = m_Device->GetPartFrameCount();
+    m_Device->ForgetShownFrame();
+    DrawPartScene(*m_Device, *m_Batch, texture, scene);
+    EXPECT_EQ(m_Device->GetRepeatedFrameCount(), repeated) << "shown again";
+    EXPECT_EQ(m_Device->GetPartFrameCount(), partFrames) << "from the kept picture, with nothing drawn";
+    Pixels before;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(m_Device->ReadBackBuffer(&before, &width, &height));
+    scene.movingX = 12.0f; // pixels 11 to 13 become 12 to 14
+    DrawPartScene(*m_Device, *m_Batch, texture, scene);
+    EXPECT_EQ(m_Device->GetPartFrameCount(), partFrames + 1);
+    Pixels after;
+    ASSERT_TRUE(m_Device->ReadBackBuffer(&after, &width, &height));
+    EXPECT_NE(At(after, 11, 6), At(before, 11, 6));
+    EXPECT_NE(At(after, 14, 6), At(before, 14, 6));
+    EXPECT_EQ(At(after, 12, 6), At(before, 12, 6));
+    EXPECT_EQ(At(after, 25, 16), At(before, 25, 16));
+}
+
 TEST_F(GLDeviceFixture, AlphaTestDiscardsTexelsThatFailTheReference)
 {
     m_Device->SetRenderState(RenderState::AlphaBlendEnable, 0);

@@ -367,10 +367,13 @@ TEST_F(MessageQueue, CloseButtonAndSessionEndAreCloseMessages)
 
 TEST_F(MessageQueue, AWindowThatLostItsPictureIsAPaintMessage)
 {
-    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-    const auto messages = TakeAll();
-    ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_PAINT}));
-    EXPECT_EQ(messages[0].window, m_Window);
+    for (const SDL_WindowEventID event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN})
+    {
+        PushWindowEvent(event);
+        const auto messages = TakeAll();
+        ASSERT_EQ(KindsOf(messages), (std::vector<unsigned>{window::WM_PAINT})) << int(event);
+        EXPECT_EQ(messages[0].window, m_Window);
+    }
 }
 
 TEST_F(MessageQueue, MaximiseAndMinimiseAreSizeMessages)

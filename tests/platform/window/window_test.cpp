@@ -173,7 +173,11 @@ TEST_F(GameWindow, ForegroundIsFalseForNoWindowAndForADestroyedOne)
     EXPECT_TRUE(window::IsForeground(other));
     EXPECT_FALSE(window::IsForeground(m_Window));
     window::DestroyWindow(other);
-    EXPECT_TRUE(TakeAll().size() <= 2u); // the first window's activations; none for the destroyed one
+    // The first window's activations; none for the destroyed one (a shown window's paint message aside).
+    const auto messages = TakeAll();
+    EXPECT_LE(std::count_if(messages.begin(), messages.end(),
+                            [](const window::Message& m) { return m.message != window::WM_PAINT; }),
+              2);
 }
 
 struct DesktopCase

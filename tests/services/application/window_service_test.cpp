@@ -479,12 +479,31 @@ TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessa
     askedWithin = -1.0;
     System().RunPass();
 
+    // A message owes the frames that show what it changed: passes come at every due draw until they are drawn.
+    // A message that changed nothing, or changed the picture once (a hover), leaves the screen still after them,
+    // not after another second of frames.
+    const auto passWhileOwed = [this](const char* what) {
+        EXPECT_FALSE(m_Application.IsStill()) << what;
+        const int draws = m_Draws;
+        for (int pass = 0; pass < 10 && !m_Application.IsStill(); ++pass)
+        {
+            const std::uint64_t beforePass = m_Clock.Now();
+            System().RunPass();
+            EXPECT_LE(m_Clock.Now() - beforePass, 16u) << what;
+        }
+        EXPECT_TRUE(m_Application.IsStill()) << what;
+        EXPECT_EQ(m_Draws - draws, 2) << what;
+    };
     window::PostMessage(System().GetWindow(), window::WM_MOUSEMOVE, 0, 0);
     System().RunPass();
-    EXPECT_FALSE(m_Application.IsStill()) << "a message";
-    const std::uint64_t afterMessage = m_Clock.Now();
+    passWhileOwed("a message that changed nothing");
+    m_Application.SetMouseMoveCallback([&] { lineX += 5.0f; });
+    const std::uint64_t repeatedBeforeHover = render.GetDevice()->GetRepeatedFrameCount();
+    window::PostMessage(System().GetWindow(), window::WM_MOUSEMOVE, 0, 0);
     System().RunPass();
-    EXPECT_LE(m_Clock.Now() - afterMessage, 16u);
+    passWhileOwed("a message that changed the picture once");
+    EXPECT_EQ(render.GetDevice()->GetRepeatedFrameCount(), repeatedBeforeHover + 1) << "the change was shown";
+    m_Application.SetMouseMoveCallback([] {});
 
     // The window lost its picture: the next frame is shown although it repeats (so it is not counted as one).
     ASSERT_TRUE(passUntilStill());

@@ -175,7 +175,7 @@ void CGameApplication::Update()
     const double speedUp = cheats && m_InputManager.IsKeyDown(platform::window::VK_OEM_PLUS) ? kCheatSpeedUp : 1.0;
     // A wait on a still screen passes whole, so that what counts frame time keeps time, but in the steps every
     // other frame takes; any other pass takes one capped step.
-    double left = std::min(delta, IsStill() ? kLongestCatchUpSeconds : kMaxFrameTime);
+    double left = std::min(delta, HasRepeatedLongEnough() ? kLongestCatchUpSeconds : kMaxFrameTime);
     do
     {
         const double step = std::min(left, kMaxFrameTime);
@@ -221,7 +221,9 @@ unsigned CGameApplication::GetMillisecondsToNextDraw() const
     return left >= 2.0 ? static_cast<unsigned>(left) : 1u;
 }
 
-bool CGameApplication::IsStill() const { return m_RepeatedFramesInARow >= kRepeatedFramesBeforeStill; }
+bool CGameApplication::HasRepeatedLongEnough() const { return m_RepeatedFramesInARow >= kRepeatedFramesBeforeStill; }
+
+bool CGameApplication::IsStill() const { return HasRepeatedLongEnough() && m_FramesOwedToMessage == 0; }
 
 unsigned CGameApplication::GetMillisecondsToNextPass() const
 {
@@ -267,12 +269,16 @@ void CGameApplication::Draw()
     m_Render.EndVisibleArea();
     m_Render.Present();
     const bool repeated = device && device == m_Render.GetDevice() && device->GetRepeatedFrameCount() != repeatedBefore;
-    // A frame changed by what was asked for keeps the count: the screen is as still before the change as after.
+    // A frame changed by what was asked for, or by a message after a frame that repeated, keeps the count: the
+    // screen is as still before the change as after (a blink, a hover). Two changed frames in a row are motion.
+    const bool changedByMessage = m_FramesOwedToMessage > 0 && m_LastFrameRepeated;
     if (repeated)
         ++m_RepeatedFramesInARow;
-    else if (!m_AskedChangeDue)
+    else if (!m_AskedChangeDue && !changedByMessage)
         m_RepeatedFramesInARow = 0;
+    m_LastFrameRepeated = repeated;
     m_AskedChangeDue = false;
+    m_FramesOwedToMessage = std::max(0, m_FramesOwedToMessage - 1);
     if (m_PostRenderCallback)
         m_PostRenderCallback();
 }

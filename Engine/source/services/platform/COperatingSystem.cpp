@@ -240,6 +240,8 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
     case window::WM_CLOSE:
     case window::WM_DESTROY: m_Application.Exit(); return 0;
     case window::WM_SIZE:
+        // Restored, resized or maximised, the window shows nothing it kept: the next frame is shown whole.
+        ForgetShownFrame();
         if (message.wParam == window::SIZE_MAXIMIZED)
             m_Application.SetFullscreen(true);
         return 0;
@@ -257,6 +259,7 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
         {
             g_IgnoreMouseButtons = true;
             m_DropReleasesUntilPress = true;
+            ForgetShownFrame();
             m_Application.SetPaused(false);
             m_Application.GetRender().CheckDevice();
             // The inactive time must not reach the next frame.
@@ -285,11 +288,7 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
         return 0;
     }
     case window::WM_CHAR: return 0;
-    case window::WM_PAINT:
-        // What the window showed is gone: the next frame is shown even when it repeats the last one.
-        if (platform::gfx::IDevice* device = m_Application.GetRender().GetDevice())
-            device->ForgetShownFrame();
-        return 0;
+    case window::WM_PAINT: ForgetShownFrame(); return 0;
     case window::WM_SYSCOMMAND: return OnSystemCommand(target, message);
     case window::WM_MOUSEMOVE:
         input.SetPointerPosition(window::GetXLParam(message.lParam), window::GetYLParam(message.lParam), true);
@@ -320,6 +319,13 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
         return window::DefWindowProc(target, message);
     default: return window::DefWindowProc(target, message);
     }
+}
+
+void COperatingSystem::ForgetShownFrame()
+{
+    // What the window showed is gone: the next frame is shown even when it repeats the last one.
+    if (platform::gfx::IDevice* device = m_Application.GetRender().GetDevice())
+        device->ForgetShownFrame();
 }
 
 void COperatingSystem::OnMouseButton(bool down, int button)
