@@ -1,5 +1,6 @@
 #include "CChooseTileWindow.h"
 
+#include "CSceneMahjongEditor.h"
 #include "EditorRules.h"
 
 #include "CWidgetPool.h"
@@ -17,12 +18,11 @@ CChooseTileWindow* CChooseTileWindow::Create()
 
 void CChooseTileWindow::Choose(bool onPicture, float dx, float dy)
 {
-    const EditorCursorHooks& hooks = CursorHooks();
-    if (!hooks.setType || !hooks.setSuit)
+    if (!g_SceneMahjongEditor)
         return;
     const int value = onPicture ? TilePickerValue(dx, dy) : 0;
     if (value > kTypePickerBase)
-        hooks.setType(value - kTypePickerBase);
+        g_SceneMahjongEditor->SetCursorType(value - kTypePickerBase);
     else
-        hooks.setSuit(value);
+        g_SceneMahjongEditor->SetCursorSuit(value);
 }
