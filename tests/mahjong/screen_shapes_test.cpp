@@ -16,19 +16,9 @@ class MahjongScreenShapes : public qeltest::MahjongScreenTest
         MahjongScreenTest::SetUp();
         UseTileSet(1);
     }
-    // Each shape in turn, then the first again (a view narrower than the last), each checked.
     void ExpectInsideAtEveryShape(QEL::veltrum::ui::CBaseWidget* screen)
     {
-        std::vector<qeltest::ScreenShape> shapes = qeltest::CommonScreenShapes();
-        shapes.push_back(shapes.front());
-        for (const qeltest::ScreenShape& shape : shapes)
-        {
-            SCOPED_TRACE(shape.name);
-            qeltest::UseScreenShape(application, shape);
-            Frames(2);
-            for (const std::string& outside : qeltest::PartsOutsideTheView(screen))
-                ADD_FAILURE() << outside;
-        }
+        qeltest::ExpectInsideAtEveryShape(application, screen, [this] { Frames(2); });
     }
 };
 

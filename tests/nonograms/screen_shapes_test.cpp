@@ -12,19 +12,9 @@ namespace
 class NonogramsScreenShapes : public qeltest::NonogramsScreenTest
 {
   protected:
-    // Each shape in turn, then the first again (a view narrower than the last), each checked.
     void ExpectInsideAtEveryShape(QEL::veltrum::ui::CBaseWidget* screen, const std::vector<std::string>& scrolling = {})
     {
-        std::vector<qeltest::ScreenShape> shapes = qeltest::CommonScreenShapes();
-        shapes.push_back(shapes.front());
-        for (const qeltest::ScreenShape& shape : shapes)
-        {
-            SCOPED_TRACE(shape.name);
-            qeltest::UseScreenShape(application, shape);
-            Frames(2);
-            for (const std::string& outside : qeltest::PartsOutsideTheView(screen, scrolling))
-                ADD_FAILURE() << outside;
-        }
+        qeltest::ExpectInsideAtEveryShape(application, screen, [this] { Frames(2); }, scrolling);
     }
 };
 

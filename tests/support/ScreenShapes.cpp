@@ -9,6 +9,8 @@
 #include "CTextWidget.h"
 #include "RenderChangeType.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -108,5 +110,20 @@ std::vector<std::string> PartsOutsideTheView(CBaseWidget* root, const std::vecto
     const Vector visible = g_GameApplication->GetSystemInfo().GetScreenSize();
     Collect(root, Vector(visible.x / 2.0f, visible.y / 2.0f, 0.0f), scrolling, outside);
     return outside;
+}
+
+void ExpectInsideAtEveryShape(QEL::CGameApplication& application, CBaseWidget* screen,
+                              const std::function<void()>& settle, const std::vector<std::string>& scrolling)
+{
+    std::vector<ScreenShape> shapes = CommonScreenShapes();
+    shapes.push_back(shapes.front());
+    for (const ScreenShape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        UseScreenShape(application, shape);
+        settle();
+        for (const std::string& outside : PartsOutsideTheView(screen, scrolling))
+            ADD_FAILURE() << outside;
+    }
 }
 } // namespace qeltest

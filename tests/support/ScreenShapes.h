@@ -6,6 +6,7 @@
 #include "CBaseWidget.h"
 #include "CGameApplication.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,4 +30,9 @@ void UseScreenShape(QEL::CGameApplication& application, const ScreenShape& shape
 // widget named in `scrolling` (a text that scrolls through the view by design) are left out.
 std::vector<std::string> PartsOutsideTheView(QEL::veltrum::ui::CBaseWidget* root,
                                              const std::vector<std::string>& scrolling = {});
+
+// Each common shape in turn, then the first again (a view narrower than the last): `settle` lets the screen lay
+// itself out, then every part outside the view is a test failure, traced with the shape's name.
+void ExpectInsideAtEveryShape(QEL::CGameApplication& application, QEL::veltrum::ui::CBaseWidget* screen,
+                              const std::function<void()>& settle, const std::vector<std::string>& scrolling = {});
 } // namespace qeltest

@@ -33,20 +33,10 @@ struct ShellScreenCase
 class ShellScreenShapes : public qeltest::ShellScreenTest, public testing::WithParamInterface<ShellScreenCase>
 {
   protected:
-    // Each shape in turn, then the first again (a view narrower than the last), each checked.
+    // The credits' lines scroll up through the view by design.
     void ExpectInsideAtEveryShape(CBaseWidget* screen)
     {
-        std::vector<qeltest::ScreenShape> shapes = qeltest::CommonScreenShapes();
-        shapes.push_back(shapes.front());
-        for (const qeltest::ScreenShape& shape : shapes)
-        {
-            SCOPED_TRACE(shape.name);
-            qeltest::UseScreenShape(application, shape);
-            Frames(2);
-            // The credits' lines scroll up through the view by design.
-            for (const std::string& outside : qeltest::PartsOutsideTheView(screen, {"lines"}))
-                ADD_FAILURE() << outside;
-        }
+        qeltest::ExpectInsideAtEveryShape(application, screen, [this] { Frames(2); }, {"lines"});
     }
 };
 
