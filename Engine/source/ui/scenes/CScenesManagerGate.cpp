@@ -177,8 +177,11 @@ void CScenesManager::ReleaseHeldInput()
         return;
     }
     // A widget under a pointer that stood still while the input was held is hovered now, so its first click
-    // counts.
-    if (g_GameApplication)
-        m_Root->OnMouseMove(g_GameApplication->GetInputManager().GetPointerPosition());
+    // counts. A pointer that never came over the window hovers nothing.
+    if (!g_GameApplication)
+        return;
+    const CInputManager& input = g_GameApplication->GetInputManager();
+    if (input.HasPointerPosition())
+        m_Root->OnMouseMove(input.GetPointerPosition());
 }
 } // namespace QEL::veltrum::managers
