@@ -230,6 +230,8 @@ void CSceneMahjong::OnRenderChange(RenderChangeType change)
 void CSceneMahjong::OnFocusChange(FocusChangeType change)
 {
     CBaseWidget::OnFocusChange(change);
+    // Over a win, a dialog, the comics or the credits the lost focus pauses only what the window's own pause
+    // holds (timers and music).
     if (change == FocusChangeType_Deactivated)
         ShowPause();
 }
@@ -532,13 +534,18 @@ void CSceneMahjong::HoldInput(bool held)
         m_Overlay->SetCatchTouch(held);
 }
 
-bool CSceneMahjong::IsInputHeld() const { return m_Overlay && m_Overlay->IsCatchTouch(); }
+bool CSceneMahjong::IsPlayLive() const
+{
+    const auto& manager = QEL::veltrum::managers::CScenesManager::GetInstance();
+    return !m_Finished && manager.GetCurrentScene() == this && manager.MayOpenWindow();
+}
 
 void CSceneMahjong::ShowPause()
 {
     CPauseWindow* pause = CPauseWindow::GetInstance();
-    // Nor under the black of a fade (a focus lost then): it would hold up the fade and the change behind it.
-    if (pause->IsShown() || IsInputHeld())
+    // Under the black of a fade it would hold up the fade and the change behind it; over another window it
+    // would speak of progress already saved.
+    if (pause->IsShown() || !IsPlayLive())
         return;
     pause->BringToFront();
     pause->SetLayer(kPauseWindowLayer);
