@@ -2,6 +2,7 @@
 
 #include "CNonogramsNumbers.h"
 #include "CSceneNonograms.h"
+#include "NonogramsColourContrast.h"
 #include "NonogramsLevelValidation.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using QEL::Color;
 using QEL::Vector;
@@ -50,7 +52,7 @@ constexpr const char* kTilePath = "images/nonograms/game/tiles/";
 constexpr int kLineMarkerLayer = 11;
 constexpr int kMarkLayer = 10;
 constexpr int kCountLabelLayer = 12;
-constexpr int kAddBlend = 0;
+constexpr int kNormalBlend = 3;
 constexpr float kOpenSeconds = 0.3f;
 constexpr float kWinSeconds = 0.35f;
 constexpr float kLineStep = 0.03f;
@@ -76,13 +78,16 @@ CImageWidget* MakeImage(const std::string& name, int layer)
     return image;
 }
 
-void ShowAtOnce(CBaseWidget* widget, bool visible)
+void ShowAtOnce(CBaseWidget* widget, bool visible, float opacity = 255.0f)
 {
     if (!widget)
         return;
-    widget->SetOpacity(visible ? 255.0f : 0.0f);
+    widget->SetOpacity(visible ? opacity : 0.0f);
     widget->SetVisible(visible);
 }
+
+// The hover band tints the cells of its row and column; a cell's colour still shows through it.
+void ShowBand(CImageWidget* marker, bool visible) { ShowAtOnce(marker, visible, kHoverBandOpacity); }
 } // namespace
 
 CNonogramsField* CNonogramsField::Create()
@@ -181,7 +186,8 @@ void CNonogramsField::CreateCells()
             cell.y = y;
             cell.picture = MakeImage("right.png", 0);
             cell.lineMarker = MakeImage("line_marker.png", kLineMarkerLayer);
-            cell.lineMarker->SetBlendMode(kAddBlend);
+            cell.lineMarker->SetBlendMode(kNormalBlend);
+            cell.lineMarker->SetColor(HoverBandTint(), true);
             cell.cursor = MakeImage("cursor.png", kMarkLayer);
             cell.emptyMark = MakeImage("empty.png", kMarkLayer);
             cell.tutorialMark = MakeImage("tutorial_cell.png", kMarkLayer);
@@ -209,6 +215,26 @@ void CNonogramsField::CreateCells()
         m_Container->AppendChildren(widgets);
     else
         AppendChildren(widgets);
+}
+
+void CNonogramsField::PaintPicture(const NonogramsPicture& picture)
+{
+    for (int x = 0; x < m_Width; ++x)
+        for (int y = 0; y < m_Height; ++y)
+        {
+            SCell& cell = m_Columns[size_t(x)][size_t(y)];
+            cell.colorId = picture.ColorAt(x, y);
+            const Color colour = picture.ImageColorAt(x, y);
+            cell.picture->SetColor(colour, true);
+            // The background of the finished picture fills the grid: only the picture's own cells need an edge.
+            const std::optional<Color> rim = cell.colorId == -1 ? std::nullopt : CellRim(colour);
+            if (!rim)
+                continue;
+            cell.rim = CImageWidget::Create();
+            cell.rim->SetTexture(std::string(kTilePath) + "rim.png");
+            cell.picture->AddChild(cell.rim);
+            cell.rim->SetColor(*rim, true);
+        }
 }
 
 bool CNonogramsField::IsColorOffered(int slot) const
@@ -289,13 +315,7 @@ bool CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBala
     m_LevelColors = file.colors;
     const NonogramsPicture picture =
         ResolveNonogramsPicture(file, m_Palette, m_BackgroundColorId, NonogramsLevelPath(pack, level));
-    for (int x = 0; x < m_Width; ++x)
-        for (int y = 0; y < m_Height; ++y)
-        {
-            SCell& cell = m_Columns[size_t(x)][size_t(y)];
-            cell.colorId = picture.ColorAt(x, y);
-            cell.picture->SetColor(picture.ImageColorAt(x, y), true);
-        }
+    PaintPicture(picture);
     if (m_Container)
     {
         const Vector block = m_Container->GetSize();
@@ -468,13 +488,13 @@ void CNonogramsField::ShowCrossHair(SCell* hovered)
     {
         SCell& cell = m_Columns[size_t(x)][size_t(hovered->y)];
         if (&cell != hovered)
-            ShowAtOnce(cell.lineMarker, true);
+            ShowBand(cell.lineMarker, true);
     }
     for (int y = 0; y < m_Height; ++y)
     {
         SCell& cell = m_Columns[size_t(hovered->x)][size_t(y)];
         if (&cell != hovered)
-            ShowAtOnce(cell.lineMarker, true);
+            ShowBand(cell.lineMarker, true);
     }
     if (colorId >= 0 && colorId < static_cast<int>(m_Palette.size()))
         hovered->cursor->SetColor(m_Palette[size_t(colorId)], true);
@@ -548,7 +568,7 @@ ReturnCodes CNonogramsField::OnMouseMove(const Vector& pointer)
         HideHighlights();
     if (m_Dragging && m_HoveredCell && m_DragStart)
         ShowLineCount(LineOfDrag(m_DragStart->x, m_DragStart->y, cell->x, cell->y));
-    ShowAtOnce(cell->lineMarker, true);
+    ShowBand(cell->lineMarker, true);
     m_HoveredCell = cell;
     ShowCrossHair(cell);
     return QEL::veltrum::ui::ReturnCodes_None;

@@ -31,6 +31,9 @@ struct SCell
     int y = 0;
     bool opened = false;
     QEL::veltrum::ui::CImageWidget* picture = nullptr;
+    // The darker edge of a picture colour that would not stand out from the grid by itself (a child of the
+    // picture, shown and scaled with it); null for empty cells and for colours that stand out.
+    QEL::veltrum::ui::CImageWidget* rim = nullptr;
     QEL::veltrum::ui::CImageWidget* lineMarker = nullptr;
     QEL::veltrum::ui::CImageWidget* cursor = nullptr;
     QEL::veltrum::ui::CImageWidget* wrongMark = nullptr;
@@ -166,6 +169,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     // A tagged widget of the current scene, or null with a console line.
     QEL::veltrum::ui::CBaseWidget* SceneWidget(int tag, const char* what);
     void CreateCells();
+    // The picture's colours on its cells, each with the rim it needs on the grid.
+    void PaintPicture(const NonogramsPicture& picture);
     int SelectedColorId() const;
     void PlaceFlyEmitter();
     // The grid's size and place and how far its clue numbers reach out of it, unscaled.
