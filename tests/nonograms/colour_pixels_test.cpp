@@ -153,7 +153,7 @@ TEST_P(ColourPixels, CellsAndCluesStandOutOnTheGridUnderTheBandAndOnTheirPanel)
         const QEL::Vector centre = CentreOf(clue.label);
         MoveTo(centre.x, centre.y);
         Frames();
-        ASSERT_TRUE(Screenshot("nonograms_colours_" + name + "_clue_" + std::to_string(slot)));
+        ReadBack();
         backdrop = behind();
         ink = NearestInside(box, LaidOver(Palette(slot), kHoveredClueOpacity, backdrop));
         EXPECT_GE(ContrastRatio(ink, backdrop), kMinimumContrast) << "hovered";
