@@ -22,7 +22,7 @@ class CFontManager
 
     // Reads the font list (`font` elements with `name`, `descPath`, `texturePath`) through the resource cache
     // and loads each font in order; a later font of a name replaces the earlier one. A font whose descriptor gives
-    // no glyphs, or whose page cannot be loaded, takes the glyphs and page of the first whole font of the list, so
+    // no glyphs, or whose page is missing or no image, takes the glyphs and page of the first whole font of the list, so
     // that its texts can still be read.
     void LoadFonts(const std::string& path);
     // The files of the fonts that were replaced so and not given here yet, each once.
@@ -33,7 +33,7 @@ class CFontManager
     const std::map<std::string, CFont>& GetFonts() const { return m_Fonts; }
 
   private:
-    // The font's descriptor when it gave no glyphs, else its page when that cannot be loaded, else empty.
+    // The font's descriptor when it gave no glyphs, else its page when that is missing or no image, else empty.
     std::string UnreadablePart(const CFont& font, const std::string& descriptorPath);
     void ReplaceUnreadable(const std::vector<std::pair<std::string, std::string>>& unreadable,
                            const std::string& wholeName);

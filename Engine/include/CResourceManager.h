@@ -43,8 +43,6 @@ class CResourceManager
     CTextureResource* GetFallbackTextureResource();
 
     bool IsCached(const std::string& path) const;
-    // The file could not be loaded (missing or damaged) at its last request.
-    bool HasFailed(const std::string& path) const;
     // The files that could not be loaded and were not given here yet, in the order they were met, each once a run
     // (and again after a load of it worked): so that the player can be told.
     std::vector<std::string> TakeUntoldFailedFiles();

@@ -92,12 +92,6 @@ void CResourceManager::NoteDamaged(const std::string& path)
     NoteLoad(path, false);
 }
 
-bool CResourceManager::HasFailed(const std::string& path) const
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_FailedFiles.count(path) != 0;
-}
-
 std::vector<std::string> CResourceManager::TakeUntoldFailedFiles()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -3,11 +3,26 @@
 #include "CLog.h"
 #include "CResourceManager.h"
 #include "CXMLResource.h"
+#include "FileData.h"
+#include "IFileSystem.h"
 
 #include <pugixml.hpp>
 
 namespace QEL
 {
+namespace
+{
+// The first bytes of every image kind the texture service decodes: PNG, JPEG, BMP, DDS.
+bool IsImage(const FileData& file)
+{
+    if (file.failed || !file.data || file.size < 4)
+        return false;
+    const std::string head(file.data.get(), 4);
+    return head == "\x89PNG" || head.compare(0, 3, "\xFF\xD8\xFF") == 0 || head.compare(0, 2, "BM") == 0 ||
+           head == "DDS ";
+}
+} // namespace
+
 CFontManager::CFontManager(CResourceManager& resources) : m_Resources(resources) {}
 
 void CFontManager::LoadFonts(const std::string& path)
@@ -45,12 +60,10 @@ std::string CFontManager::UnreadablePart(const CFont& font, const std::string& d
         return descriptorPath;
     if (font.GetTexturePath().empty())
         return {};
-    // Loaded now, as the first text in this font would load it, so that a damaged page is known before any text
-    // is drawn in it.
-    IResource* page = m_Resources.GetResource(font.GetTexturePath());
-    if (page)
-        page->Release();
-    return m_Resources.HasFailed(font.GetTexturePath()) ? font.GetTexturePath() : std::string();
+    // Only the page's kind is checked here, from its first bytes: decoding it needs the device. A page that is cut
+    // short is told when a text first draws with it.
+    const FileData page = m_Resources.GetFileSystem().ReadFile(font.GetTexturePath(), "rb");
+    return IsImage(page) ? std::string() : font.GetTexturePath();
 }
 
 void CFontManager::ReplaceUnreadable(const std::vector<std::pair<std::string, std::string>>& unreadable,
