@@ -6,6 +6,8 @@
 #include "support/TestNames.h"
 
 #include "CFontManager.h"
+#include "CResourceManager.h"
+#include "IResource.h"
 #include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "EngineUtils.h"
@@ -180,6 +182,59 @@ TEST_P(WholeData, TellsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WholeData, testing::Values("mahjong", "nonograms"));
+
+// A file found damaged once the start's notices are told (a sound, a picture or a screen first loaded in play) is
+// told when found, over whatever shows; a screen's notice closes the game.
+struct LaterCase
+{
+    const char* file;
+    Then then;
+};
+
+void PrintTo(const LaterCase& later, std::ostream* out) { *out << later.file; }
+
+class DamagedLater : public qeltest::ShellScreenTest, public testing::WithParamInterface<LaterCase>
+{
+};
+
+TEST_P(DamagedLater, IsToldWhenFound)
+{
+    MakeCurrentPlayer(L"Ann");
+    CScenesManager::GetInstance().SwitchScene("title");
+    Frames();
+    RunFor(kSettle);
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    ASSERT_FALSE(dialog->IsShown());
+    QEL::IResource* resource = application.GetResourceManager().GetResource(GetParam().file);
+    if (resource)
+        resource->Release();
+    Frames(2);
+    ASSERT_TRUE(dialog->IsShown() && dialog->GetParent());
+    auto* body = dynamic_cast<CTextWidget*>(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->GetText().find(QEL::Utf8ToWide(GetParam().file)), std::wstring::npos);
+    ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
+    RunFor(kSettle);
+    EXPECT_EQ(application.IsQuit(), GetParam().then == Then::Closes);
+    // Told once: the same file asked for again tells nothing more.
+    if (GetParam().then == Then::GoesOn)
+    {
+        application.GetResourceManager().ReleaseUnused();
+        resource = application.GetResourceManager().GetResource(GetParam().file);
+        if (resource)
+            resource->Release();
+        Frames(2);
+        EXPECT_FALSE(dialog->IsShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedLater,
+                         testing::Values(LaterCase{"sounds/not_there.ogg", Then::GoesOn},
+                                         LaterCase{"images/not_there.png", Then::GoesOn},
+                                         LaterCase{"xml/screens/not_there.xml", Then::Closes}),
+                         [](const testing::TestParamInfo<LaterCase>& info) {
+                             return qeltest::CaseName(info.index, Flat(info.param.file));
+                         });
 
 // The message box's own screen damaged: the desktop's box says so (none answers headless) and the game closes.
 class DamagedDialog : public DamagedData
