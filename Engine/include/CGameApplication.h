@@ -67,6 +67,9 @@ class CGameApplication
     // Ends the loop (once): sets the quit flag, saves every profile and, when `survey` is set, opens the web
     // link that "../link.xml" names.
     void Exit();
+    // The player closed the window: ends the game unless the close-request hook holds the close (the game asks
+    // first, as where progress could not be saved).
+    void RequestClose();
 
     // One frame step each, called by every unpaused pass of the message loop: Update takes the capped time
     // step and decides whether the frame is due; Draw draws a due frame within the budget of the second. After a
@@ -134,6 +137,8 @@ class CGameApplication
     // Called once when the program begins to end, before the profiles are saved: work of other threads that
     // reaches the engine stops there.
     void SetExitCallback(Callback callback) { m_ExitCallback = std::move(callback); }
+    // Answers whether the window's close may end the game now; false holds it.
+    void SetCloseRequestCallback(std::function<bool()> callback) { m_CloseRequestCallback = std::move(callback); }
 
     // The engine load's font step (after the fallback texture, before the atlases): reads the fonts list.
     void LoadFonts();
@@ -282,6 +287,7 @@ class CGameApplication
     RenderChangeCallback m_RenderChangeCallback;
     FocusChangeCallback m_FocusChangeCallback;
     Callback m_ExitCallback;
+    std::function<bool()> m_CloseRequestCallback;
 };
 } // namespace QEL
 

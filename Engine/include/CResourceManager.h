@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class CResourceManager
     CTextureResource* GetFallbackTextureResource();
 
     bool IsCached(const std::string& path) const;
+    // The files that could not be loaded and were not given here yet, in the order they were met, each once a run
+    // (and again after a load of it worked): so that the player can be told.
+    std::vector<std::string> TakeUntoldFailedFiles();
+    // A reader found the loaded bytes unusable (a sound that does not decode): the file is told as one that did
+    // not load.
+    void NoteDamaged(const std::string& path);
     IFileSystem& GetFileSystem() { return m_FileSystem; }
     CLog& GetLog() { return m_Log; }
     ITextureManager* GetTextureManager() { return m_TextureManager; }
@@ -49,6 +56,7 @@ class CResourceManager
 
   private:
     std::unique_ptr<IResource> MakeResource(ResourceType type);
+    void NoteLoad(const std::string& path, bool loaded);
 
     IFileSystem& m_FileSystem;
     CLog& m_Log;
@@ -56,6 +64,8 @@ class CResourceManager
     mutable std::mutex m_Mutex;
     std::map<std::string, std::unique_ptr<IResource>> m_Resources;
     std::vector<std::unique_ptr<IResource>> m_Forgotten;
+    std::set<std::string> m_FailedFiles;
+    std::vector<std::string> m_UntoldFailedFiles;
     std::once_flag m_FallbackMade;
     std::unique_ptr<CTextureResource> m_Fallback;
 };

@@ -36,6 +36,8 @@ class CSystemInfo
     // Ends in "/".
     std::wstring GetResourcesPath() const { return m_ResourcesPath; }
     std::string GetResourcesPathUtf8() const;
+    // In place of the folder Init found (tests load a damaged copy); must end in "/".
+    void SetResourcesPath(const std::wstring& path) { m_ResourcesPath = path; }
 
     // The configuration's `locale`, read on first need (and again while it is absent).
     std::string GetLocale();

@@ -16,7 +16,9 @@
 #include "nonograms/CSceneNonograms.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/scenes/GameSceneStarters.h"
+#include "shell/windows/DamagedFilesNotice.h"
 #include "shell/windows/SaveFailureNotice.h"
+#include "shell/windows/StartNotices.h"
 
 #include <string>
 
@@ -66,6 +68,7 @@ void RegisterGameScenes(CScenesManager& manager)
 
 void OnGameInit()
 {
+    ForgetStartNotices();
     QEL::veltrum::managers::CScriptManager::GetInstance().Init();
     CScenesManager& manager = CScenesManager::GetInstance();
     g_MainScenesManager = &manager;
@@ -104,6 +107,7 @@ void OnGameUpdate()
         return;
     g_MainScenesManager->Update(static_cast<float>(g_GameApplication->GetFrameTime()));
     ShowSaveFailureWhenDue();
+    ShowDamagedFilesWhenDue();
 }
 
 void OnGameRender(QEL::CRenderState& state)

@@ -8,6 +8,7 @@
 #include "shell/profiles/ProfileSlots.h"
 #include "shell/scenes/LoaderThread.h"
 #include "shell/windows/CTrophyWindow.h"
+#include "shell/windows/SaveFailureNotice.h"
 
 #include "window/Desktop.h"
 #include "window/MessageBox.h"
@@ -149,4 +150,5 @@ void InstallGameHooks(CGameApplication& application)
     application.SetUpdateCallback(OnGameUpdate);
     application.SetRenderCallback(OnGameRender);
     application.SetPostRenderCallback(OnGamePostRender);
+    application.SetCloseRequestCallback(MayCloseNow);
 }

@@ -40,12 +40,14 @@ ShellScreenTest::ShellScreenTest(int desktopWidth, int desktopHeight) { Start(de
 
 ShellScreenTest::ShellScreenTest(OnRecordingDevice) { Start(kWidth, kHeight, true); }
 
+ShellScreenTest::ShellScreenTest(BeforeEngineLoad before) { Start(kWidth, kHeight, false, before); }
+
 platform::gfx::RecordingDevice* ShellScreenTest::Recorder() const
 {
     return m_Recording ? m_Recording->LastDevice() : nullptr;
 }
 
-void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording)
+void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording, const BeforeEngineLoad& before)
 {
     EndGameScenes();
     LoaderThread::Reset();
@@ -54,6 +56,8 @@ void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording)
     application.GetSystemInfo().SetScreenSizeQuery(
         [=] { return Vector(float(desktopWidth), float(desktopHeight), 0.0f); });
     PrepareApplication(application);
+    if (before.step)
+        before.step(application);
     application.GetTimeManager().Init();
     m_Window = StartHeadlessRender(application, !recording, kWidth, kHeight, &m_Recording);
     EXPECT_TRUE(sound.Start(application.GetSoundManager())) << "no loopback sound device";

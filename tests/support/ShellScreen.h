@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ class ShellScreenTest : public testing::Test
     {
     };
     explicit ShellScreenTest(OnRecordingDevice);
+    // The same program with a step of the test's run after the configuration and texts are read, before the
+    // engine loads (fonts, sounds, profiles) and the first scene is made.
+    struct BeforeEngineLoad
+    {
+        std::function<void(QEL::CGameApplication&)> step;
+    };
+    explicit ShellScreenTest(BeforeEngineLoad before);
     ~ShellScreenTest() override;
 
     // The plain current scene: a screen-sized container, catching touch and keys.
@@ -100,7 +108,7 @@ class ShellScreenTest : public testing::Test
         std::string type;
         std::string value;
     };
-    void Start(int desktopWidth, int desktopHeight, bool recording);
+    void Start(int desktopWidth, int desktopHeight, bool recording, const BeforeEngineLoad& before = {});
 
     std::vector<ConfigValue> m_ConfigValues;
     platform::gfx::RecordingGraphicsSystem* m_Recording = nullptr;

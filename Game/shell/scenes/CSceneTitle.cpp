@@ -281,11 +281,7 @@ void CSceneTitle::OnExitButton()
     dialog->SetTextKeys("dialog_exit_title", "dialog_exit_text");
     // What a failed save did not keep is lost on leaving: the player hears of it before saying yes.
     if (g_GameApplication && g_GameApplication->GetPlayersManager().HasUnsavedChanges())
-        dialog->SetTexts(Text("dialog_exit_title"),
-                         QEL::veltrum::ui::ReplaceAll(
-                             Text("dialog_exit_unsaved_text"), L"%r",
-                             SaveFailureReasonText(g_GameApplication->GetPlayersManager().GetSaveFailureReason()),
-                             false));
+        dialog->SetTexts(Text("dialog_exit_title"), UnsavedExitText());
     AddChild(dialog);
     dialog->Show();
 }

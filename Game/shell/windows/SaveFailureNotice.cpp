@@ -39,6 +39,36 @@ std::wstring SaveFailureReasonText(QEL::SaveFailureReason reason)
     return Text("save_failed_other");
 }
 
+std::wstring UnsavedExitText()
+{
+    const QEL::SaveFailureReason reason = g_GameApplication->GetPlayersManager().GetSaveFailureReason();
+    return QEL::veltrum::ui::ReplaceAll(Text("dialog_exit_unsaved_text"), L"%r", SaveFailureReasonText(reason), false);
+}
+
+bool MayCloseNow()
+{
+    if (!g_GameApplication || !g_GameApplication->GetPlayersManager().HasUnsavedChanges() || !g_MainScenesManager ||
+        !g_MainScenesManager->GetRoot())
+        return true;
+    // A close while the question (or another, the save failure's among them, which says what quitting loses) is
+    // up is the player's answer.
+    if (!IsDialogFree())
+        return true;
+    CConfirmWindow* dialog = CConfirmWindow::GetInstance();
+    dialog->Setup(
+        1,
+        [] {
+            if (g_GameApplication)
+                g_GameApplication->Exit();
+        },
+        {});
+    dialog->SetTexts(Text("dialog_exit_title"), UnsavedExitText());
+    g_MainScenesManager->GetRoot()->AddChild(dialog);
+    dialog->BringToFront();
+    dialog->Show();
+    return false;
+}
+
 void ShowSaveFailureWhenDue()
 {
     // The loader thread makes the shell's windows; the dialog is touched only once it has finished.

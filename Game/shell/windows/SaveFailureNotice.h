@@ -12,3 +12,8 @@ void ShowSaveFailureWhenDue();
 void ShowSaveFailure();
 // The reason in the player's language, as the notices and the exit question give it.
 std::wstring SaveFailureReasonText(QEL::SaveFailureReason reason);
+// The exit question's text while progress is unsaved: that quitting loses it, and why.
+std::wstring UnsavedExitText();
+// The window's close hook: with progress unsaved and the message box free, the exit question is asked on the
+// root and the close held; a second close while it waits, or any close with nothing unsaved, ends the game.
+bool MayCloseNow();

@@ -2,6 +2,7 @@
 
 #include "CConfirmWindow.h"
 #include "CPlayersWindow.h"
+#include "DamagedFilesNotice.h"
 #include "PlayerNames.h"
 
 #include "CBasePlayer.h"
@@ -9,7 +10,9 @@
 #include "CGameApplication.h"
 #include "CLocalization.h"
 #include "CPlayersManager.h"
+#include "CScenesManager.h"
 #include "EngineUtils.h"
+#include "shell/GameHooks.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +23,8 @@ using QEL::veltrum::ui::ReplaceAll;
 
 namespace
 {
+bool s_StartNoticesTold = false;
+
 struct Notice
 {
     std::wstring title;
@@ -42,9 +47,12 @@ Notice TextsNotice(const std::string& path)
 }
 
 // The damaged profiles (their flags cleared, since they are told now) and the unreadable files, in slot order.
-std::vector<Notice> CollectNotices(QEL::CPlayersManager& players, bool& reset)
+std::vector<Notice> CollectNotices(QEL::CPlayersManager& players, bool& reset, DamagedGameFiles& damaged)
 {
     std::vector<Notice> notices;
+    damaged = TakeDamagedGameFiles();
+    if (!damaged.IsEmpty())
+        notices.push_back({DamagedFilesTitle(), DamagedFilesText(damaged)});
     QEL::CLocalization& texts = g_GameApplication->GetLocalization();
     if (texts.TakeUntoldFailure())
         notices.push_back(TextsNotice(texts.GetPath()));
@@ -98,16 +106,32 @@ bool ShowStartNotices(CBaseWidget* holder, const std::function<void(CBaseWidget*
 {
     if (!g_GameApplication || !holder)
         return false;
+    s_StartNoticesTold = true;
+    // Made first, so that a damaged message box screen is among the files told.
+    CConfirmWindow::GetInstance();
     QEL::CPlayersManager& players = g_GameApplication->GetPlayersManager();
     bool reset = false;
-    auto notices = std::make_shared<std::vector<Notice>>(CollectNotices(players, reset));
+    DamagedGameFiles damaged;
+    auto notices = std::make_shared<std::vector<Notice>>(CollectNotices(players, reset, damaged));
     // The reset profiles replace their damaged files now, so that the next start finds them whole.
     if (reset)
         players.SaveAll();
+    if (IsDialogScreenDamaged(damaged))
+    {
+        TellWithoutTheDialog(damaged);
+        return true;
+    }
     if (notices->empty())
         return false;
     std::function<void()> then;
-    if (players.IsPlayersListDamaged())
+    if (!damaged.screens.empty())
+    {
+        then = CloseForDamagedScreen;
+        // A scene without its own widgets would find its tags in the notice's.
+        if (g_MainScenesManager && g_MainScenesManager->GetRoot())
+            holder = g_MainScenesManager->GetRoot();
+    }
+    else if (players.IsPlayersListDamaged())
     {
         players.ClearPlayersListDamaged();
         then = [holder, openWindow] { openWindow(CPlayersWindow::GetInstance()); };
@@ -115,3 +139,7 @@ bool ShowStartNotices(CBaseWidget* holder, const std::function<void(CBaseWidget*
     ShowFrom(holder, notices, 0, then);
     return true;
 }
+
+bool AreStartNoticesTold() { return s_StartNoticesTold; }
+
+void ForgetStartNotices() { s_StartNoticesTold = false; }

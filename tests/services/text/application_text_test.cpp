@@ -2,6 +2,7 @@
 // application's own paths, with the locale of its configuration.
 
 #include "services/text/TextFixture.h"
+#include "support/ImageFiles.h"
 
 #include "CGameApplication.h"
 
@@ -55,6 +56,7 @@ TEST_F(ApplicationText, FontStepReadsTheFontsListThroughTheApplicationsCache)
                  "<fonts><font name='text' descPath='fonts/a.xml' texturePath='fonts/a.png'/></fonts>");
     folder.Write("fonts/a.xml", "<font><info size='20'/><common lineHeight='22' scaleW='8' scaleH='8'/>"
                                 "<chars count='1'><char id='65' xadvance='7'/></chars></font>");
+    qeltest::WriteSolidPng("fonts/a.png", 8, 8, 0xFFFFFFFF);
     EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Application.LoadFonts(); }), std::vector<std::string>{});
     const CFont* font = m_Application.GetFontManager().GetFont("text");
     ASSERT_NE(font, nullptr);

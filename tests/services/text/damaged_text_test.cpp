@@ -2,6 +2,7 @@
 // the reader keeps what it can.
 
 #include "services/text/TextFixture.h"
+#include "support/ImageFiles.h"
 
 #include "CFontManager.h"
 #include "CLocalization.h"
@@ -150,17 +151,17 @@ TEST_F(DamagedText, FontListsAndDescriptors)
         {"descriptor path without a kind",
          "<fonts><font name='f' descPath='fonts/f' texturePath='fonts/f.png'/></fonts>",
          "",
-         {"ERROR: Resouce type don't registered - fonts/f"},
+         {"ERROR: Resouce type don't registered - fonts/f", "ERROR: Font not readable, and no other font to draw its texts with - fonts/f"},
          0},
         {"descriptor cut short",
          list,
          "<font><info size='20'/><common scaleW='8' scaleH='8'/><chars count='1'><char",
-         {"ERROR: Damaged file - fonts/f.xml"},
+         {"ERROR: Damaged file - fonts/f.xml", "ERROR: Font not readable, and no other font to draw its texts with - fonts/f.xml"},
          0},
         {"descriptor of another kind",
          list,
          "<atlas><image id='1'/></atlas>",
-         {"ERROR: Font descriptor without a font element - fonts/f.xml"},
+         {"ERROR: Font descriptor without a font element - fonts/f.xml", "ERROR: Font not readable, and no other font to draw its texts with - fonts/f.xml"},
          0},
         {"descriptor without a page size",
          list,
@@ -178,7 +179,7 @@ TEST_F(DamagedText, FontListsAndDescriptors)
         {"descriptor with only a root",
          list,
          "<font/>",
-         {"ERROR: Font descriptor without scaleW and scaleH - fonts/f.xml"},
+         {"ERROR: Font descriptor without scaleW and scaleH - fonts/f.xml", "ERROR: Font not readable, and no other font to draw its texts with - fonts/f.xml"},
          0},
     };
     for (const Case& c : cases)
@@ -188,6 +189,8 @@ TEST_F(DamagedText, FontListsAndDescriptors)
         m_Fixture.Write("xml/fonts.xml", c.fontList);
         if (!c.descriptor.empty())
             m_Fixture.Write("fonts/f.xml", c.descriptor);
+        // The page is whole: only the descriptor is damaged.
+        qeltest::WriteSolidPng(m_Fixture.Folder() + "fonts/f.png", 8, 8, 0xFFFFFFFF);
         CFontManager fonts(m_Fixture.Resources());
         EXPECT_EQ(qeltest::ConsoleLinesOf([&] { fonts.LoadFonts("xml/fonts.xml"); }), c.lines);
         const CFont* font = fonts.GetFont("f");

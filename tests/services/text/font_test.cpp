@@ -1,4 +1,5 @@
 #include "services/text/TextFixture.h"
+#include "support/ImageFiles.h"
 
 #include "CFontManager.h"
 
@@ -25,6 +26,7 @@ class Fonts : public testing::Test
     const CFont& LoadOne(const std::string& descriptor)
     {
         m_Fixture.Write("fonts/one.xml", descriptor);
+        qeltest::WriteSolidPng(m_Fixture.Folder() + "fonts/one.png", 8, 8, 0xFFFFFFFF);
         m_Fixture.Write("xml/fonts.xml",
                         "<fonts><font name='one' descPath='fonts/one.xml' texturePath='fonts/one.png'/></fonts>");
         m_Fonts.LoadFonts("xml/fonts.xml");
@@ -107,7 +109,15 @@ TEST_F(Fonts, DescriptorTablesAndMetrics)
          8,
          10,
          "ERROR: Font descriptor declares 1 chars but has 3 - fonts/one.xml"},
-        {"no chars at all", "size='21'", "count='0'>", {}, {}, 8, 10},
+        // Nothing of it can be drawn: it is told as unreadable, and with no other font it stays as it is.
+        {"no chars at all",
+         "size='21'",
+         "count='0'>",
+         {},
+         {},
+         8,
+         10,
+         "ERROR: Font not readable, and no other font to draw its texts with - fonts/one.xml"},
     };
     for (const Case& c : cases)
     {
@@ -172,7 +182,7 @@ TEST_F(Fonts, KerningPairsAreFiledUnderTheFirstCharacterInFileOrder)
     EXPECT_EQ(font.GetKerning(65, 65), 0);
 }
 
-TEST_F(Fonts, LaterFontOfTheSameNameReplacesTheEarlierAndMissingDescriptorsGiveEmptyFonts)
+TEST_F(Fonts, LaterFontOfTheSameNameReplacesTheEarlierAndAFontWithoutItsDescriptorDrawsWithTheFirstWholeFont)
 {
     m_Fixture.Write("fonts/a.xml",
                     Descriptor("size='10'", "lineHeight='11' scaleW='8' scaleH='8'", "count='1'><char id='65'/>"));
@@ -183,8 +193,14 @@ TEST_F(Fonts, LaterFontOfTheSameNameReplacesTheEarlierAndMissingDescriptorsGiveE
                                      "<font name='text' descPath='fonts/b.xml' texturePath='fonts/b.png'/>"
                                      "<font name='gone' descPath='fonts/gone.xml' texturePath='fonts/gone.png'/>"
                                      "</fonts>");
+    for (const char* page : {"fonts/a.png", "fonts/b.png"})
+        qeltest::WriteSolidPng(m_Fixture.Folder() + page, 8, 8, 0xFFFFFFFF);
     EXPECT_EQ(qeltest::ConsoleLinesOf([&] { m_Fonts.LoadFonts("xml/fonts.xml"); }),
-              std::vector<std::string>{"ERROR: No such file - fonts/gone.xml"});
+              (std::vector<std::string>{"ERROR: No such file - fonts/gone.xml",
+                                        "ERROR: Font not readable, its texts drawn with the font \"text\" - "
+                                        "fonts/gone.xml"}));
+    EXPECT_EQ(m_Fonts.TakeUntoldReplacedFonts(), std::vector<std::string>{"fonts/gone.xml"});
+    EXPECT_TRUE(m_Fonts.TakeUntoldReplacedFonts().empty()) << "told once";
     ASSERT_EQ(m_Fonts.GetFonts().size(), 2u);
     const CFont* text = m_Fonts.GetFont("text");
     ASSERT_NE(text, nullptr);
@@ -194,8 +210,8 @@ TEST_F(Fonts, LaterFontOfTheSameNameReplacesTheEarlierAndMissingDescriptorsGiveE
     EXPECT_EQ(text->FindGlyph(65), nullptr);
     const CFont* gone = m_Fonts.GetFont("gone");
     ASSERT_NE(gone, nullptr);
-    EXPECT_TRUE(gone->GetGlyphs().empty());
-    EXPECT_EQ(gone->GetSpaceWidth(), 8);
+    EXPECT_NE(gone->FindGlyph(66), nullptr);
+    EXPECT_EQ(gone->GetTexturePath(), "fonts/b.png");
     EXPECT_EQ(m_Fonts.GetFont("Text"), nullptr);
     // The list and the descriptors are given back.
     m_Fixture.Resources().ReleaseUnused();

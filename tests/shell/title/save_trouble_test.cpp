@@ -259,6 +259,51 @@ INSTANTIATE_TEST_SUITE_P(
         return qeltest::CaseName(info.index, std::string(info.param.damage.name) + "_" + info.param.game);
     });
 
+// The window's close button while progress is unsaved asks first, as the title's Exit does; a second close while
+// the question waits ends the game. With every save kept, the close ends it at once.
+TEST_F(SaveTroubleTest, TheWindowsCloseWithProgressUnsavedAsksFirst)
+{
+    QEL::CResourcesMap map;
+    QEL::CFileSystem real(map, [] { return std::wstring(); });
+    qeltest::FaultyFileSystem seam(real);
+    Players().SetFileSystem([&seam]() -> QEL::IFileSystem& { return seam; });
+    ASSERT_TRUE(Players().AddPlayer(L"Ann"));
+    OpenTitle();
+    seam.full = true;
+    Players().GetCurrentPlayer()->SetMusicVolume(12.0f);
+    EXPECT_FALSE(Players().SaveCurrent());
+    Frames(2);
+    ASSERT_TRUE(DialogShown());
+    Answer(CConfirmWindow::kNoButton);
+
+    application.RequestClose();
+    RunFor(kSettle);
+    EXPECT_FALSE(application.IsQuit());
+    ASSERT_TRUE(DialogShown());
+    EXPECT_EQ(DialogText(CConfirmWindow::kTitleText), L"Leaving So Soon?");
+    EXPECT_NE(DialogText(CConfirmWindow::kBodyText).find(L"could not be saved: the disk is full"), std::wstring::npos)
+        << QEL::WideToUtf8(DialogText(CConfirmWindow::kBodyText));
+    EXPECT_TRUE(Screenshot("close_with_progress_unsaved"));
+    Answer(CConfirmWindow::kNoButton);
+    EXPECT_FALSE(application.IsQuit());
+    EXPECT_FALSE(DialogShown());
+
+    application.RequestClose();
+    RunFor(kSettle);
+    ASSERT_TRUE(DialogShown());
+    application.RequestClose();
+    EXPECT_TRUE(application.IsQuit());
+}
+
+TEST_F(SaveTroubleTest, TheWindowsCloseWithEverySaveKeptEndsAtOnce)
+{
+    ASSERT_TRUE(Players().AddPlayer(L"Ann"));
+    OpenTitle();
+    application.RequestClose();
+    EXPECT_TRUE(application.IsQuit());
+    EXPECT_FALSE(DialogShown());
+}
+
 // ---- Damaged profile files at the next start ----
 
 struct FileDamage

@@ -137,6 +137,12 @@ void CGameApplication::LoadEngine()
         m_InitCallback();
 }
 
+void CGameApplication::RequestClose()
+{
+    if (!m_CloseRequestCallback || m_CloseRequestCallback())
+        Exit();
+}
+
 void CGameApplication::Exit()
 {
     if (m_Quit)

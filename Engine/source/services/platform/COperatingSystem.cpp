@@ -237,7 +237,7 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
     CInputManager& input = m_Application.GetInputManager();
     switch (message.message)
     {
-    case window::WM_CLOSE:
+    case window::WM_CLOSE: m_Application.RequestClose(); return 0;
     case window::WM_DESTROY: m_Application.Exit(); return 0;
     case window::WM_SIZE:
         // Restored, resized or maximised, the window shows nothing it kept: the next frame is shown whole.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace QEL
@@ -67,12 +68,34 @@ IResource* CResourceManager::GetResource(const std::string& path)
         m_Log.Error("Resouce type don't registered - " + path);
         return nullptr;
     }
-    if (!resource->Load(path))
+    const bool loaded = resource->Load(path);
+    if (!loaded)
         m_Log.Error((resource->IsFileFound() ? "Damaged file - " : "No such file - ") + path);
+    NoteLoad(path, loaded);
     IResource* result = resource.get();
     m_Resources.emplace(path, std::move(resource));
     result->AddRef();
     return result;
+}
+
+void CResourceManager::NoteLoad(const std::string& path, bool loaded)
+{
+    if (loaded)
+        m_FailedFiles.erase(path);
+    else if (m_FailedFiles.insert(path).second)
+        m_UntoldFailedFiles.push_back(path);
+}
+
+void CResourceManager::NoteDamaged(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    NoteLoad(path, false);
+}
+
+std::vector<std::string> CResourceManager::TakeUntoldFailedFiles()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return std::exchange(m_UntoldFailedFiles, {});
 }
 
 namespace

@@ -59,6 +59,7 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
         return false;
     if (!resource->GetData() || resource->GetSize() <= 0)
     {
+        resources->NoteDamaged(path);
         resource->Release();
         return false;
     }
@@ -67,11 +68,15 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
     if (ov_open_callbacks(&m_Memory, &m_Decoder, nullptr, 0, OggMemoryCallbacks()) != 0)
     {
         ConsoleLog("Error: this is not OGG file! " + path);
+        resources->NoteDamaged(path);
         return false;
     }
     m_DecoderOpen = true;
     if (!CheckChannels(path))
+    {
+        resources->NoteDamaged(path);
         return false;
+    }
     const vorbis_info* info = ov_info(&m_Decoder, -1);
     m_Frequency = info->rate;
     m_Format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
