@@ -104,6 +104,7 @@ bool GLCommandStream::FinishFrame()
         m_FrameTextures.clear();
         return false;
     }
+    m_DrawnAreas.clear();
     if (!m_CaughtUp)
     {
         // A window that lost its picture is shown the kept one again, with what changed drawn in it.
@@ -124,6 +125,7 @@ bool GLCommandStream::FinishFrame()
                     m_Executor.Execute(command);
             }
             m_Executor.ClipTo(nullptr);
+            m_DrawnAreas = areas;
         }
     }
     m_NothingKept = m_NothingKept && !m_CaughtUp;
