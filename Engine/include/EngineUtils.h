@@ -15,7 +15,8 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
 
 // Shows the system arrow cursor.
 void ShowSystemCursor();
-// SetCursor with no cursor: the game draws its own.
+// SetCursor with the game's cursor: the system shows the image the game handed it (CCursorWidget), else none and
+// the game draws its own.
 void HideSystemCursor();
 
 // The pieces between separators; empty pieces (doubled, leading or trailing separators) never appear.

@@ -79,6 +79,8 @@ void OnGameInit()
     {
         cursor->SetTexture("images/cursor.png");
         cursor->SetScaleOne(kCursorScale);
+        // The pointer then moves without a frame drawn.
+        cursor->SetShownBySystem(true);
     }
     if (manager.GetOverlay())
         manager.GetOverlay()->SetFont(kOverlayFont);

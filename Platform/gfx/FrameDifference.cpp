@@ -155,32 +155,42 @@ Rect CoveredArea(const DrawCommand& draw, const Rect& target)
     return Clamp(BoundsOfIndices(draw, 0, draw.indices.size(), WorldViewProjection(draw.states)), target);
 }
 
+// The frames alike at both ends, from the first command that differs to the last: a command drawn in one frame only
+// (a caret shown) shifts none of those after it.
 std::vector<Rect> ChangedAreas(const std::vector<DrawCommand>& shown, const std::vector<DrawCommand>& frame,
                                const Rect& target)
 {
     AreaList areas(target);
-    if (shown.size() != frame.size())
+    size_t first = 0;
+    while (first < shown.size() && first < frame.size() && SameCommand(shown[first], frame[first]))
+        ++first;
+    size_t shownEnd = shown.size();
+    size_t frameEnd = frame.size();
+    while (shownEnd > first && frameEnd > first && SameCommand(shown[shownEnd - 1], frame[frameEnd - 1]))
     {
-        areas.AddWhole();
-        return areas.Take();
+        --shownEnd;
+        --frameEnd;
     }
-    for (size_t i = 0; i < frame.size(); ++i)
+    const bool paired = shownEnd - first == frameEnd - first;
+    for (size_t i = first; i < std::max(shownEnd, frameEnd); ++i)
     {
-        const DrawCommand& a = shown[i];
-        const DrawCommand& b = frame[i];
-        if (SameCommand(a, b))
+        const DrawCommand* a = i < shownEnd ? &shown[i] : nullptr;
+        const DrawCommand* b = i < frameEnd ? &frame[i] : nullptr;
+        if (paired && SameCommand(*a, *b))
             continue;
-        if (a.clear || b.clear || a.states.program || b.states.program)
+        if ((a && (a->clear || a->states.program)) || (b && (b->clear || b->states.program)))
         {
             areas.AddWhole();
             return areas.Take();
         }
-        if (DiffersOnlyInVertices(a, b))
-            AddChangedPrimitives(a, b, areas);
+        if (paired && DiffersOnlyInVertices(*a, *b))
+            AddChangedPrimitives(*a, *b, areas);
         else
         {
-            areas.Add(CoveredArea(a, target));
-            areas.Add(CoveredArea(b, target));
+            if (a)
+                areas.Add(CoveredArea(*a, target));
+            if (b)
+                areas.Add(CoveredArea(*b, target));
         }
     }
     return areas.Take();

@@ -14,8 +14,8 @@ namespace platform::gfx
 constexpr size_t kMostChangedAreas = 4;
 
 // The rectangles (within `target`) where `frame` may differ from `shown`: none when the two repeat each other;
-// the whole target when a clear differs, when the frames hold different numbers of commands, or when a differing
-// draw runs an image's own shaders (whose positions only they know).
+// the whole target when a clear differs or when a differing draw runs an image's own shaders (whose positions only
+// they know). Commands drawn in one frame only (a caret shown, a batch split by it) count where they cover.
 std::vector<Rect> ChangedAreas(const std::vector<DrawCommand>& shown, const std::vector<DrawCommand>& frame,
                                const Rect& target);
 

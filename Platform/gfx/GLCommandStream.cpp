@@ -11,6 +11,11 @@ namespace platform::gfx
 namespace
 {
 bool SameMatrix(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 } // namespace
 
 bool SameStates(const DeviceStates& a, const DeviceStates& b)
@@ -104,6 +109,7 @@ bool GLCommandStream::FinishFrame()
         m_FrameTextures.clear();
         return false;
     }
+    m_DrawnAreas.clear();
     if (!m_CaughtUp)
     {
         // A window that lost its picture is shown the kept one again, with what changed drawn in it.
@@ -117,13 +123,22 @@ bool GLCommandStream::FinishFrame()
         else
         {
             ++m_PartFrames;
+            // A draw that covers none of a rectangle leaves its pixels as they are: the software rasteriser need
+            // not set up its primitives there. Clears and an image's own shaders are always carried out.
+            const Rect target = m_Executor.KeptArea();
+            std::vector<Rect> covered;
+            covered.reserve(m_Frame.size());
+            for (const DrawCommand& command : m_Frame)
+                covered.push_back(command.clear || command.states.program ? target : CoveredArea(command, target));
             for (const Rect& area : areas)
             {
                 m_Executor.ClipTo(&area);
-                for (const DrawCommand& command : m_Frame)
-                    m_Executor.Execute(command);
+                for (size_t i = 0; i < m_Frame.size(); ++i)
+                    if (Overlap(covered[i], area))
+                        m_Executor.Execute(m_Frame[i]);
             }
             m_Executor.ClipTo(nullptr);
+            m_DrawnAreas = areas;
         }
     }
     m_NothingKept = m_NothingKept && !m_CaughtUp;

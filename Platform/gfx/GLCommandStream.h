@@ -72,6 +72,9 @@ class GLCommandStream
     uint64_t RepeatedFrameCount() const { return m_RepeatedFrames; }
     // Frames drawn within their changed rectangles only, and the share of the target they drew.
     uint64_t PartFrameCount() const { return m_PartFrames; }
+    // The rectangles the frame last finished was drawn in, when it was drawn in part; empty when it was drawn
+    // whole (all of it must reach the screen).
+    const std::vector<Rect>& DrawnAreas() const { return m_DrawnAreas; }
 
     // Beyond this share of the target, a frame is drawn whole: the scissored passes would cost more.
     static constexpr double kMostPartShare = 0.5;
@@ -96,5 +99,6 @@ class GLCommandStream
     bool m_WindowLostPicture = false;
     // Since the last reset, no frame has been drawn whole into the kept target.
     bool m_NothingKept = true;
+    std::vector<Rect> m_DrawnAreas;
 };
 } // namespace platform::gfx

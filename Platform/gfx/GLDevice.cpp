@@ -118,7 +118,7 @@ class GLDevice : public DeviceBase
     {
         MakeCurrent();
         if (m_Stream.FinishFrame())
-            m_Translator.ShowInWindow();
+            m_Translator.ShowInWindow(m_Stream.DrawnAreas());
         DeletePendingReleases();
         return Result::Ok;
     }

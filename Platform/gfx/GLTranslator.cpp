@@ -105,6 +105,7 @@ bool GLTranslator::Start()
     glGenSamplers(1, &m_Sampler);
     glGenBuffers(1, &m_StreamBuffer);
     glGenBuffers(1, &m_IndexBuffer);
+    m_SubBufferCopy.Start();
     return CreateBackBuffer();
 }
 
@@ -125,8 +126,10 @@ bool GLTranslator::RemakeTarget()
     return CreateBackBuffer();
 }
 
-void GLTranslator::ShowInWindow()
+void GLTranslator::ShowInWindow(const std::vector<Rect>& changed)
 {
+    if (ShowPartsInWindow(changed))
+        return;
     if (m_Framebuffer != 0)
     {
         int drawableWidth = 0;
@@ -144,6 +147,26 @@ void GLTranslator::ShowInWindow()
     }
     SDL_GL_SwapWindow(m_Parameters.deviceWindow);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+}
+
+// Only what changed is copied to the window's back buffer and from there to the screen; the rest of the screen
+// keeps the frames before, which the kept target holds too.
+bool GLTranslator::ShowPartsInWindow(const std::vector<Rect>& changed)
+{
+    if (changed.empty() || m_Framebuffer == 0 || !m_SubBufferCopy.Available() || !WindowMatchesBackBuffer())
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    m_AppliedValid = false;
+    const GLint height = GLint(m_Parameters.backBufferHeight);
+    for (const Rect& area : changed)
+        glBlitFramebuffer(area.left, height - area.bottom, area.right, height - area.top, area.left,
+                          height - area.bottom, area.right, height - area.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Rect& area : changed)
+        m_SubBufferCopy.Copy(area.left, height - area.bottom, area.right - area.left, area.bottom - area.top);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    return true;
 }
 
 bool GLTranslator::ReadPixels(std::vector<uint32_t>* pixels)

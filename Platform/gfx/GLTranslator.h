@@ -12,6 +12,8 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include "gfx/SubBufferCopy.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +42,9 @@ class GLTranslator : public ICommandExecutor
     void Execute(const DrawCommand& command) override;
     void ClipTo(const Rect* area) override;
     Rect KeptArea() const override;
-    // Puts the target's picture in the window and swaps.
-    void ShowInWindow();
+    // Puts the target's picture in the window: within the rectangles given where the window can show a part of
+    // its back buffer, else whole with a swap (also when `changed` is empty).
+    void ShowInWindow(const std::vector<Rect>& changed);
     // The target's pixels as 0xAARRGGBB, row by row from the top.
     bool ReadPixels(std::vector<uint32_t>* pixels);
     const std::string& Error() const { return m_Error; }
@@ -70,6 +73,7 @@ class GLTranslator : public ICommandExecutor
     void Upload(const DrawCommand& draw);
     static void BindVertexFormat(uint32_t fvf, uint32_t stride);
     void SetGLScissor(const Rect& rect) const;
+    bool ShowPartsInWindow(const std::vector<Rect>& changed);
 
     bool WindowMatchesBackBuffer() const;
     bool CreateBackBuffer();
@@ -97,5 +101,6 @@ class GLTranslator : public ICommandExecutor
     // Within a frame drawn in part: the rectangle every clear and draw stays in.
     bool m_Clipped = false;
     Rect m_Clip;
+    SubBufferCopy m_SubBufferCopy;
 };
 } // namespace platform::gfx

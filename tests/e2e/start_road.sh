@@ -11,6 +11,22 @@ e2e_start
 e2e_first_profile Alice start_
 e2e_shot start_06_title_with_name
 
+# The new player's game cursor is the system's own: the arrow of 64 x 64 at three quarters, its tip the hot spot.
+# The pointer moving over a bare corner then puts no frame on screen (drawn by the game, it made one a move).
+read -r cursor_width cursor_height hot_x hot_y cursor_shown <<< "$("$E2E_HELPER" cursor)"
+[ "$cursor_width $cursor_height $hot_x $hot_y" = "48 48 0 0" ] && [ "$cursor_shown" -gt 200 ] ||
+  e2e_fail "the cursor is $cursor_width x $cursor_height with its hot spot at $hot_x, $hot_y and $cursor_shown" \
+    "pixels shown, expected the game's arrow of 48 x 48 from 0, 0"
+read -r corner_x corner_y <<< "$(e2e_screen_point -660 360)"
+moves=()
+for step in $(seq 0 99); do moves+=(mousemove $((corner_x + step % 20 * 4)) $((corner_y - step % 20 * 3)) sleep 0.02); done
+xdotool "${moves[@]}" &
+mover=$!
+read -r frames_a_second _ <<< "$("$E2E_HELPER" frames "$E2E_WINDOW" 1.5)"
+wait $mover
+awk -v f="$frames_a_second" 'BEGIN { exit !(f < 2) }' ||
+  e2e_fail "$frames_a_second frames a second while the pointer moved over a bare corner of the title"
+
 e2e_click_and_wait 0 30 "the options button"
 e2e_shot start_07_options
 e2e_click_and_wait 356 -276 "the options' close button"

@@ -5,6 +5,8 @@
 //   x11_window_helper hash <window>    prints a hash of what the window shows (to see it change and settle)
 //   x11_window_helper frames <window> <seconds>  prints "<frames a second> <share of the window redrawn a frame>":
 //     the updates of the window's picture (the X server's damage reports, one a burst of drawing) over that time
+//   x11_window_helper cursor  prints "<width> <height> <hot x> <hot y> <pixels not transparent>" of the cursor the
+//     X server shows now
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -166,6 +168,22 @@ int CountFrames(Display* display, Window window, double seconds)
     std::printf("%.2f %.4f\n", double(frames) / seconds, frames > 0 ? areaShare / double(frames) : 0.0);
     return 0;
 }
+
+int PrintCursor(Display* display)
+{
+    XFixesCursorImage* cursor = XFixesGetCursorImage(display);
+    if (!cursor)
+    {
+        std::fprintf(stderr, "x11_window_helper: no cursor image\n");
+        return 1;
+    }
+    long shown = 0;
+    for (long i = 0; i < long(cursor->width) * cursor->height; ++i)
+        shown += (cursor->pixels[i] >> 24) != 0;
+    std::printf("%d %d %d %d %ld\n", cursor->width, cursor->height, cursor->xhot, cursor->yhot, shown);
+    XFree(cursor);
+    return 0;
+}
 #endif
 } // namespace
 
@@ -176,10 +194,11 @@ int main(int argc, char** argv)
     const bool hash = argc == 3 && std::strcmp(argv[1], "hash") == 0;
     const bool png = argc == 4 && std::strcmp(argv[1], "png") == 0;
     const bool frames = argc == 4 && std::strcmp(argv[1], "frames") == 0;
-    if (!pixels && !close && !hash && !png && !frames)
+    const bool cursor = argc == 2 && std::strcmp(argv[1], "cursor") == 0;
+    if (!pixels && !close && !hash && !png && !frames && !cursor)
     {
         std::fprintf(stderr, "usage: x11_window_helper pixels|close|hash <window> | png <window> <file> | "
-                             "frames <window> <seconds>\n");
+                             "frames <window> <seconds> | cursor\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -188,7 +207,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "x11_window_helper: no display\n");
         return 1;
     }
-    const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+#ifdef QEL_HAVE_XDAMAGE
+    if (cursor)
+    {
+        const int printed = PrintCursor(display);
+        XCloseDisplay(display);
+        return printed;
+    }
+#endif
+    const Window window = argc > 2 ? static_cast<Window>(std::strtoul(argv[2], nullptr, 0)) : 0;
 #ifdef QEL_HAVE_XDAMAGE
     if (frames)
     {
@@ -197,7 +224,7 @@ int main(int argc, char** argv)
         return counted;
     }
 #else
-    if (frames)
+    if (frames || cursor)
     {
         std::fprintf(stderr, "x11_window_helper: built without the damage extension (libxdamage-dev)\n");
         XCloseDisplay(display);

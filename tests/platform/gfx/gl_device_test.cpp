@@ -417,6 +417,7 @@ struct PartScene
     float movingX = 10.5f;
     uint32_t movingColour = 0xC0FF8000u;
     uint32_t maskedColour = 0xFF00FF00u;
+    bool caret = false;
 };
 
 void DrawPartScene(IDevice& device, QuadBatch& batch, const TexturePtr& texture, const PartScene& scene)
@@ -436,6 +437,12 @@ void DrawPartScene(IDevice& device, QuadBatch& batch, const TexturePtr& texture,
     batch.Add(-0.5f, -0.5f, 31.5f, 23.5f, scene.maskedColour);
     EXPECT_EQ(batch.Draw(), Result::Ok);
     device.SetRenderState(RenderState::StencilEnable, 0);
+    if (scene.caret)
+    {
+        // A draw of its own between two others, as a text field's caret.
+        batch.Add(14.5f, 14.5f, 15.5f, 20.5f, 0xFFFFFFFFu);
+        EXPECT_EQ(batch.Draw(), Result::Ok);
+    }
     batch.Add(2.5f, 2.5f, 8.5f, 8.5f, 0x80FFFFFFu);
     batch.Add(scene.movingX, 4.25f, scene.movingX + 3.0f, 7.75f, scene.movingColour);
     batch.Add(20.5f, 12.5f, 28.5f, 20.5f, 0x6000FFFFu);
@@ -453,6 +460,7 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
         const char* what;
         std::function<void(PartScene&)> apply;
         bool inPart;
+        bool caretBefore = false;
     };
     const std::vector<Change> changes = {
         {"a quad moved by a fraction of a pixel", [](PartScene& scene) { scene.movingX += 0.4f; }, true},
@@ -460,6 +468,8 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
         {"a quad's colour", [](PartScene& scene) { scene.movingColour = 0x40FF00FFu; }, true},
         {"the colour through the stencil mask, on the whole target", [](PartScene& scene) {
              scene.maskedColour = 0xFF0000FFu; }, false},
+        {"a caret shown, one draw more", [](PartScene& scene) { scene.caret = true; }, true},
+        {"a caret hidden, one draw less", [](PartScene& scene) { scene.caret = false; }, true, true},
     };
     std::vector<uint32_t> texels(16 * 16);
     for (size_t i = 0; i < texels.size(); ++i)
@@ -468,6 +478,7 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
     {
         const TexturePtr texture = MakeTexture(*m_Device, 16, 16, texels);
         PartScene scene;
+        scene.caret = change.caretBefore;
         DrawPartScene(*m_Device, *m_Batch, texture, scene);
         DrawPartScene(*m_Device, *m_Batch, texture, scene);
         change.apply(scene);

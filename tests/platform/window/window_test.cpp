@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,36 @@ TEST(SystemCursor, ShowsOnlyWithACursorSetAndANonNegativeDisplayCount)
     window::SetArrowCursor();
     EXPECT_TRUE(window::IsSystemCursorVisible());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    window::Shutdown();
+}
+
+// The offscreen driver makes no cursor from an image; what the game asks for then is no system cursor at all, so
+// that the game draws its own without the arrow over it.
+TEST(SystemCursor, TheGameCursorWithoutAnImageShowsNoSystemCursor)
+{
+    ASSERT_TRUE(window::Initialise());
+    const std::vector<std::uint8_t> arrow(8 * 8 * 4, 0xFF);
+    struct BadImage
+    {
+        const char* what;
+        const std::uint8_t* pixels;
+        int width, height, pitch, hotX, hotY;
+    };
+    const BadImage bads[] = {
+        {"no pixels", nullptr, 8, 8, 32, 0, 0},         {"no width", arrow.data(), 0, 8, 32, 0, 0},
+        {"short rows", arrow.data(), 8, 8, 16, 0, 0},   {"hot spot outside", arrow.data(), 8, 8, 32, 8, 0},
+        {"negative hot spot", arrow.data(), 8, 8, 32, 0, -1},
+    };
+    for (const BadImage& bad : bads)
+        EXPECT_FALSE(window::MakeGameCursor(bad.pixels, bad.width, bad.height, bad.pitch, bad.hotX, bad.hotY))
+            << bad.what;
+    EXPECT_FALSE(window::MakeGameCursor(arrow.data(), 8, 8, 32, 0, 0)) << "offscreen video has no cursors";
+    window::SetGameCursor();
+    EXPECT_FALSE(window::IsGameCursorShownBySystem());
+    EXPECT_FALSE(window::IsSystemCursorVisible());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window::SetArrowCursor();
+    EXPECT_TRUE(window::IsSystemCursorVisible());
     window::Shutdown();
 }
 

@@ -12,6 +12,8 @@
 #include "CRender.h"
 #include "CScenesManager.h"
 #include "CSliderWidget.h"
+#include "EngineUtils.h"
+#include "window/Cursor.h"
 
 #include <filesystem>
 #include <string>
@@ -244,5 +246,18 @@ TEST_F(ControlsScreenTest, TheGameCursorIsDrawnAtThePointerAboveTheScreen)
     Frame();
     EXPECT_EQ(PixelAtDesign(53, 53), kMagenta);
     EXPECT_EQ(PixelAtDesign(-124, -104), kRed) << "the button, no longer hovered, under the old place";
+}
+// The offscreen video driver has no cursors of its own: a cursor handed to the system goes on being drawn.
+TEST_F(ControlsScreenTest, AGameCursorThatTheSystemCannotShowIsDrawn)
+{
+    static_cast<CCursorWidget*>(manager->GetCursor())->SetShownBySystem(true);
+    QEL::HideSystemCursor();
+    customCursor = true;
+    Move(Root(), -125, -105);
+    Frame();
+    EXPECT_FALSE(platform::window::IsGameCursorShownBySystem());
+    EXPECT_FALSE(platform::window::IsSystemCursorVisible()) << "nor the arrow over the game's own";
+    EXPECT_EQ(CountPixels(-200, -150, 200, 150, kMagenta), 64);
+    QEL::ShowSystemCursor();
 }
 } // namespace

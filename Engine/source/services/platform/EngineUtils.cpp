@@ -45,7 +45,7 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
 
 void ShowSystemCursor() { platform::window::SetArrowCursor(); }
 
-void HideSystemCursor() { platform::window::SetNoCursor(); }
+void HideSystemCursor() { platform::window::SetGameCursor(); }
 
 std::vector<std::string> SplitString(const std::string& text, char separator)
 {
