@@ -1,7 +1,6 @@
 #include "CSelectLevelWindow.h"
 
-#include "CSelectPackWindow.h"
-#include "LevelStarting.h"
+#include "LevelStartRoutes.h"
 #include "ShellWindows.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
@@ -156,11 +155,12 @@ void CSelectLevelWindow::StartLevel(int pack, int level)
 
 void CSelectLevelWindow::BackToPacks()
 {
-    SetSwitchingOut(true);
-    CSelectPackWindow* packs = CSelectPackWindow::GetInstance();
+    CSelectionWindow* packs = m_WayBack.Get();
+    if (!packs)
+    {
+        Hide();
+        return;
+    }
     packs->SetSwitchingOut(false);
-    packs->SetShowInstantly(true);
-    packs->BringToFront();
-    packs->Show();
-    Hide();
+    HandOverTo(*packs);
 }
