@@ -3,6 +3,7 @@
 #include "LevelStartRoutes.h"
 #include "ShellWindows.h"
 
+#include "shell/RunningGame.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
 #include "CConfig.h"
@@ -141,10 +142,8 @@ void CSelectLevelWindow::StartLevel(int pack, int level)
                               QEL::ToString(pack));
         return;
     }
-    std::string gameType;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetString("game_type", &gameType);
-    if (gameType != "mahjong" && gameType != "nonograms")
+    const std::string& gameType = GetRunningGame();
+    if (!IsKnownGame(gameType))
         return;
     if (const GameLevelStart& start = GetGameLevelStart())
         start(pack, level);
