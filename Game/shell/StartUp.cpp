@@ -136,7 +136,8 @@ void PrepareGame(CGameApplication& application, const std::string& gameType)
     if (useLog)
         application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(gameType, GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
+    CreateProfileSlots(gameType,
+                       GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
 void InstallGameHooks(CGameApplication& application)
