@@ -27,6 +27,9 @@ class CInputManager : public CEventDispatcher
     // Stores a position as it is (replayed input is already in design units).
     void SetPointerPositionUnmapped(const Vector& position);
     const Vector& GetPointerPosition() const { return m_PointerPosition; }
+    // False until the pointer has been over the window: the position is the window's centre until then, where
+    // no pointer is.
+    bool HasPointerPosition() const { return m_HasPointerPosition; }
 
     // (pixel - window centre) / view scale, with y clamped to the visible height; x is never clamped.
     static Vector MapToDesignUnits(int x, int y, const CSystemInfo& systemInfo, const Vector& logicalSize);
@@ -54,6 +57,7 @@ class CInputManager : public CEventDispatcher
     std::wstring m_TypedChar;
     bool m_TypedCharOfCurrentKey = false;
     Vector m_PointerPosition;
+    bool m_HasPointerPosition = false;
     uint8_t m_Keys[kKeyCount] = {};
 };
 } // namespace QEL

@@ -5,6 +5,7 @@
 
 #include "CReplayHelper.h"
 #include "CWidgetHandle.h"
+#include "FocusChangeType.h"
 #include "Vector.h"
 
 #include <deque>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace QEL
 {
@@ -59,11 +61,27 @@ class CScenesManager
     // The previous scene is detached and destroyed; its resources are released when the pool deletes it.
     void SetScene(ui::CBaseWidget* scene);
 
-    // The current scene's cover: the black it fades out as it opens and in before it is left. While the cover lies
-    // under the current scene and catches touch, no key and no pointer event of the input hooks reaches the tree,
-    // so that nothing pressed during a fade acts on a scene about to go or opens a window under the black.
+    // The current scene's cover: the black it fades out as it opens and in before it is left. It covers while it
+    // lies under the current scene and catches touch.
     void SetSceneCover(ui::CBaseWidget* cover) { m_SceneCover = ui::CWidgetHandle<ui::CBaseWidget>(cover); }
     bool IsSceneCovered() const;
+
+    // The input gate, the one answer to "may the player act now": input is held while the cover covers (a fade,
+    // a scene switch) or a window plays its show or hide animation where the frame still updates it. Held keys,
+    // clicks and moves are dropped, so nothing acts on a scene about to go or opens a window under the black.
+    bool IsInputHeld() const;
+    // Input not held and no modal window shown: a window may open over the play now.
+    bool MayOpenWindow() const;
+    // The input hooks come here; each event reaches the tree only while input is not held.
+    void OnKeyDown(int key);
+    void OnMouseMove(const Vector& pointer);
+    void OnMouseDown(const Vector& pointer, int button);
+    void OnMouseUp(const Vector& pointer, int button);
+    // A focus change while input is held reaches the tree once it is released: a pause that a focus loss opens
+    // then opens over a live scene, never under a fade nor into a window's animation.
+    void OnFocusChange(FocusChangeType change);
+    // Runs the function once input is not held: at once, or at the end of the update that releases it.
+    void RunWhenInputReleased(std::function<void()> action);
 
     // Asks, under the engine lock, for the resources nothing uses to be released at the end of the frame.
     void RequestResourceCollect();
@@ -101,6 +119,11 @@ class CScenesManager
     bool RunReload();
     void HandleDeveloperKey(int key);
     float Now() const;
+    // After the root's update: when held input was released, the remembered focus change reaches the tree and
+    // the hover is worked out again where the pointer stands.
+    void ReleaseHeldInput();
+    // Notes that an event was held back, so that its release is seen.
+    bool HoldsBack();
 
     ui::CBaseWidget* m_Root = nullptr;
     ui::CStatisticsOverlay* m_Overlay = nullptr;
@@ -127,6 +150,10 @@ class CScenesManager
     std::function<void(ui::CBaseWidget*)> m_SceneChangeListener;
     Clock m_Clock;
     ui::CWidgetHandle<ui::CBaseWidget> m_SceneCover;
+    bool m_InputWasHeld = false;
+    // The focus changes that came while input was held, in their order, repeats folded.
+    std::vector<FocusChangeType> m_OwedFocusChanges;
+    std::vector<std::function<void()>> m_ReleaseActions;
 };
 } // namespace QEL::veltrum::managers
 

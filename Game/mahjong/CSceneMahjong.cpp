@@ -246,6 +246,8 @@ void CSceneMahjong::OnRenderChange(RenderChangeType change)
 void CSceneMahjong::OnFocusChange(FocusChangeType change)
 {
     CBaseWidget::OnFocusChange(change);
+    // Over a win, a dialog, the comics or the credits the lost focus pauses only what the window's own pause
+    // holds (timers and music).
     if (change == FocusChangeType_Deactivated)
         ShowPause();
 }
@@ -521,7 +523,11 @@ void CSceneMahjong::HoldInput(bool held)
         m_Overlay->SetCatchTouch(held);
 }
 
-bool CSceneMahjong::IsInputHeld() const { return m_Overlay && m_Overlay->IsCatchTouch(); }
+bool CSceneMahjong::IsPlayLive() const
+{
+    const auto& manager = QEL::veltrum::managers::CScenesManager::GetInstance();
+    return !m_Finished && manager.GetCurrentScene() == this && manager.MayOpenWindow();
+}
 
 void CSceneMahjong::TraceLevel(const std::string& text) const
 {

@@ -151,12 +151,11 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void StartChosenLevel(int pack, int level);
     // A blocked tile's click.
     void ShakeTile(CGameTile* tile);
-    // The pause window over the game, unless it is shown already (Esc, the pause button, focus lost) or the
-    // overlay holds the input.
+    // The pause window over the game (Esc, the pause button, focus lost), when the play is live and the scene
+    // manager's gate lets a window open: never twice, never under the overlay's black nor over another window.
     void ShowPause();
-    // The overlay holds the pointer and the keys (through the scene manager) from the level's start until the
-    // tiles have landed, and from a fade to another level or the title on.
-    bool IsInputHeld() const;
+    // A level in play: not won, not past the last level, the current scene, and no window open or opening.
+    bool IsPlayLive() const;
     // The accepted offer: the panel fades in and the lessons begin.
     void StartTutorial();
     // The tutorial runs on this level (the first of the first pack).
@@ -260,6 +259,7 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     // reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
     void HideHint();
+    // The overlay is the scene's cover: while it catches, the scene manager's gate holds every key and click.
     void HoldInput(bool held);
     // Runs the overlay fade, then sets the request.
     void FadeOutThen(bool& request);

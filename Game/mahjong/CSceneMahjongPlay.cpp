@@ -386,8 +386,9 @@ void CSceneMahjong::ToggleDarken()
 void CSceneMahjong::ShowPause()
 {
     CPauseWindow* pause = CPauseWindow::GetInstance();
-    // Nor under the black of a fade (a focus lost then): it would hold up the fade and the change behind it.
-    if (pause->IsShown() || IsInputHeld())
+    // Under the black of a fade it would hold up the fade and the change behind it; over another window it
+    // would speak of progress already saved.
+    if (pause->IsShown() || !IsPlayLive())
         return;
     pause->BringToFront();
     pause->SetLayer(kPauseWindowLayer);

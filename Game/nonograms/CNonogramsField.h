@@ -1,8 +1,11 @@
 #pragma once
-// The nonograms board: builds a level's grid of cells in the scene's field container from the level files, scales
-// it to the screen, connects the scene's colour buttons, life icons and hint meter, turns the pointer into cell
-// openings and carries out the rules of play (right and wrong openings, lives, hints, automatic marks, the win).
+// The nonograms board, the widget that shows a level's play (CNonogramsPlayState) and turns the pointer into its
+// moves. Its work is in three files: this class's own (set-up, pointer, highlights, colour choice),
+// CNonogramsFieldLevel.cpp (building a level from its files: the cells in the scene's field container, the clue
+// numbers, the scale, the colour buttons, life icons and hint meter connected) and CNonogramsFieldPlay.cpp (each
+// move of the play with its effects: openings, errors, hints, automatic marks, the win).
 
+#include "CNonogramsPlayState.h"
 #include "NonogramsLevelFile.h"
 #include "NonogramsRules.h"
 
@@ -24,21 +27,6 @@ class CEmmiterWidget;
 
 class CNonogramsNumbers;
 
-struct SCell
-{
-    int colorId = -1;
-    int x = 0;
-    int y = 0;
-    bool opened = false;
-    QEL::veltrum::ui::CImageWidget* picture = nullptr;
-    QEL::veltrum::ui::CImageWidget* lineMarker = nullptr;
-    QEL::veltrum::ui::CImageWidget* cursor = nullptr;
-    QEL::veltrum::ui::CImageWidget* wrongMark = nullptr;
-    QEL::veltrum::ui::CImageWidget* emptyMark = nullptr;
-    QEL::veltrum::ui::CImageWidget* tutorialMark = nullptr;
-    QEL::veltrum::ui::CTextWidget* countLabel = nullptr;
-};
-
 class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
 {
   public:
@@ -57,7 +45,7 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kWinPictureTag = 1234;
     static constexpr int kWinBannerTag = 1235;
     static constexpr int kColorSlots = 3;
-    static constexpr int kHintMaximum = 10;
+    static constexpr int kHintMaximum = CNonogramsPlayState::kHintMaximum;
     static constexpr float kCellScale = 1.05f;
 
     static CNonogramsField* Create();
@@ -67,8 +55,8 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::ReturnCodes OnMouseDown(const QEL::Vector& pointer, int button) override;
     QEL::veltrum::ui::ReturnCodes OnMouseUp(const QEL::Vector& pointer, int button) override;
 
-    virtual int GetTutorialOpenCount() const { return m_TutorialOpenCount; }
-    virtual void SetTutorialOpenCount(int count) { m_TutorialOpenCount = count; }
+    virtual int GetTutorialOpenCount() const { return m_Play.GetTutorialOpenCount(); }
+    virtual void SetTutorialOpenCount(int count) { m_Play.SetTutorialOpenCount(count); }
     virtual QEL::veltrum::ui::CImageWidget* GetRowCluePanel() const { return m_RowCluePanel; }
     virtual void SetRowCluePanel(QEL::veltrum::ui::CImageWidget* panel) { m_RowCluePanel = panel; }
     virtual QEL::veltrum::ui::CImageWidget* GetColumnCluePanel() const { return m_ColumnCluePanel; }
@@ -122,10 +110,10 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
 
     // The tutorial's hold on the board: in tutorial mode only cells showing their tutorial mark open, and only as
     // the step wants them (coloured in their colour with the left button, empty with the right).
-    bool IsTutorialMode() const { return m_TutorialMode; }
-    void SetTutorialMode(bool on) { m_TutorialMode = on; }
-    bool GetTutorialExpectsColor() const { return m_TutorialExpectsColor; }
-    void SetTutorialExpectsColor(bool color) { m_TutorialExpectsColor = color; }
+    bool IsTutorialMode() const { return m_Play.IsTutorialMode(); }
+    void SetTutorialMode(bool on) { m_Play.SetTutorialMode(on); }
+    bool GetTutorialExpectsColor() const { return m_Play.GetTutorialExpectsColor(); }
+    void SetTutorialExpectsColor(bool color) { m_Play.SetTutorialExpectsColor(color); }
     // Every tutorial mark hidden, tutorial mode off, no highlight.
     void EndTutorialCells();
     // While held, the hint button takes no input even with a full meter; let go, it takes it again with one.
@@ -137,19 +125,21 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
 
     const NonogramsGeometry& GetGeometry() const { return m_Geometry; }
     const std::vector<QEL::Color>& GetPalette() const { return m_Palette; }
-    std::vector<std::vector<SCell>>& GetColumns() { return m_Columns; }
-    SCell* GetCell(int x, int y);
-    int GetWidth() const { return m_Width; }
-    int GetHeight() const { return m_Height; }
-    int GetLives() const { return m_Lives; }
-    int GetErrors() const { return m_Errors; }
+    // The play shown: its cells, lives, hint meter, win and loss.
+    CNonogramsPlayState& GetPlay() { return m_Play; }
+    std::vector<std::vector<SCell>>& GetColumns() { return m_Play.GetColumns(); }
+    SCell* GetCell(int x, int y) { return m_Play.GetCell(x, y); }
+    int GetWidth() const { return m_Play.GetWidth(); }
+    int GetHeight() const { return m_Play.GetHeight(); }
+    int GetLives() const { return m_Play.GetLives(); }
+    int GetErrors() const { return m_Play.GetErrors(); }
     int GetBackgroundColorId() const { return m_BackgroundColorId; }
-    bool IsFinished() const { return m_Finished; }
+    bool IsFinished() const { return m_Play.IsFinished(); }
     // More errors than lives: the level is lost and no cell opens any more.
-    bool IsLost() const { return m_Errors > m_Lives; }
-    int GetSelectedColor() const { return m_SelectedColor; }
-    const std::vector<int>& GetLevelColors() const { return m_LevelColors; }
-    int GetHintCharge() const { return m_HintCharge; }
+    bool IsLost() const { return m_Play.IsLost(); }
+    int GetSelectedColor() const { return m_Play.GetSelectedColor(); }
+    const std::vector<int>& GetLevelColors() const { return m_Play.GetLevelColors(); }
+    int GetHintCharge() const { return m_Play.GetHintCharge(); }
     SCell* GetHoveredCell() const { return m_HoveredCell; }
     CNonogramsNumbers* GetNumbers() const { return m_Numbers; }
     // The clue numbers of the columns and the rows together.
@@ -162,36 +152,49 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     // The cell under a point in screen space, or null.
     SCell* CellAt(const QEL::Vector& pointer);
 
+    // A widget shown or hidden at once, at that opacity when shown.
+    static void ShowAtOnce(QEL::veltrum::ui::CBaseWidget* widget, bool visible, float opacity = 255.0f);
+
   private:
+    static void PlaySound(const std::string& name);
     // A tagged widget of the current scene, or null with a console line.
     QEL::veltrum::ui::CBaseWidget* SceneWidget(int tag, const char* what);
+
+    // The steps of building a level (CNonogramsFieldLevel.cpp), in their order.
+    void PrepareContainer(QEL::veltrum::ui::CImageWidget* container);
     void CreateCells();
-    int SelectedColorId() const;
-    void PlaceFlyEmitter();
+    // The picture's colours on its cells, each with the rim it needs on the grid.
+    void PaintPicture(const NonogramsPicture& picture);
+    // The container's texture shows one block of five cells, repeated once per whole block.
+    void SizeContainerToBlocks();
+    void CreateNumbers();
+    // The grid scaled and placed between the scene's buttons, with the level's name and the win's figures.
+    void PlaceOnScreen(int pack, int level);
+    void ConnectColorSlots();
+    void ConnectLives();
+    void ConnectHint();
     // The grid's size and place and how far its clue numbers reach out of it, unscaled.
     FieldExtent ClueExtent() const;
 
-    bool m_TutorialMode = false;
-    bool m_TutorialExpectsColor = false;
-    int m_TutorialOpenCount = 0;
+    // The effects of the play's moves (CNonogramsFieldPlay.cpp).
+    void ShowOpening(SCell& cell, const SOpening& opening, float delay);
+    void ShowLifeLost(int errorIndex);
+    void ShowHintMeter(bool justFull);
+    void ShowMarkedLines(const std::vector<SCell*>& marked);
+    void ShowWin();
+    void RecordStars();
+    void PlaceFlyEmitter();
+
+    CNonogramsPlayState m_Play;
     // Counts the ends of tutorial steps: a dragged line stops where the step it began in has ended.
     int m_TutorialStepsEnded = 0;
     bool m_HintHeld = false;
     QEL::veltrum::ui::CImageWidget* m_Container = nullptr;
-    int m_Height = 0;
-    int m_Width = 0;
     QEL::Vector m_CellBaseScale{kCellScale, kCellScale, kCellScale};
-    std::vector<std::vector<SCell>> m_Columns;
     QEL::veltrum::ui::CImageWidget* m_RowCluePanel = nullptr;
     QEL::veltrum::ui::CImageWidget* m_ColumnCluePanel = nullptr;
-    int m_Lives = 0;
     int m_BackgroundColorId = -1;
     CNonogramsNumbers* m_Numbers = nullptr;
-    bool m_Finished = false;
-    // The picture has a cell to find; a level without one can be neither played nor won.
-    bool m_HasPicture = false;
-    // The game-over dialog was asked for: a lost field reports once.
-    bool m_GameOverReported = false;
     NonogramsGeometry m_Geometry;
     int m_SectionWidth = 0;
     int m_SectionHeight = 0;
@@ -199,19 +202,14 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     SCell* m_HoveredCell = nullptr;
     SCell* m_DragStart = nullptr;
     bool m_Dragging = false;
-    std::vector<int> m_LevelColors;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_ColorHolders;
     std::vector<QEL::veltrum::ui::CButtonWidget*> m_ColorButtons;
     std::vector<QEL::Vector> m_HolderPositions;
     std::vector<QEL::Vector> m_HolderScales;
-    int m_SelectedColor = 0;
     std::vector<QEL::veltrum::ui::CBaseWidget*> m_LifeIcons;
-    int m_Errors = 0;
     QEL::veltrum::ui::CBaseWidget* m_HintMeterBack = nullptr;
     QEL::veltrum::ui::CImageWidget* m_HintMeterFill = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_HintButton = nullptr;
-    int m_HintCharge = kHintMaximum;
-    int m_HintChargeMaximum = kHintMaximum;
     QEL::veltrum::ui::CTextWidget* m_LevelNameText = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_WinPicture = nullptr;
     // Where the finished picture moves, clear of the banner.

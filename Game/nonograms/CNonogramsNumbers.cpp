@@ -1,6 +1,7 @@
 #include "CNonogramsNumbers.h"
 
 #include "CNonogramsField.h"
+#include "NonogramsColourContrast.h"
 #include "NonogramsRules.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
@@ -12,6 +13,7 @@
 #include "CWidgetPool.h"
 
 #include <algorithm>
+#include <optional>
 
 using QEL::Vector;
 using QEL::veltrum::ui::CBaseWidget;
@@ -96,12 +98,38 @@ SClue CNonogramsNumbers::MakeClue(int color, int length, bool column)
     clue.label->SetTag(color);
     const std::vector<QEL::Color>& palette = m_Field->GetPalette();
     if (color >= 0 && color < static_cast<int>(palette.size()))
+    {
         clue.label->SetColor(palette[size_t(color)], true);
+        if (const std::optional<QEL::Color> plate = CluePlate(palette[size_t(color)]))
+        {
+            clue.plate = CImageWidget::Create();
+            clue.plate->SetTexture(kPlateTexture);
+            clue.plate->SetColor(*plate, true);
+        }
+    }
     clue.completionMark = CTextWidget::Create();
     clue.completionMark->LoadFromXML(column ? kColumnMarkTemplate : kRowMarkTemplate);
     clue.completionMark->SetAnchor(column ? QEL::veltrum::ui::HS_DL : QEL::veltrum::ui::HS_UR);
     clue.completionMark->SetHotSpot(column ? QEL::veltrum::ui::HS_MD : QEL::veltrum::ui::HS_MR, Vector());
     return clue;
+}
+
+void CNonogramsNumbers::AddToPanel(CImageWidget* panel, const SClue& clue, bool column)
+{
+    if (!panel)
+        return;
+    if (clue.plate)
+    {
+        // The plate stands a little out of the number's box on every side, hung from the same point.
+        constexpr float kMargin = 3.0f;
+        const Vector at = clue.label->GetPosition(), size = clue.label->GetSize();
+        clue.plate->SetAnchor(clue.label->GetAnchor());
+        clue.plate->SetHotSpot(column ? QEL::veltrum::ui::HS_MD : QEL::veltrum::ui::HS_MR, Vector());
+        clue.plate->SetSizeF(size.x + 2.0f * kMargin, size.y + 2.0f * kMargin, 0.0f);
+        clue.plate->SetPosition(column ? Vector(at.x, at.y + kMargin, 0.0f) : Vector(at.x + kMargin, at.y, 0.0f));
+        panel->AddChild(clue.plate);
+    }
+    panel->AddChild(clue.label);
 }
 
 void CNonogramsNumbers::Init()
@@ -133,8 +161,7 @@ void CNonogramsNumbers::Init()
             const Vector at(geometry.ColumnLabelX(x), labelY - 20.0f, 0.0f);
             clue.label->SetPosition(at);
             clue.completionMark->SetPosition(Vector(at.x, at.y + clue.completionMark->GetPosition().y, 0.0f));
-            if (columnPanel)
-                columnPanel->AddChild(clue.label);
+            AddToPanel(columnPanel, clue, true);
             columnMarks.push_back(clue.completionMark);
             m_ColumnClues[size_t(x)].push_back(clue);
             labelY -= 33.0f;
@@ -159,8 +186,7 @@ void CNonogramsNumbers::Init()
             const float centring = (clue.completionMark->GetSize().x - clue.label->GetSize().x) / 2.0f;
             clue.completionMark->SetPosition(
                 Vector(at.x + centring, at.y + clue.completionMark->GetPosition().y, 0.0f));
-            if (rowPanel)
-                rowPanel->AddChild(clue.label);
+            AddToPanel(rowPanel, clue, false);
             rowMarks.push_back(clue.completionMark);
             m_RowClues[size_t(y)].push_back(clue);
             labelX -= RowLabelStep(clue.label->GetSize().x);

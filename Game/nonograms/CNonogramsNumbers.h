@@ -9,8 +9,9 @@
 
 namespace QEL::veltrum::ui
 {
+class CImageWidget;
 class CTextWidget;
-}
+} // namespace QEL::veltrum::ui
 
 class CNonogramsField;
 struct SCell;
@@ -19,6 +20,8 @@ struct SClue
 {
     QEL::veltrum::ui::CTextWidget* label = nullptr;
     QEL::veltrum::ui::CTextWidget* completionMark = nullptr;
+    // The plate under a number whose colour does not stand out from the dark panel by itself; null when it does.
+    QEL::veltrum::ui::CImageWidget* plate = nullptr;
     std::vector<SCell*> cells;
 };
 
@@ -28,6 +31,7 @@ class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
     static constexpr const char* kLabelTemplate = "xml/templates/nonogram_label_side.xml";
     static constexpr const char* kColumnMarkTemplate = "xml/templates/nonogram_label_closer_v.xml";
     static constexpr const char* kRowMarkTemplate = "xml/templates/nonogram_label_closer_h.xml";
+    static constexpr const char* kPlateTexture = "images/nonograms/game/clue_plate.png";
 
     static CNonogramsNumbers* Create(CNonogramsField* field);
 
@@ -45,6 +49,8 @@ class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::ReturnCodes OnLabelEvent(QEL::veltrum::ui::CBaseWidget* widget,
                                                QEL::veltrum::ui::CBaseWidget_EventType kind);
     SClue MakeClue(int color, int length, bool column);
+    // The clue's number on the panel, over its plate when it has one.
+    static void AddToPanel(QEL::veltrum::ui::CImageWidget* panel, const SClue& clue, bool column);
     static void UpdateCompletion(std::vector<SClue>& clues);
 
     CNonogramsField* m_Field = nullptr;

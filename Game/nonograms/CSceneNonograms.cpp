@@ -72,12 +72,6 @@ bool CheatsOn()
     return cheats;
 }
 
-bool IsPointerEvent(QEL::veltrum::ui::CBaseWidget_EventType type)
-{
-    return type != QEL::veltrum::ui::CBaseWidget_EventType_KeyDown &&
-           type != QEL::veltrum::ui::CBaseWidget_EventType_KeyUp;
-}
-
 // The win window and the selection windows, when shown: a hide of a window that is not shown still plays its
 // close and ends in its hidden hook.
 void HideLevelWindows(bool selection)
@@ -144,18 +138,11 @@ void CSceneNonograms::Init()
 
     m_Background = dynamic_cast<CImageWidget*>(FindTagged(this, kBackgroundTag, true, "background"));
     m_FieldContainer = dynamic_cast<CImageWidget*>(FindTagged(this, kFieldContainerTag, true, "field container"));
-    // The cover lies on the scene itself, over everything; while its input is on it takes every pointer event,
-    // so nothing under it answers a click during a fade.
+    // The cover lies on the scene itself, over everything; while its input is on, the scene manager's gate holds
+    // every key and pointer event back, so nothing answers during a fade and no window opens under the black.
     m_Cover = FindTagged(this, kCoverTag, false, "cover");
     if (m_Cover)
-    {
         m_Cover->SetCatchTouch(true);
-        m_Cover->SetEventCallback([](CBaseWidget*, QEL::veltrum::ui::CBaseWidget_EventType type,
-                                     QEL::veltrum::ui::CBaseWidget_EventData) {
-            return IsPointerEvent(type) ? QEL::veltrum::ui::ReturnCodes_Handled : QEL::veltrum::ui::ReturnCodes_None;
-        });
-    }
-    // The keys too: none opens a window under the black.
     QEL::veltrum::managers::CScenesManager::GetInstance().SetSceneCover(m_Cover);
     if (CBaseWidget* pause = FindTagged(this, kPauseButtonTag, true, "pause button"))
         pause->AddEventListener(QEL::veltrum::ui::CButtonWidget_EventType_Click, [this](const CEvent&) { ShowPause(); });
@@ -405,9 +392,20 @@ void CSceneNonograms::LeaveToTitle()
     FadeCoverThen(kCoverFadeIn, true, m_LeavePending);
 }
 
+bool CSceneNonograms::IsPlayLive() const
+{
+    const auto& manager = QEL::veltrum::managers::CScenesManager::GetInstance();
+    return !m_GameEnded && !(m_Field && m_Field->IsFinished()) && manager.GetCurrentScene() == this &&
+           manager.MayOpenWindow();
+}
+
 void CSceneNonograms::ShowPause()
 {
     CNonogramsPauseWindow* pause = CNonogramsPauseWindow::GetInstance();
+    // Under the black of a fade it would hold up the fade and the change behind it; over another window (the
+    // win, a dialog, the credits) or the comics it would stand in their way.
+    if (pause->IsShown() || !IsPlayLive())
+        return;
     pause->BringToFront();
     pause->SetLayer(999999);
     pause->Show();
@@ -479,20 +477,8 @@ void CSceneNonograms::FadeCoverOutThen(std::function<void()> then)
 
 bool CSceneNonograms::IsCovered() const { return m_Cover && m_Cover->IsCatchTouch(); }
 
-ReturnCodes CSceneNonograms::OnMouseMove(const Vector& pointer)
-{
-    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseMove(pointer);
-}
-
-ReturnCodes CSceneNonograms::OnMouseDown(const Vector& pointer, int button)
-{
-    return IsCovered() ? QEL::veltrum::ui::ReturnCodes_Handled : CBaseWidget::OnMouseDown(pointer, button);
-}
-
 ReturnCodes CSceneNonograms::OnMouseUp(const Vector& pointer, int button)
 {
-    if (IsCovered())
-        return QEL::veltrum::ui::ReturnCodes_Handled;
     const ReturnCodes result = CBaseWidget::OnMouseUp(pointer, button);
     // A click nothing took moves a click step of the lessons on.
     if (result == QEL::veltrum::ui::ReturnCodes_None || result == QEL::veltrum::ui::ReturnCodes_Skipped)
@@ -502,7 +488,9 @@ ReturnCodes CSceneNonograms::OnMouseUp(const Vector& pointer, int button)
 
 void CSceneNonograms::OnFocusChange(FocusChangeType change)
 {
-    if (change == FocusChangeType_Deactivated && !CNonogramsPauseWindow::GetInstance()->IsShown())
+    // Over a win, a dialog, the comics or the credits the lost focus pauses only what the window's own pause
+    // holds (timers and music).
+    if (change == FocusChangeType_Deactivated)
         ShowPause();
 }
 
@@ -539,6 +527,7 @@ ReturnCodes CSceneNonograms::Update(float dt)
             // backdrop, but the comics and the credits take the clicks that it would swallow.
             if (m_Cover)
                 m_Cover->SetCatchTouch(false);
+            m_GameEnded = true;
             ShowFinalComics(this, [] {
                 if (g_SceneNonograms)
                     g_SceneNonograms->ShowCredits();

@@ -47,9 +47,6 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     void OnRenderChange(RenderChangeType change) override;
     void OnFocusChange(FocusChangeType change) override;
     QEL::veltrum::ui::ReturnCodes OnKeyUp(int key) override;
-    // While the cover's input is on, no pointer event reaches what lies under it.
-    QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
-    QEL::veltrum::ui::ReturnCodes OnMouseDown(const QEL::Vector& pointer, int button) override;
     QEL::veltrum::ui::ReturnCodes OnMouseUp(const QEL::Vector& pointer, int button) override;
     QEL::veltrum::ui::ReturnCodes Update(float dt) override;
 
@@ -73,7 +70,11 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     void RestartLevel();
     void NextLevel();
     void LeaveToTitle();
+    // The pause window (Esc, the pause button, focus lost), once, when the play is live and the scene manager's
+    // gate lets a window open.
     void ShowPause();
+    // A level in play: not won, the game not ended, the current scene, and no window open or opening.
+    bool IsPlayLive() const;
     // The one-button dialog after the last life; OK and Esc alike play the level again.
     void GameOver();
     void OnGameOverClosed();
@@ -113,7 +114,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
                                              const char* what);
     void TakeScreenSize();
-    // The cover blocks the pointer from the fade's start; then the request is set.
+    // The cover holds the input from the fade's start; then the request is set.
     void FadeCoverThen(float seconds, bool hold, bool& request);
     bool IsCovered() const;
     // Whether to play the level's lessons: yes starts them.
@@ -146,6 +147,8 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     int m_WinWindowCount = 0;
     int m_TutorialFinishCount = 0;
     bool m_QuestionPending = false;
+    // Past the last level: the final comics, then the credits; no level is played here any more.
+    bool m_GameEnded = false;
     bool m_LevelDamaged = false;
     // The level the field shows, kept while a start of another one is refused.
     int m_ShownPack = -1;

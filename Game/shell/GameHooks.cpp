@@ -119,40 +119,29 @@ void OnGamePostRender()
     QEL::veltrum::ui::CWidgetPool::GetInstance().Flush();
 }
 
+// Every input goes through the scene manager's gate, which holds it back while the screen is not ready for it.
 void OnGameMouseMove()
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
-        g_MainScenesManager->IsSceneCovered())
-        return;
-    const QEL::Vector pointer = Pointer();
-    g_MainScenesManager->GetReplayHelper().RecordMouseMove(pointer);
-    g_MainScenesManager->GetRoot()->OnMouseMove(pointer);
+    if (g_MainScenesManager && g_GameApplication)
+        g_MainScenesManager->OnMouseMove(Pointer());
 }
 
 void OnGameMouseDown(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
-        g_MainScenesManager->IsSceneCovered())
-        return;
-    const QEL::Vector pointer = Pointer();
-    g_MainScenesManager->GetReplayHelper().RecordMouseDown(pointer, button);
-    g_MainScenesManager->GetRoot()->OnMouseDown(pointer, button);
+    if (g_MainScenesManager && g_GameApplication)
+        g_MainScenesManager->OnMouseDown(Pointer(), button);
 }
 
 void OnGameMouseUp(int button)
 {
-    if (!g_MainScenesManager || !g_GameApplication || !g_MainScenesManager->GetRoot() ||
-        g_MainScenesManager->IsSceneCovered())
-        return;
-    const QEL::Vector pointer = Pointer();
-    g_MainScenesManager->GetReplayHelper().RecordMouseUp(pointer, button);
-    g_MainScenesManager->GetRoot()->OnMouseUp(pointer, button);
+    if (g_MainScenesManager && g_GameApplication)
+        g_MainScenesManager->OnMouseUp(Pointer(), button);
 }
 
 void OnGameKeyDown(int key)
 {
-    if (g_MainScenesManager && g_MainScenesManager->GetRoot() && !g_MainScenesManager->IsSceneCovered())
-        g_MainScenesManager->GetRoot()->OnKeyDown(key);
+    if (g_MainScenesManager)
+        g_MainScenesManager->OnKeyDown(key);
 }
 
 void OnGameKeyUp(int key)
@@ -173,6 +162,6 @@ void OnGameRenderChange(RenderChangeType change)
 
 void OnGameFocusChange(FocusChangeType change)
 {
-    if (g_MainScenesManager && g_MainScenesManager->GetRoot())
-        g_MainScenesManager->GetRoot()->OnFocusChange(change);
+    if (g_MainScenesManager)
+        g_MainScenesManager->OnFocusChange(change);
 }

@@ -350,3 +350,65 @@ e2e_open_editor_on_first_level() {
   e2e_wait_log 10 "Level editor on pack 1 level 1: $tiles tiles" "F3 did not open the editor on the level's $tiles tiles"
   e2e_settle
 }
+
+# Takes the keyboard focus from the game for the seconds given (another window has it: the screen's root), then
+# gives it back, as a notification or Alt+Tab would.
+e2e_take_focus_away() {
+  local root
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  xdotool windowfocus "$root"
+  sleep "$1"
+  xdotool windowfocus --sync "$E2E_WINDOW"
+}
+
+# The share of the window's pixels that are not black, in percent.
+e2e_lit_percent() {
+  local width height lit
+  read -r width height lit <<< "$("$E2E_HELPER" pixels "$E2E_WINDOW")"
+  echo $((lit * 100 / (width * height)))
+}
+
+# In a level: Esc, the pause window's restart (its button at design y given), yes, and the focus lost while the
+# pause window closes and the fade runs. The level must start again (its log line, given, comes once more), the
+# screen be lit again, and Esc act on it. Screenshots <prefix>1_confirmed to <prefix>3_esc.
+e2e_restart_while_the_focus_goes() {
+  local restart_y=$1 level_line=$2 prefix=$3 before first percent
+  before=$(e2e_hash)
+  e2e_key Escape
+  e2e_wait_change "$before" "Esc did not pause"
+  e2e_click_and_wait 0 "$restart_y" "the pause window's restart button"
+  e2e_shot "${prefix}1_confirm"
+  first=$(log_count "$level_line")
+  e2e_click -250 120
+  # Past the dialog's close, into the pause window's: the moment a lost focus used to undo the choice.
+  sleep 0.3
+  e2e_take_focus_away 1
+  wait_for 30 log_count_above "$level_line" "$first" || e2e_fail "the confirmed restart was dropped"
+  e2e_settle
+  e2e_shot "${prefix}2_back"
+  percent=$(e2e_lit_percent)
+  [ "$percent" -gt 40 ] || e2e_fail "the screen stays dark after the focus came back: $percent% lit"
+  before=$(e2e_hash)
+  e2e_key Escape
+  e2e_wait_change "$before" "Esc does nothing after the focus came back"
+  e2e_shot "${prefix}3_esc"
+}
+
+# In a level: Esc, the pause window's main menu (its button at design y given), yes, and the focus lost in the
+# fade to the title; back again, the title must be lit and answer Esc.
+e2e_leave_while_the_focus_goes() {
+  local menu_y=$1 prefix=$2 before titles percent
+  before=$(e2e_hash)
+  e2e_key Escape
+  e2e_wait_change "$before" "Esc did not pause"
+  e2e_click_and_wait 0 "$menu_y" "the pause window's main menu button"
+  titles=$(log_count "Scene title")
+  e2e_click -250 120
+  sleep 0.5
+  e2e_take_focus_away 1
+  wait_for 20 log_count_above "Scene title" "$titles" || e2e_fail "the confirmed leave was dropped"
+  e2e_settle
+  e2e_shot "${prefix}4_title"
+  percent=$(e2e_lit_percent)
+  [ "$percent" -gt 40 ] || e2e_fail "the title stays dark after the focus came back: $percent% lit"
+}

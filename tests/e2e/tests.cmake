@@ -56,6 +56,9 @@ if(X11_FOUND AND XVFB_RUN AND XDOTOOL AND TARGET game_folder_mahjong)
   qel_add_e2e_test(NonogramsGameOver nonograms_game_over.sh nonograms LONG)
   qel_add_e2e_test(NonogramsTutorial nonograms_tutorial.sh nonograms LONG)
   qel_add_e2e_test(NonogramsRoad nonograms_road.sh nonograms LONG)
+  # The focus taken away in the middle of a fade, in each game.
+  qel_add_e2e_test(MahjongFocusInFades mahjong_focus.sh mahjong LONG)
+  qel_add_e2e_test(NonogramsFocusInFades nonograms_focus.sh nonograms LONG)
   qel_add_e2e_test(OptionsFullScreen options_fullscreen.sh mahjong LONG)
   # A window manager decorates, places and focuses the window: the same switches under a small one, where
   # Debian's openbox is installed.

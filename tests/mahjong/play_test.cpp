@@ -630,6 +630,8 @@ TEST_F(MahjongPlayTest, TheGoalsWindowTellsTheGoldAndBothStepGoalsAndEscClosesIt
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kTwoStarsText), L"In 55 moves or fewer");
     EXPECT_EQ(TextOf(goals, CNormalGoalsWindow::kThreeStarsText), L"In 40 moves or fewer");
     EXPECT_EQ(TextOf(goals, 450), L"Pack 2, level 23");
+    // Keys count once the window has opened.
+    RunFor(0.25);
     Key(27);
     RunFor(0.3);
     EXPECT_FALSE(goals->IsShown());

@@ -53,9 +53,12 @@ CSceneNonograms* NonogramsScreenTest::OpenLevel(int pack, int level)
     if (g_MainScenesManager)
         g_MainScenesManager->SetScene(m_Scene);
     RunFor(0.4);
-    // Declined as it opens at the cover's end: hidden, it takes no input, and it closes in the frames that follow.
+    // Declined as it opens at the cover's end; the input is held while it closes.
     if (CConfirmWindow* question = ShownQuestion())
+    {
         question->Hide();
+        RunFor(0.25);
+    }
     return m_Scene;
 }
 

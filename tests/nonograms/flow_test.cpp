@@ -83,7 +83,10 @@ class Flow : public NonogramsScreenTest
         m_Scene = g_SceneNonograms;
         // The tutorial's question of the first levels is declined, as OpenLevel does.
         if (CConfirmWindow* question = ShownQuestion())
+        {
             question->Hide();
+            RunFor(0.25);
+        }
         return m_Scene;
     }
     // The share of the screen's pixels (one in sixteen) that are not black, in a frame drawn now and kept as a

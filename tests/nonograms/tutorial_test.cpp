@@ -756,8 +756,9 @@ TEST_F(Tutorial, ShiftRDuringAStepStartsTheLevelAfreshWithoutTheOldArrows)
     TapNowhere();
     Frames(2);
     EXPECT_FALSE(Lessons().IsActive());
-    // The level asks again.
+    // The level asks again; its answer counts once the question has opened.
     ASSERT_NE(ShownQuestion(), nullptr);
+    RunFor(0.2);
     ClickWidget(ShownQuestion()->GetChildByTag(CConfirmWindow::kYesButton, true));
     RunFor(0.4);
     EXPECT_TRUE(Lessons().IsActive());

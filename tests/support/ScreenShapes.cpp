@@ -48,6 +48,34 @@ std::string PathOf(CBaseWidget* widget)
     return path;
 }
 
+// The widget's box on screen, described for the message when it is not wholly inside +-half.
+std::string OutsideLine(CBaseWidget* widget, const Vector& half)
+{
+    widget->UpdateCornerQuad();
+    const std::vector<Vector>& corners = widget->GetHitPolygon();
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const Vector& corner : corners)
+    {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    if (corners.empty() || (left >= -half.x - kTolerance && right <= half.x + kTolerance &&
+                            top >= -half.y - kTolerance && bottom <= half.y + kTolerance))
+        return "";
+    std::ostringstream line;
+    line << PathOf(widget) << " at (" << left << ", " << top << ") - (" << right << ", " << bottom << ") outside +-"
+         << half.x << " x +-" << half.y;
+    return line.str();
+}
+
+Vector HalfTheView()
+{
+    const Vector visible = g_GameApplication->GetSystemInfo().GetScreenSize();
+    return Vector(visible.x / 2.0f, visible.y / 2.0f, 0.0f);
+}
+
 void Collect(CBaseWidget* widget, const Vector& half, const std::vector<std::string>& scrolling,
              std::vector<std::string>& outside)
 {
@@ -56,26 +84,8 @@ void Collect(CBaseWidget* widget, const Vector& half, const std::vector<std::str
     if (std::find(scrolling.begin(), scrolling.end(), widget->GetName()) != scrolling.end())
         return;
     if (IsMeasured(widget))
-    {
-        widget->UpdateCornerQuad();
-        const std::vector<Vector>& corners = widget->GetHitPolygon();
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (const Vector& corner : corners)
-        {
-            left = std::min(left, corner.x);
-            right = std::max(right, corner.x);
-            top = std::min(top, corner.y);
-            bottom = std::max(bottom, corner.y);
-        }
-        if (!corners.empty() && (left < -half.x - kTolerance || right > half.x + kTolerance ||
-                                 top < -half.y - kTolerance || bottom > half.y + kTolerance))
-        {
-            std::ostringstream line;
-            line << PathOf(widget) << " at (" << left << ", " << top << ") - (" << right << ", " << bottom
-                 << ") outside +-" << half.x << " x +-" << half.y;
-            outside.push_back(line.str());
-        }
-    }
+        if (std::string line = OutsideLine(widget, half); !line.empty())
+            outside.push_back(line);
     // A text's glyphs lie in its own box.
     if (dynamic_cast<QEL::veltrum::ui::CTextWidget*>(widget))
         return;
@@ -107,13 +117,24 @@ std::vector<std::string> PartsOutsideTheView(CBaseWidget* root, const std::vecto
     std::vector<std::string> outside;
     if (!g_GameApplication)
         return outside;
-    const Vector visible = g_GameApplication->GetSystemInfo().GetScreenSize();
-    Collect(root, Vector(visible.x / 2.0f, visible.y / 2.0f, 0.0f), scrolling, outside);
+    Collect(root, HalfTheView(), scrolling, outside);
+    return outside;
+}
+
+std::vector<std::string> FiguresOutsideTheView(const std::vector<CBaseWidget*>& figures)
+{
+    std::vector<std::string> outside;
+    if (!g_GameApplication)
+        return outside;
+    for (CBaseWidget* figure : figures)
+        if (std::string line = figure ? OutsideLine(figure, HalfTheView()) : "no figure"; !line.empty())
+            outside.push_back(line);
     return outside;
 }
 
 void ExpectInsideAtEveryShape(QEL::CGameApplication& application, CBaseWidget* screen,
-                              const std::function<void()>& settle, const std::vector<std::string>& scrolling)
+                              const std::function<void()>& settle, const std::vector<std::string>& scrolling,
+                              const std::vector<CBaseWidget*>& figures)
 {
     std::vector<ScreenShape> shapes = CommonScreenShapes();
     shapes.push_back(shapes.front());
@@ -123,6 +144,8 @@ void ExpectInsideAtEveryShape(QEL::CGameApplication& application, CBaseWidget* s
         UseScreenShape(application, shape);
         settle();
         for (const std::string& outside : PartsOutsideTheView(screen, scrolling))
+            ADD_FAILURE() << outside;
+        for (const std::string& outside : FiguresOutsideTheView(figures))
             ADD_FAILURE() << outside;
     }
 }

@@ -31,8 +31,14 @@ void UseScreenShape(QEL::CGameApplication& application, const ScreenShape& shape
 std::vector<std::string> PartsOutsideTheView(QEL::veltrum::ui::CBaseWidget* root,
                                              const std::vector<std::string>& scrolling = {});
 
+// Each of these widgets (pictures that take no input, such as a comic's page) whose box is not wholly inside
+// the visible area, described for the message.
+std::vector<std::string> FiguresOutsideTheView(const std::vector<QEL::veltrum::ui::CBaseWidget*>& figures);
+
 // Each common shape in turn, then the first again (a view narrower than the last): `settle` lets the screen lay
-// itself out, then every part outside the view is a test failure, traced with the shape's name.
+// itself out, then every part outside the view, and every one of `figures` outside it, is a test failure,
+// traced with the shape's name.
 void ExpectInsideAtEveryShape(QEL::CGameApplication& application, QEL::veltrum::ui::CBaseWidget* screen,
-                              const std::function<void()>& settle, const std::vector<std::string>& scrolling = {});
+                              const std::function<void()>& settle, const std::vector<std::string>& scrolling = {},
+                              const std::vector<QEL::veltrum::ui::CBaseWidget*>& figures = {});
 } // namespace qeltest

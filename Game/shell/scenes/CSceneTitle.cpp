@@ -135,11 +135,9 @@ void CSceneTitle::Init()
     m_Cover = GetChildByTag(kCoverTag, true);
     if (m_Cover)
     {
-        // Catching alone passes the pointer on to what lies beneath; while it fades, the cover keeps every click,
-        // so that no window opens under it and holds up its fade (it would stay, half black, behind that window).
+        // While it fades the scene manager's gate holds every key and click back, so that no window opens under
+        // it and holds up its fade (it would stay, half black, behind that window).
         m_Cover->SetCatchTouch(true);
-        m_Cover->SetEventCallback([](CBaseWidget*, QEL::veltrum::ui::CBaseWidget_EventType,
-                                     QEL::veltrum::ui::CBaseWidget_EventData) { return QEL::veltrum::ui::ReturnCodes_Handled; });
         CActionQueue* opening = CActionQueue::Create();
         opening->AddAction(new QEL::veltrum::helpers::CHideAction(kCoverSeconds, m_Cover, 0, -1.0f));
         opening->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { OnCoverGone(); }));
@@ -147,6 +145,7 @@ void CSceneTitle::Init()
     }
     else
         OnCoverGone();
+    QEL::veltrum::managers::CScenesManager::GetInstance().SetSceneCover(m_Cover);
 
     // The selection windows enter this scene free of whatever held them before.
     for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
@@ -338,7 +337,11 @@ void CSceneTitle::StartLevel(int pack, int level)
     m_LevelToStart = level;
     CActionQueue* queue = CActionQueue::Create();
     if (m_Cover)
+    {
+        // Nothing pressed on the way into the game acts on the title.
+        m_Cover->SetCatchTouch(true);
         queue->AddAction(new QEL::veltrum::helpers::CShowAction(kCoverSeconds, m_Cover, 0, -1.0f));
+    }
     queue->AddAction(new QEL::veltrum::helpers::CSleepAction(0.1f));
     queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([this] { StartGame(); }));
     AddChild(queue);
@@ -352,6 +355,9 @@ void CSceneTitle::StartGame()
         EnterGame();
         return;
     }
+    // The cover stays as the comics' backdrop, but the comics take the clicks and keys that it held.
+    if (m_Cover)
+        m_Cover->SetCatchTouch(false);
     CComics* comics = CComics::Create();
     AddChild(comics);
     comics->BringToFront();
@@ -387,4 +393,6 @@ void CSceneTitle::EnterGame()
     const bool relaxed = type == "mahjong" && profile && profile->GetCurrentMode() == GameMode_Relaxed;
     if (CBaseWidget* game = (*starter)(m_PackToStart, m_LevelToStart, relaxed))
         QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(game);
+    else if (m_Cover)
+        m_Cover->SetCatchTouch(false);
 }

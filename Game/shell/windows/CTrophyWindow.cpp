@@ -35,6 +35,17 @@ bool CTrophyWindow::IsNoticeBusy() { return g_TrophyWindow && static_cast<CTroph
 void CTrophyWindow::ShowNotice(const std::string& trophyId)
 {
     CTrophyWindow* window = GetInstance();
+    // During a fade or a window's animation the notice waits for the gate, busy, so the ones after it queue.
+    window->m_Busy = true;
+    if (g_MainScenesManager)
+        g_MainScenesManager->RunWhenInputReleased([trophyId] { OpenNotice(trophyId); });
+    else
+        OpenNotice(trophyId);
+}
+
+void CTrophyWindow::OpenNotice(const std::string& trophyId)
+{
+    CTrophyWindow* window = GetInstance();
     window->SetTrophy(trophyId);
     if (g_MainScenesManager && g_MainScenesManager->GetRoot())
         g_MainScenesManager->GetRoot()->AddChild(window);

@@ -30,7 +30,8 @@ class CTrophyWindow : public QEL::veltrum::ui::CWindowWidget
     // The notice queue's two hooks. A notice is busy from its show until it has finished hiding, so a trophy
     // earned during the hide animation waits for it instead of taking the window over.
     static bool IsNoticeBusy();
-    // Fills the window with the trophy, puts it on the scene manager's root in front of everything and shows it.
+    // Fills the window with the trophy, puts it on the scene manager's root in front of everything and shows it,
+    // once the scene manager's gate lets a window open.
     static void ShowNotice(const std::string& trophyId);
 
     void Init() override;
@@ -43,6 +44,7 @@ class CTrophyWindow : public QEL::veltrum::ui::CWindowWidget
     bool IsBusy() const { return m_Busy; }
 
   private:
+    static void OpenNotice(const std::string& trophyId);
     void OnButton(QEL::veltrum::ui::CBaseWidget* sender, QEL::veltrum::ui::CButtonWidget_EventType event);
 
     QEL::veltrum::ui::CTextWidget* m_Title = nullptr;

@@ -23,6 +23,8 @@ using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CTextWidget;
 
 constexpr double kPastTheAnimation = 0.4;
+// The next notice opens once the one before has finished hiding, and takes input once it has popped in.
+constexpr double kPastTheNextNotice = 2 * kPastTheAnimation;
 
 class TrophyNotice : public qeltest::ShellScreenTest
 {
@@ -100,7 +102,7 @@ TEST_P(TrophyNoticeCloses, TwoTrophiesOfOneStepShowInOrderTheSecondOnceTheFirstH
     EXPECT_EQ(Text(CTrophyWindow::kTitleText), Localised("trophy_4_title")) << "the second came before the hide";
     EXPECT_EQ(Player().GetWaitingNoticeCount(), 1u);
 
-    RunFor(kPastTheAnimation);
+    RunFor(kPastTheNextNotice);
     EXPECT_TRUE(Announces("trophy_1"));
     EXPECT_EQ(Notice()->GetParent(), Root());
     EXPECT_EQ(Player().GetWaitingNoticeCount(), 0u);
@@ -132,7 +134,7 @@ TEST_F(TrophyNotice, ATrophyEarnedDuringTheHideAnimationFollowsAndLaterNoticesSt
     Frames();
     EXPECT_EQ(Text(CTrophyWindow::kTitleText), Localised("trophy_13_title"));
 
-    RunFor(kPastTheAnimation);
+    RunFor(kPastTheNextNotice);
     EXPECT_TRUE(Announces("trophy_10"));
     EXPECT_EQ(Notice()->GetParent(), Root());
     Key(CTrophyWindow::kEscapeKey);
@@ -158,7 +160,7 @@ TEST_F(TrophyNotice, NoticesQueuedUnderAProfileThatStoppedBeingCurrentStillFollo
     ClickWidget(Part(CTrophyWindow::kCloseButton));
     MakeCurrentPlayer(L"Other");
     ASSERT_NE(GetCurrentGamePlayer(application), &earner);
-    RunFor(kPastTheAnimation);
+    RunFor(kPastTheNextNotice);
     EXPECT_TRUE(Announces("trophy_1"));
     EXPECT_EQ(earner.GetWaitingNoticeCount(), 0u);
     Key(CTrophyWindow::kEscapeKey);

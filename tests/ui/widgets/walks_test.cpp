@@ -128,6 +128,31 @@ TEST_F(WalksTest, AWidgetWithoutCatchTouchNeitherReceivesNorBlocks)
     EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseDown});
 }
 
+TEST_F(WalksTest, ACatchingLeafWithoutACallbackKeepsThePointerWhileAContainerPassesItOn)
+{
+    CBaseWidget* below = AddBox(root, 0, 0, 100, 100);
+    CBaseWidget* cover = AddBox(root, 0, 0, 100, 100);
+    EventLog belowLog;
+    belowLog.Attach(below);
+    EXPECT_EQ(root->OnMouseMove(Vector(10, 10)), ReturnCodes_Handled);
+    EXPECT_EQ(root->OnMouseDown(Vector(10, 10), 0), ReturnCodes_Handled);
+    EXPECT_EQ(root->OnMouseUp(Vector(10, 10), 0), ReturnCodes_Handled);
+    EXPECT_TRUE(belowLog.kinds.empty()) << "a click passed through the cover";
+
+    // Beside it, hidden, or holding a child (a layer), it passes the pointer on.
+    root->OnMouseUp(Vector(150, 150), 0);
+    EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpOutside});
+    belowLog.Clear();
+    cover->SetVisible(false);
+    root->OnMouseUp(Vector(10, 10), 0);
+    EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});
+    belowLog.Clear();
+    cover->SetVisible(true);
+    AddBox(cover, 80, 80, 10, 10)->SetCatchTouch(false);
+    root->OnMouseUp(Vector(10, 10), 0);
+    EXPECT_EQ(belowLog.kinds, std::vector<int>{CBaseWidget_EventType_MouseUpInside});
+}
+
 TEST_F(WalksTest, ADisabledChildIsNotOfferedInput)
 {
     CBaseWidget* box = AddBox(root, 0, 0, 100, 100);

@@ -10,12 +10,17 @@ CInputManager::CInputManager() = default;
 void CInputManager::SetPointerPosition(int x, int y, bool map)
 {
     m_PointerPosition = Vector(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    m_HasPointerPosition = true;
     if (map && g_GameApplication)
         m_PointerPosition =
             MapToDesignUnits(x, y, g_GameApplication->GetSystemInfo(), g_GameApplication->GetLogicalSize());
 }
 
-void CInputManager::SetPointerPositionUnmapped(const Vector& position) { m_PointerPosition = position; }
+void CInputManager::SetPointerPositionUnmapped(const Vector& position)
+{
+    m_PointerPosition = position;
+    m_HasPointerPosition = true;
+}
 
 Vector CInputManager::MapToDesignUnits(int x, int y, const CSystemInfo& systemInfo, const Vector& logicalSize)
 {

@@ -160,6 +160,7 @@ void CScenesManager::Update(float dt)
     const float start = Now();
     if (m_Root)
         m_Root->Update(dt);
+    ReleaseHeldInput();
     m_Elapsed += dt;
     m_UpdateCount += 1.0f;
     if (m_Elapsed >= 1.0f)
@@ -251,21 +252,9 @@ bool CScenesManager::RunReload()
     return true;
 }
 
-bool CScenesManager::IsSceneCovered() const
-{
-    const CBaseWidget* cover = m_SceneCover.Get();
-    if (!cover || !m_CurrentScene || cover->IsMarkedForDeletion() || !cover->IsCatchTouch())
-        return false;
-    // A scene that is gone, or not yet current, covers nothing.
-    for (const CBaseWidget* widget = cover; widget; widget = widget->GetParent())
-        if (widget == m_CurrentScene)
-            return true;
-    return false;
-}
-
 void CScenesManager::OnKeyUp(int key)
 {
-    if (m_Root && !IsSceneCovered())
+    if (!HoldsBack())
         m_Root->OnKeyUp(key);
     if (!g_GameApplication)
         return;
@@ -339,26 +328,5 @@ void CScenesManager::SetCustomCursorSource(std::function<bool()> get, std::funct
 bool CScenesManager::IsCustomCursorOn() const
 {
     return m_GetCustomCursor ? m_GetCustomCursor() : m_OwnCustomCursorFlag;
-}
-
-void CScenesManager::OnReplayMouseMove(const Vector& position)
-{
-    m_Replay->RecordMouseMove(position);
-    if (m_Root && !IsSceneCovered())
-        m_Root->OnMouseMove(position);
-}
-
-void CScenesManager::OnReplayMouseDown(const Vector& position, int button)
-{
-    m_Replay->RecordMouseDown(position, button);
-    if (m_Root && !IsSceneCovered())
-        m_Root->OnMouseDown(position, button);
-}
-
-void CScenesManager::OnReplayMouseUp(const Vector& position, int button)
-{
-    m_Replay->RecordMouseUp(position, button);
-    if (m_Root && !IsSceneCovered())
-        m_Root->OnMouseUp(position, button);
 }
 } // namespace QEL::veltrum::managers

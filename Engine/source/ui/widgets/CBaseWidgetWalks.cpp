@@ -4,6 +4,7 @@
 
 #include "CBaseWidget.h"
 
+#include "CGameApplication.h"
 #include "CRenderState.h"
 #include "WidgetDrawing.h"
 
@@ -14,6 +15,15 @@ namespace QEL::veltrum::ui
 namespace
 {
 bool GoesOn(ReturnCodes result) { return result == ReturnCodes_None || result == ReturnCodes_Skipped; }
+
+// The answer of a widget without a callback: a visible one that catches touch and holds no children (a cover, a
+// backdrop) keeps what lands on it; a container, a layer, answers with its children's result.
+ReturnCodes AnswerWithoutCallback(CBaseWidget& widget, ReturnCodes children, const Vector& pointer)
+{
+    if (!widget.IsVisible() || !widget.GetChildren().empty())
+        return children;
+    return widget.IsPointInside(pointer) ? ReturnCodes_Handled : children;
+}
 
 // Raises a widget's walking depth for the lifetime of the guard.
 class WalkGuard
@@ -73,8 +83,10 @@ ReturnCodes CBaseWidget::OnMouseMove(const Vector& pointer)
         return ReturnCodes_Skipped;
     const ReturnCodes children =
         WalkChildrenForInput(true, [&pointer](CBaseWidget* child) { return child->OnMouseMove(pointer); });
-    if (!GoesOn(children) || !m_EventCallback)
+    if (!GoesOn(children))
         return children;
+    if (!m_EventCallback)
+        return AnswerWithoutCallback(*this, children, pointer);
     const CBaseWidget_EventData data{pointer, 0};
     if (IsPointInside(pointer))
     {
@@ -105,8 +117,10 @@ ReturnCodes CBaseWidget::OnMouseDown(const Vector& pointer, int button)
         return ReturnCodes_Skipped;
     const ReturnCodes children = WalkChildrenForInput(
         true, [&pointer, button](CBaseWidget* child) { return child->OnMouseDown(pointer, button); });
-    if (!GoesOn(children) || !m_EventCallback)
+    if (!GoesOn(children))
         return children;
+    if (!m_EventCallback)
+        return AnswerWithoutCallback(*this, children, pointer);
     if (!IsPointInside(pointer))
         return children;
     m_Pressed = true;
@@ -121,8 +135,10 @@ ReturnCodes CBaseWidget::OnMouseUp(const Vector& pointer, int button)
         return ReturnCodes_Skipped;
     const ReturnCodes children = WalkChildrenForInput(
         true, [&pointer, button](CBaseWidget* child) { return child->OnMouseUp(pointer, button); });
-    if (!GoesOn(children) || !m_EventCallback)
+    if (!GoesOn(children))
         return children;
+    if (!m_EventCallback)
+        return AnswerWithoutCallback(*this, children, pointer);
     ReturnCodes result;
     if (IsPointInside(pointer))
     {
@@ -143,7 +159,14 @@ ReturnCodes CBaseWidget::OnMouseWheel(int delta)
         return ReturnCodes_Skipped;
     const ReturnCodes children =
         WalkChildrenForInput(true, [delta](CBaseWidget* child) { return child->OnMouseWheel(delta); });
-    if (!GoesOn(children) || !m_EventCallback || !m_Hovered)
+    if (!GoesOn(children))
+        return children;
+    // The wheel carries no position: the pointer is where the input state last saw it.
+    if (!m_EventCallback)
+        return g_GameApplication
+                   ? AnswerWithoutCallback(*this, children, g_GameApplication->GetInputManager().GetPointerPosition())
+                   : children;
+    if (!m_Hovered)
         return children;
     return SendEvent(CBaseWidget_EventType_MouseWheel, {Vector(), delta});
 }
