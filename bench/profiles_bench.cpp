@@ -34,7 +34,7 @@ class BenchProfiles
         config.load_string("<elements><element id='game_type' type='string' value='mahjong'/>"
                            "<element id='levels_count' type='int' value='120'/></elements>");
         application.GetConfig().ParseElements(config.document_element());
-        CreateProfileSlots(GameProfileServices{application, {}, {}});
+        CreateProfileSlots("mahjong", GameProfileServices{application, {}, {}});
         application.GetPlayersManager().InitPaths("Quellmark", "Bench", "");
         application.GetPlayersManager().LoadAll();
         for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E", L"F", L"G"})

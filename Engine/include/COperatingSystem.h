@@ -64,6 +64,13 @@ class COperatingSystem : public IOperatingSystem
 
   private:
     void RegisterClass();
+    // The window procedure's steps, one family of messages each.
+    std::intptr_t OnWindowMessage(platform::window::Window* window, const platform::window::Message& message);
+    void OnActivateApp(platform::window::Window* window, bool active);
+    void OnEnterSizeMove();
+    void OnExitSizeMove();
+    std::intptr_t OnKeyMessage(const platform::window::Message& message);
+    std::intptr_t OnMouseMessage(const platform::window::Message& message);
     void OnMouseButton(bool down, int button);
     void ForgetShownFrame();
     std::intptr_t OnSystemCommand(platform::window::Window* window, const platform::window::Message& message);

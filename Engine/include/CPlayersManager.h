@@ -37,6 +37,9 @@ class CPlayersManager
 
     // The save folder: application data + "/publisher" (when given) + "/company/product/".
     void InitPaths(const std::string& company, const std::string& product, const std::string& publisher);
+    // The folder the profiles go to when the configuration names none of the three: the game's own name. The
+    // engine knows no game's name, so it keeps a plain one until the game hands its in.
+    void SetFallbackSaveFolder(std::string name) { m_FallbackSaveFolder = std::move(name); }
     // Completes a save that a crash interrupted, then reads every slot's file on its own; when no profile file
     // exists at all, `use_default_player` decides between a reset slot 0 and the default profile. Then applies
     // the current profile's settings. A file that is there but cannot be read is reported and its slot stays
@@ -143,6 +146,7 @@ class CPlayersManager
     const CConfig& m_Config;
     int32_t m_CurrentIndex = -1;
     std::wstring m_SaveFolder;
+    std::string m_FallbackSaveFolder = "Saved games";
     std::wstring m_PlayersListPath;
     std::vector<std::unique_ptr<CBasePlayer>> m_Slots;
     bool m_UseDefaultPlayer = false;

@@ -9,9 +9,10 @@ namespace QEL
 {
 // The user's application-data folder + "/publisher" (when not empty) + "/company/product/", creating each
 // folder on the way; the names are UTF-8. An empty company or product is left out like the publisher; with all
-// three empty the folder is kFallbackSaveFolderName, never the data folder itself, which other programs share.
-constexpr const char* kFallbackSaveFolderName = "Quellmark Puzzles";
-std::wstring GetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher);
+// three empty the folder is the fallback folder (the game's name, handed in by the game), never the data folder
+// itself, which other programs share.
+std::wstring GetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher,
+                              const std::string& fallbackFolder);
 
 // Shows the system arrow cursor.
 void ShowSystemCursor();

@@ -1,3 +1,5 @@
+// The mahjong scene's set-up and layout: the screen's parts, a level's tiles laid out on the board, their free
+// states and tile set, the counters and the hint. The play and the flow between levels have files of their own.
 #include "CSceneMahjong.h"
 
 #include "CTilesAnimator.h"
@@ -51,7 +53,6 @@ CSceneMahjong* g_SceneMahjong = nullptr;
 namespace
 {
 constexpr float kOverlayFadeOut = 0.3f;
-constexpr int kDefaultLevelsInPack = 20;
 
 int CurrentTileSet()
 {
@@ -60,15 +61,6 @@ int CurrentTileSet()
     const auto* mahjong = dynamic_cast<const CMahjongPlayer*>(player);
     return mahjong ? mahjong->GetCurrentSet() : 1;
 }
-
-bool CheatsOn()
-{
-    bool cheats = false;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetBool("cheats", &cheats);
-    return cheats;
-}
-
 } // namespace
 
 CBaseWidget* CSceneMahjong::Create()
@@ -111,14 +103,29 @@ void CSceneMahjong::Init()
     LoadFromXML(m_ScreenFile);
     m_SceneConfig.Load(m_ScreenFile);
     TakeScreenSize();
-    if (g_GameApplication)
-    {
-        const QEL::CConfig& config = g_GameApplication->GetConfig();
-        config.GetFloat("cell_floor_offset_x", &m_Geometry.floorOffsetX);
-        config.GetFloat("cell_floor_offset_y", &m_Geometry.floorOffsetY);
-        config.GetInt("cell_width", &m_Geometry.cellWidth);
-        config.GetInt("cell_height", &m_Geometry.cellHeight);
-    }
+    ReadCellGeometry();
+    ResetLevelState();
+    FindTilesContainer();
+    FindOverlayAndLesson();
+    StartOverlayFade();
+    FindButtonsAndCounters();
+    // Last: the windows' own tags must not be taken for the scene's.
+    TakeOverWindows();
+}
+
+void CSceneMahjong::ReadCellGeometry()
+{
+    if (!g_GameApplication)
+        return;
+    const QEL::CConfig& config = g_GameApplication->GetConfig();
+    config.GetFloat("cell_floor_offset_x", &m_Geometry.floorOffsetX);
+    config.GetFloat("cell_floor_offset_y", &m_Geometry.floorOffsetY);
+    config.GetInt("cell_width", &m_Geometry.cellWidth);
+    config.GetInt("cell_height", &m_Geometry.cellHeight);
+}
+
+void CSceneMahjong::ResetLevelState()
+{
     m_Replaced = m_Finished = false;
     m_HintTimer = 0.0f;
     m_HintDelay = kHintDelay;
@@ -127,23 +134,30 @@ void CSceneMahjong::Init()
     m_Steps = 0;
     m_Selected = -1;
     m_HighestFloor = 0;
-
-    m_TilesContainer = GetChildByTag(kTilesContainerTag, true);
-    if (m_TilesContainer)
-    {
-        m_TilesContainer->SetSizeF(16.0f * float(m_Geometry.cellWidth), 10.0f * float(m_Geometry.cellHeight), 0.0f);
-        m_TilesContainer->SetHotSpot(m_TilesContainer->GetHotSpot(), Vector());
-        m_TilesContainer->OnSizeChanged();
-        m_TilesContainer->ApplyAnchorLayout();
-        m_TilesContainer->SetCatchTouch(true);
-    }
-    else
-        QEL::ConsoleError("Warning ! Scene mahjong game, tiles container can't find");
-
     m_HoveredTile = nullptr;
-    m_Background = dynamic_cast<CImageWidget*>(FindTagged(this, kBackgroundTag, true, "background"));
     m_ShuffleRunning = false;
     m_DarkenBlocked = true;
+    m_ShuffleCharge = m_ShuffleNeed = kShuffleNeed;
+}
+
+void CSceneMahjong::FindTilesContainer()
+{
+    m_TilesContainer = GetChildByTag(kTilesContainerTag, true);
+    if (!m_TilesContainer)
+    {
+        QEL::ConsoleError("Warning ! Scene mahjong game, tiles container can't find");
+        return;
+    }
+    m_TilesContainer->SetSizeF(16.0f * float(m_Geometry.cellWidth), 10.0f * float(m_Geometry.cellHeight), 0.0f);
+    m_TilesContainer->SetHotSpot(m_TilesContainer->GetHotSpot(), Vector());
+    m_TilesContainer->OnSizeChanged();
+    m_TilesContainer->ApplyAnchorLayout();
+    m_TilesContainer->SetCatchTouch(true);
+}
+
+void CSceneMahjong::FindOverlayAndLesson()
+{
+    m_Background = dynamic_cast<CImageWidget*>(FindTagged(this, kBackgroundTag, true, "background"));
     m_Overlay = FindTagged(this, kOverlayTag, true, "overlay");
     if (m_Overlay)
         m_Overlay->SetCatchTouch(true);
@@ -152,7 +166,10 @@ void CSceneMahjong::Init()
     m_TutorialText = m_TutorialPanel ? FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text") : nullptr;
     m_DarkenArrow = FindTagged(this, kDarkenArrowTag, true, "darken arrow");
     m_ShuffleArrow = FindTagged(this, kShuffleArrowTag, true, "shuffle arrow");
+}
 
+void CSceneMahjong::StartOverlayFade()
+{
     CActionQueue* fade = CActionQueue::Create();
     if (m_Overlay)
         fade->AddAction(new QEL::veltrum::helpers::CHideAction(kOverlayFadeOut, m_Overlay, 0, -1.0f));
@@ -169,7 +186,10 @@ void CSceneMahjong::Init()
         });
     }));
     AddChild(fade);
+}
 
+void CSceneMahjong::FindButtonsAndCounters()
+{
     m_PauseButton = FindTagged(this, kPauseButtonTag, true, "pause button");
     OnClickOf(m_PauseButton, [this] { ShowPause(); });
     m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
@@ -193,10 +213,12 @@ void CSceneMahjong::Init()
     if (m_ShuffleButton)
         m_ShuffleButton->SetVisible(true);
     OnClickOf(m_ShuffleButton, [this] { OnShuffleButton(); });
-    m_ShuffleCharge = m_ShuffleNeed = kShuffleNeed;
     m_DarkenButton = FindTagged(this, kDarkenButtonTag, true, "darken button");
     OnClickOf(m_DarkenButton, [this] { ToggleDarken(); });
-    // Last: the windows' own tags must not be taken for the scene's.
+}
+
+void CSceneMahjong::TakeOverWindows()
+{
     // The selection windows come over this scene from the win windows; an earlier scene may still hold them.
     for (CBaseWidget* window : {static_cast<CBaseWidget*>(CSelectLevelWindow::GetInstance()),
                                 static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
@@ -213,12 +235,6 @@ void CSceneMahjong::Init()
         if (g_SceneMahjong)
             g_SceneMahjong->StartChosenLevel(pack, level);
     });
-}
-
-void CSceneMahjong::Restart()
-{
-    LoadLevel(m_Pack, m_Level, m_Relaxed);
-    CNormalGoalsWindow::GetInstance()->Init();
 }
 
 void CSceneMahjong::OnRenderChange(RenderChangeType change)
@@ -248,15 +264,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
 
 void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLevel& file)
 {
-    if (m_TilesContainer)
-        m_TilesContainer->RemoveAllChildren();
-    m_Tiles.clear();
-    m_Board.Clear();
-    m_HoveredTile = nullptr;
-    m_HintMarker = nullptr;
-    m_Selected = -1;
-    if (g_GameApplication)
-        g_GameApplication->GetResourceManager().ReleaseUnused();
+    ClearBoard();
     m_Pack = pack;
     m_Level = level;
     m_Relaxed = relaxed;
@@ -272,16 +280,54 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLe
     m_Unplayable = !unplayable.empty();
     if (m_Unplayable)
     {
-        // No tile of it is laid: the player is told, once the overlay is gone, and led back to the level list.
-        QEL::ConsoleError("Mahjong level " + MahjongLevelPath(pack, level) + " cannot be played: " + unplayable);
-        m_GoldTotal = m_GoldRemoved = 0;
-        // Nor are counters of a game that is not there.
-        for (CBaseWidget* hud : {m_StepCounterImage, GetChildByTag(kGoldCounterTag, true), m_ShuffleButton})
-            if (hud)
-                hud->SetVisible(false);
+        RefuseUnplayableLevel(unplayable);
         return;
     }
-    int minColumn = kBoardColumns, maxColumn = -1, minRow = kBoardRows, maxRow = -1, gold = 0;
+    const TileBounds bounds = LayTiles(file);
+    if (m_Tiles.empty())
+        return;
+    AddHintMarker();
+    LayoutTiles(bounds.minColumn, bounds.maxColumn, bounds.minRow, bounds.maxRow);
+    RebuildDeal(true);
+    UpdateFreeStates(true, false);
+    CTilesAnimator::GetInstance().AttachEmitters();
+    if (relaxed)
+        HideRelaxedCounters();
+    UpdateStepCounter();
+    UpdateGoldCounter();
+    if (m_TilesShown)
+        ShowTilesInPlace();
+    OnRenderChange(RenderChangeType_AfterReset);
+}
+
+void CSceneMahjong::ClearBoard()
+{
+    if (m_TilesContainer)
+        m_TilesContainer->RemoveAllChildren();
+    m_Tiles.clear();
+    m_Board.Clear();
+    m_HoveredTile = nullptr;
+    m_HintMarker = nullptr;
+    m_Selected = -1;
+    if (g_GameApplication)
+        g_GameApplication->GetResourceManager().ReleaseUnused();
+}
+
+void CSceneMahjong::RefuseUnplayableLevel(const std::string& reason)
+{
+    // No tile of it is laid: the player is told, once the overlay is gone, and led back to the level list.
+    QEL::ConsoleError("Mahjong level " + MahjongLevelPath(m_Pack, m_Level) + " cannot be played: " + reason);
+    m_GoldTotal = m_GoldRemoved = 0;
+    // Nor are counters of a game that is not there.
+    for (CBaseWidget* hud : {m_StepCounterImage, GetChildByTag(kGoldCounterTag, true), m_ShuffleButton})
+        if (hud)
+            hud->SetVisible(false);
+}
+
+CSceneMahjong::TileBounds CSceneMahjong::LayTiles(const MahjongLevel& file)
+{
+    TileBounds bounds{kBoardColumns, -1, kBoardRows, -1};
+    int gold = 0;
     m_Tiles.reserve(file.tiles.size());
     for (const LevelTile& entry : file.tiles)
     {
@@ -291,44 +337,38 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed, const MahjongLe
         m_HighestFloor = std::max(m_HighestFloor, entry.cell.floor);
         if (entry.type == CBaseTile::kGoldType)
             ++gold;
-        minColumn = std::min(minColumn, entry.cell.column);
-        maxColumn = std::max(maxColumn, entry.cell.column);
-        minRow = std::min(minRow, entry.cell.row);
-        maxRow = std::max(maxRow, entry.cell.row);
+        bounds.minColumn = std::min(bounds.minColumn, entry.cell.column);
+        bounds.maxColumn = std::max(bounds.maxColumn, entry.cell.column);
+        bounds.minRow = std::min(bounds.minRow, entry.cell.row);
+        bounds.maxRow = std::max(bounds.maxRow, entry.cell.row);
     }
     m_GoldTotal = gold;
     m_GoldRemoved = 0;
-    if (m_Tiles.empty())
-        return;
+    return bounds;
+}
 
+void CSceneMahjong::AddHintMarker()
+{
     m_HintMarker = CHintMarker::Create();
     m_HintMarker->SetTileSet(m_TileSet);
     m_HintMarker->SetLayer(kHintMarkerLayer);
     m_HintMarker->SetVisible(false);
-    if (m_TilesContainer)
+    if (!m_TilesContainer)
     {
-        m_TilesContainer->AddChild(m_HintMarker);
-        m_TilesContainer->SortChildrenByLayer(m_HintMarker);
-    }
-    else
         AddChild(m_HintMarker);
-    LayoutTiles(minColumn, maxColumn, minRow, maxRow);
-    RebuildDeal(true);
-    UpdateFreeStates(true, false);
-    CTilesAnimator::GetInstance().AttachEmitters();
-    if (relaxed)
-    {
-        if (m_StepCounterImage)
-            m_StepCounterImage->SetVisible(false);
-        if (CBaseWidget* goldCounter = GetChildByTag(kGoldCounterTag, true))
-            goldCounter->SetVisible(false);
-        m_ShuffleCharge = m_ShuffleNeed = 0;
+        return;
     }
-    UpdateStepCounter();
-    UpdateGoldCounter();
-    if (m_TilesShown)
-        ShowTilesInPlace();
-    OnRenderChange(RenderChangeType_AfterReset);
+    m_TilesContainer->AddChild(m_HintMarker);
+    m_TilesContainer->SortChildrenByLayer(m_HintMarker);
+}
+
+void CSceneMahjong::HideRelaxedCounters()
+{
+    if (m_StepCounterImage)
+        m_StepCounterImage->SetVisible(false);
+    if (CBaseWidget* goldCounter = GetChildByTag(kGoldCounterTag, true))
+        goldCounter->SetVisible(false);
+    m_ShuffleCharge = m_ShuffleNeed = 0;
 }
 
 CGameTile* CSceneMahjong::AddTile(const LevelTile& entry, int index, int tileSet)
@@ -420,13 +460,6 @@ CGameTile* CSceneMahjong::GetTileAt(int column, int row, int floor) const
     return index >= 0 && index < static_cast<int>(m_Tiles.size()) ? m_Tiles[size_t(index)] : nullptr;
 }
 
-void CSceneMahjong::StartLevel(int pack, int level)
-{
-    m_Pack = pack;
-    m_Level = level;
-    FadeOutThen(m_LoadRequest);
-}
-
 void CSceneMahjong::ShowTilesInPlace()
 {
     m_TilesShown = true;
@@ -484,50 +517,6 @@ void CSceneMahjong::UpdateGoldCounter()
         m_GoldCounterText->SetText(std::to_wstring(m_GoldRemoved) + L"/" + std::to_wstring(m_GoldTotal));
 }
 
-void CSceneMahjong::ShakeTile(CGameTile* tile)
-{
-    if (!tile)
-        return;
-    CTilesAnimator& animator = CTilesAnimator::GetInstance();
-    animator.ShakeTile(tile);
-    const auto shake = [&animator](CGameTile* other) {
-        if (other && other->IsInPlay() && !other->IsShaking())
-            animator.ShakeTile(other);
-    };
-    const TileCell cell = tile->GetCell();
-    // The tiles lying on it.
-    if (cell.floor < kBoardFloors - 1)
-        for (int column = std::max(0, cell.column - 1); column <= std::min(kBoardColumns - 1, cell.column + 1); ++column)
-            for (int row = std::max(0, cell.row - 1); row <= std::min(kBoardRows - 1, cell.row + 1); ++row)
-                shake(GetTileAt(column, row, cell.floor + 1));
-    // The tiles that close both its sides.
-    std::vector<CGameTile*> left, right;
-    for (int row = cell.row - 1; row <= cell.row + 1; ++row)
-    {
-        if (cell.column - 2 >= 0)
-            if (CGameTile* other = GetTileAt(cell.column - 2, row, cell.floor))
-                left.push_back(other);
-        if (cell.column + 2 <= kBoardColumns - 1)
-            if (CGameTile* other = GetTileAt(cell.column + 2, row, cell.floor))
-                right.push_back(other);
-    }
-    if (!left.empty() && !right.empty())
-    {
-        for (CGameTile* other : left)
-            shake(other);
-        for (CGameTile* other : right)
-            shake(other);
-    }
-}
-
-void CSceneMahjong::ToggleDarken()
-{
-    m_DarkenBlocked = !m_DarkenBlocked;
-    UpdateFreeStates(true, false);
-    if (IsTutorialRunning() && m_Tutorial.GetStep() == CTutorialHelper::kDarken)
-        m_Tutorial.Advance();
-}
-
 void CSceneMahjong::HoldInput(bool held)
 {
     if (m_Overlay)
@@ -540,227 +529,18 @@ bool CSceneMahjong::IsPlayLive() const
     return !m_Finished && manager.GetCurrentScene() == this && manager.MayOpenWindow();
 }
 
-void CSceneMahjong::ShowPause()
-{
-    CPauseWindow* pause = CPauseWindow::GetInstance();
-    // Under the black of a fade it would hold up the fade and the change behind it; over another window it
-    // would speak of progress already saved.
-    if (pause->IsShown() || !IsPlayLive())
-        return;
-    pause->BringToFront();
-    pause->SetLayer(kPauseWindowLayer);
-    if (CBaseWidget* parent = pause->GetParent())
-        parent->SortChildrenByLayer(pause);
-    pause->Show();
-}
-
-// Above the windows: a modal window (the win, a dead end) must not freeze a fade half-way.
-void CSceneMahjong::RunOverWindows(CActionQueue* queue)
-{
-    (m_EffectsLayer ? m_EffectsLayer : static_cast<CBaseWidget*>(this))->AddChild(queue);
-}
-
-bool CSceneMahjong::IsTutorialRunning() const { return m_Tutorial.IsActive() && IsTutorialLevel(); }
-
-void CSceneMahjong::StartTutorial()
-{
-    if (m_TutorialPanel)
-    {
-        CActionQueue* queue = CActionQueue::Create();
-        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, m_TutorialPanel, 0, -1.0f));
-        RunOverWindows(queue);
-    }
-    m_Tutorial.Start();
-}
-
-void CSceneMahjong::EnableButtons(bool darken, bool shuffle)
-{
-    if (m_DarkenButton)
-        m_DarkenButton->SetDisabled(!darken);
-    if (m_ShuffleButton)
-        m_ShuffleButton->SetDisabled(!shuffle);
-}
-
-void CSceneMahjong::FadeArrow(CBaseWidget* arrow, bool shown)
-{
-    if (!arrow)
-        return;
-    CActionQueue* queue = CActionQueue::Create();
-    if (shown)
-        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, arrow, 0, -1.0f));
-    else
-        queue->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, arrow, 0, -1.0f));
-    RunOverWindows(queue);
-}
-
-void CSceneMahjong::ShowDarkenArrow(bool shown) { FadeArrow(m_DarkenArrow, shown); }
-
-void CSceneMahjong::ShowShuffleArrow(bool shown) { FadeArrow(m_ShuffleArrow, shown); }
-
-void CSceneMahjong::HideTutorialPanel() { FadeArrow(m_TutorialPanel, false); }
-
-CTextWidget* CSceneMahjong::GetTutorialText() const { return dynamic_cast<CTextWidget*>(m_TutorialText); }
-
-void CSceneMahjong::SetTutorialText(const std::wstring& text)
-{
-    if (CTextWidget* label = GetTutorialText())
-        label->SetText(text);
-}
-
 void CSceneMahjong::TraceLevel(const std::string& text) const
 {
     if (g_GameApplication)
         g_GameApplication->Trace("Mahjong level " + std::to_string(m_Pack) + "-" + std::to_string(m_Level) + text);
 }
 
-void CSceneMahjong::ShowGoals()
-{
-    TraceLevel(": tiles landed, goals shown");
-    if (m_Unplayable)
-    {
-        ShowUnplayableLevel();
-        return;
-    }
-    if (IsTutorialLevel())
-    {
-        CConfirmWindow* offer = CConfirmWindow::GetInstance();
-        offer->Setup(1, [this] { StartTutorial(); }, nullptr);
-        offer->SetTextKeys("dialog_tutorial_title", "dialog_tutorial_text");
-        ShowOverScene(offer);
-    }
-    if (m_Relaxed)
-        ShowOverScene(CRelaxedGoalsWindow::GetInstance());
-    else
-    {
-        CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
-        goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
-        ShowOverScene(goals);
-    }
-}
-
-void CSceneMahjong::ShowUnplayableLevel()
-{
-    ShowDeadEnd("mahjong_level_damaged_title", "mahjong_level_damaged_text", &CSceneMahjong::BackToLevelList);
-}
-
-void CSceneMahjong::BackToLevelList()
-{
-    // The editor's test level belongs to no pack's list.
-    if (m_Pack < 1)
-    {
-        GoToTitle();
-        return;
-    }
-    BringSelectionWindowsToScene();
-    ShowSceneLevelList();
-}
-
-ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)
-{
-    m_PressPoint = pointer;
-    m_ContainerStart = m_TilesContainer ? m_TilesContainer->GetPosition() : Vector();
-    m_Dragging = false;
-    m_Pressed = true;
-    return CBaseWidget::OnMouseDown(pointer, button);
-}
-
-ReturnCodes CSceneMahjong::OnMouseMove(const Vector& pointer)
-{
-    const float scale = m_TilesContainer ? m_TilesContainer->GetScale().x : 1.0f;
-    if (!m_Dragging)
-    {
-        const float dx = pointer.x - m_PressPoint.x, dy = pointer.y - m_PressPoint.y;
-        if (m_Pressed && m_TilesContainer && scale > 1.0f && std::sqrt(dx * dx + dy * dy) > kDragThreshold)
-            m_Dragging = true;
-        if (!m_Dragging)
-            return CBaseWidget::OnMouseMove(pointer);
-    }
-    if (scale == 1.0f)
-    {
-        m_Dragging = false;
-        return CBaseWidget::OnMouseMove(pointer);
-    }
-    const Vector moved(m_ContainerStart.x + pointer.x - m_PressPoint.x, m_ContainerStart.y + pointer.y - m_PressPoint.y,
-                       m_ContainerStart.z);
-    m_TilesContainer->SetPosition(Vector(std::clamp(moved.x, m_PanMinX, std::max(m_PanMinX, m_PanMaxX)),
-                                         std::clamp(moved.y, m_PanMinY, std::max(m_PanMinY, m_PanMaxY)), moved.z));
-    return QEL::veltrum::ui::ReturnCodes_Handled;
-}
-
-ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
-{
-    const bool dragged = m_Dragging;
-    m_Dragging = m_Pressed = false;
-    // The release that ends a pan belongs to the pan: the tile under the pointer must not take it as a click.
-    if (dragged)
-        return QEL::veltrum::ui::ReturnCodes_Handled;
-    const ReturnCodes handled = CBaseWidget::OnMouseUp(pointer, button);
-    if (handled != QEL::veltrum::ui::ReturnCodes_None)
-        return handled;
-    SelectTile(nullptr);
-    return QEL::veltrum::ui::ReturnCodes_None;
-}
-
-ReturnCodes CSceneMahjong::OnKeyUp(int key)
-{
-    const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
-    if (handled != QEL::veltrum::ui::ReturnCodes_None)
-        return handled;
-    if (key == kEscapeKey)
-    {
-        ShowPause();
-        return QEL::veltrum::ui::ReturnCodes_None;
-    }
-    if (!CheatsOn())
-        return handled;
-    if (key == kWinKey)
-    {
-        RecordStars(3);
-        DecideAfterRemoval(true);
-    }
-    else if (key == kShuffleKey)
-        CTilesAnimator::GetInstance().ShuffleTiles(m_Tiles);
-    else if (key == CSceneMahjongEditor::kKeyF3)
-        CSceneMahjongEditor::Open(m_Pack, m_Level);
-    return QEL::veltrum::ui::ReturnCodes_None;
-}
-
 ReturnCodes CSceneMahjong::Update(float dt)
 {
     CMusicPlaylist::GetInstance().Update();
     const ReturnCodes result = CBaseWidget::Update(dt);
-    if (m_LoadRequest)
-    {
-        m_LoadRequest = false;
-        int levelsInPack = kDefaultLevelsInPack, levelsCount = 0;
-        if (g_GameApplication)
-        {
-            g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
-            levelsCount = CMahjongPlayer::ConfiguredLevelsCount(g_GameApplication->GetConfig());
-        }
-        // Past the last level: the final comics, then the credits, then the title.
-        if (m_Pack > 0 && (m_Pack - 1) * levelsInPack + m_Level > levelsCount)
-        {
-            // The comics lie over the black and take the player's clicks and keys.
-            HoldInput(false);
-            ShowFinalComics(this, [this] { ShowFinalCredits(); });
-            return result;
-        }
-        auto* next = static_cast<CSceneMahjong*>(Create());
-        next->SetReadsWrittenLevels(m_ReadsWrittenLevels);
-        next->LoadLevel(m_Pack, m_Level, m_Relaxed);
-        next->TraceLevel(": " + std::to_string(next->GetTiles().size()) + " tiles");
-        g_SceneMahjong = next;
-        m_Replaced = true;
-        QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(next);
+    if (RunRequestedChange())
         return result;
-    }
-    if (m_TitleRequest)
-    {
-        m_TitleRequest = false;
-        QEL::veltrum::managers::CScenesManager::GetInstance().SwitchScene("title");
-        return result;
-    }
     // A modal window over the level (pause, a dialog, the goals) stops the walk: no idle time passes under it, and
     // a glow already shown would be frozen beneath the window.
     if (result >= QEL::veltrum::ui::ReturnCodes_Handled)

@@ -223,6 +223,27 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
                                              const char* what);
     void TakeScreenSize();
+    // The steps of Init.
+    void ReadCellGeometry();
+    void ResetLevelState();
+    void FindTilesContainer();
+    void FindOverlayAndLesson();
+    void StartOverlayFade();
+    void FindButtonsAndCounters();
+    void TakeOverWindows();
+    // The steps of LoadLevel: the columns and rows the laid tiles span.
+    struct TileBounds
+    {
+        int minColumn;
+        int maxColumn;
+        int minRow;
+        int maxRow;
+    };
+    void ClearBoard();
+    void RefuseUnplayableLevel(const std::string& reason);
+    TileBounds LayTiles(const MahjongLevel& file);
+    void AddHintMarker();
+    void HideRelaxedCounters();
     // The tiles in play at their places at once (a level loaded again on a scene that has shown its tiles).
     void ShowTilesInPlace();
     void OnShuffleButton();
@@ -242,6 +263,10 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void HoldInput(bool held);
     // Runs the overlay fade, then sets the request.
     void FadeOutThen(bool& request);
+    // The change the last fade asked for, in the frame after it: answers whether one ran.
+    bool RunRequestedChange();
+    // A new scene on the requested level in this one's place, or past the last level the final comics.
+    void LoadRequestedLevel();
     // The level's index among all levels when it is one of the packs' (the test level and level 0 are not).
     int RecordedLevelIndex() const;
     void RecordStars(int stars);

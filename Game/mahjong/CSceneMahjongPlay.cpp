@@ -1,5 +1,6 @@
 // The play of a mahjong level on its scene: selection and pairs, the counters, the shuffle, the decision after
-// each removal (win, dead end), the win with its stars, and the changes of level.
+// each removal (win, dead end) and the win with its stars; the panning, the keys, the pause and the lesson's
+// panel and arrows.
 
 #include "CSceneMahjong.h"
 
@@ -7,10 +8,12 @@
 
 #include "CNormalGoalsWindow.h"
 #include "CNormalWinWindow.h"
+#include "CPauseWindow.h"
 #include "CRelaxedGoalsWindow.h"
 #include "CRelaxedWinWindow.h"
 #include "MahjongScore.h"
 #include "MahjongWindows.h"
+#include "editor/CSceneMahjongEditor.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -20,6 +23,7 @@
 
 #include "CActionQueue.h"
 #include "CCallbackAction.h"
+#include "CHideAction.h"
 #include "CGameApplication.h"
 #include "CImageWidget.h"
 #include "CShowAction.h"
@@ -27,18 +31,20 @@
 #include "CSoundManager.h"
 #include "CTextWidget.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 using QEL::veltrum::ui::CActionQueue;
 using QEL::veltrum::ui::CBaseWidget;
 using QEL::veltrum::ui::CImageWidget;
+using QEL::veltrum::ui::CTextWidget;
+using QEL::veltrum::ui::ReturnCodes;
+using QEL::Vector;
 
 namespace
 {
-constexpr float kOverlayFadeIn = 0.2f;
-constexpr float kOverlayHold = 0.1f;
-
 CMahjongPlayer* CurrentPlayer()
 {
     return g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr;
@@ -58,6 +64,14 @@ void AddTrophies(std::initializer_list<const char*> ids)
 }
 
 int LevelsInPack() { return CSelectionWindow::ConfiguredLevelsInPack(); }
+
+bool CheatsOn()
+{
+    bool cheats = false;
+    if (g_GameApplication)
+        g_GameApplication->GetConfig().GetBool("cheats", &cheats);
+    return cheats;
+}
 } // namespace
 
 void CSceneMahjong::SelectTile(CGameTile* tile)
@@ -325,61 +339,183 @@ void CSceneMahjong::ShowNormalWin()
     ShowOverScene(window);
 }
 
-void CSceneMahjong::FadeOutThen(bool& request)
+void CSceneMahjong::ShakeTile(CGameTile* tile)
 {
-    // No key or click from here on acts on a level that is about to go.
-    HoldInput(true);
-    CActionQueue* queue = CActionQueue::Create();
-    if (m_Overlay)
-        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kOverlayFadeIn, m_Overlay, 0, -1.0f));
-    queue->AddAction(new QEL::veltrum::helpers::CSleepAction(kOverlayHold));
-    queue->AddAction(new QEL::veltrum::helpers::CCallbackAction([&request] { request = true; }));
-    AddChild(queue);
-}
-
-namespace
-{
-// A hide of a window that is not shown still ends in its hidden hook, so only the shown ones go.
-void HideLevelWindows()
-{
-    HideIfShown(CNormalWinWindow::Find());
-    HideIfShown(CRelaxedWinWindow::Find());
-    HideIfShown(CSelectLevelWindow::Find());
-    HideIfShown(CSelectPackWindow::Find());
-}
-} // namespace
-
-void CSceneMahjong::RestartLevel()
-{
-    HideLevelWindows();
-    FadeOutThen(m_LoadRequest);
-}
-
-void CSceneMahjong::GoToTitle()
-{
-    HideLevelWindows();
-    FadeOutThen(m_TitleRequest);
-}
-
-void CSceneMahjong::NextLevel()
-{
-    int pack = m_Pack, level = m_Level + 1;
-    if (level > LevelsInPack())
+    if (!tile)
+        return;
+    CTilesAnimator& animator = CTilesAnimator::GetInstance();
+    animator.ShakeTile(tile);
+    const auto shake = [&animator](CGameTile* other) {
+        if (other && other->IsInPlay() && !other->IsShaking())
+            animator.ShakeTile(other);
+    };
+    const TileCell cell = tile->GetCell();
+    // The tiles lying on it.
+    if (cell.floor < kBoardFloors - 1)
+        for (int column = std::max(0, cell.column - 1); column <= std::min(kBoardColumns - 1, cell.column + 1); ++column)
+            for (int row = std::max(0, cell.row - 1); row <= std::min(kBoardRows - 1, cell.row + 1); ++row)
+                shake(GetTileAt(column, row, cell.floor + 1));
+    // The tiles that close both its sides.
+    std::vector<CGameTile*> left, right;
+    for (int row = cell.row - 1; row <= cell.row + 1; ++row)
     {
-        level = 1;
-        ++pack;
+        if (cell.column - 2 >= 0)
+            if (CGameTile* other = GetTileAt(cell.column - 2, row, cell.floor))
+                left.push_back(other);
+        if (cell.column + 2 <= kBoardColumns - 1)
+            if (CGameTile* other = GetTileAt(cell.column + 2, row, cell.floor))
+                right.push_back(other);
     }
-    StartLevel(pack, level);
+    if (!left.empty() && !right.empty())
+    {
+        for (CGameTile* other : left)
+            shake(other);
+        for (CGameTile* other : right)
+            shake(other);
+    }
 }
 
-void CSceneMahjong::StartChosenLevel(int pack, int level)
+void CSceneMahjong::ToggleDarken()
 {
-    HideIfShown(CNormalWinWindow::Find());
-    HideIfShown(CRelaxedWinWindow::Find());
-    StartLevel(pack, level);
+    m_DarkenBlocked = !m_DarkenBlocked;
+    UpdateFreeStates(true, false);
+    if (IsTutorialRunning() && m_Tutorial.GetStep() == CTutorialHelper::kDarken)
+        m_Tutorial.Advance();
 }
 
-void CSceneMahjong::ShowFinalCredits()
+void CSceneMahjong::ShowPause()
 {
-    ShowCreditsThen(this, [this] { GoToTitle(); });
+    CPauseWindow* pause = CPauseWindow::GetInstance();
+    // Under the black of a fade it would hold up the fade and the change behind it; over another window it
+    // would speak of progress already saved.
+    if (pause->IsShown() || !IsPlayLive())
+        return;
+    pause->BringToFront();
+    pause->SetLayer(kPauseWindowLayer);
+    if (CBaseWidget* parent = pause->GetParent())
+        parent->SortChildrenByLayer(pause);
+    pause->Show();
+}
+
+// Above the windows: a modal window (the win, a dead end) must not freeze a fade half-way.
+void CSceneMahjong::RunOverWindows(CActionQueue* queue)
+{
+    (m_EffectsLayer ? m_EffectsLayer : static_cast<CBaseWidget*>(this))->AddChild(queue);
+}
+
+bool CSceneMahjong::IsTutorialRunning() const { return m_Tutorial.IsActive() && IsTutorialLevel(); }
+
+void CSceneMahjong::StartTutorial()
+{
+    if (m_TutorialPanel)
+    {
+        CActionQueue* queue = CActionQueue::Create();
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, m_TutorialPanel, 0, -1.0f));
+        RunOverWindows(queue);
+    }
+    m_Tutorial.Start();
+}
+
+void CSceneMahjong::EnableButtons(bool darken, bool shuffle)
+{
+    if (m_DarkenButton)
+        m_DarkenButton->SetDisabled(!darken);
+    if (m_ShuffleButton)
+        m_ShuffleButton->SetDisabled(!shuffle);
+}
+
+void CSceneMahjong::FadeArrow(CBaseWidget* arrow, bool shown)
+{
+    if (!arrow)
+        return;
+    CActionQueue* queue = CActionQueue::Create();
+    if (shown)
+        queue->AddAction(new QEL::veltrum::helpers::CShowAction(kTutorialFade, arrow, 0, -1.0f));
+    else
+        queue->AddAction(new QEL::veltrum::helpers::CHideAction(kTutorialFade, arrow, 0, -1.0f));
+    RunOverWindows(queue);
+}
+
+void CSceneMahjong::ShowDarkenArrow(bool shown) { FadeArrow(m_DarkenArrow, shown); }
+
+void CSceneMahjong::ShowShuffleArrow(bool shown) { FadeArrow(m_ShuffleArrow, shown); }
+
+void CSceneMahjong::HideTutorialPanel() { FadeArrow(m_TutorialPanel, false); }
+
+CTextWidget* CSceneMahjong::GetTutorialText() const { return dynamic_cast<CTextWidget*>(m_TutorialText); }
+
+void CSceneMahjong::SetTutorialText(const std::wstring& text)
+{
+    if (CTextWidget* label = GetTutorialText())
+        label->SetText(text);
+}
+
+ReturnCodes CSceneMahjong::OnMouseDown(const Vector& pointer, int button)
+{
+    m_PressPoint = pointer;
+    m_ContainerStart = m_TilesContainer ? m_TilesContainer->GetPosition() : Vector();
+    m_Dragging = false;
+    m_Pressed = true;
+    return CBaseWidget::OnMouseDown(pointer, button);
+}
+
+ReturnCodes CSceneMahjong::OnMouseMove(const Vector& pointer)
+{
+    const float scale = m_TilesContainer ? m_TilesContainer->GetScale().x : 1.0f;
+    if (!m_Dragging)
+    {
+        const float dx = pointer.x - m_PressPoint.x, dy = pointer.y - m_PressPoint.y;
+        if (m_Pressed && m_TilesContainer && scale > 1.0f && std::sqrt(dx * dx + dy * dy) > kDragThreshold)
+            m_Dragging = true;
+        if (!m_Dragging)
+            return CBaseWidget::OnMouseMove(pointer);
+    }
+    if (scale == 1.0f)
+    {
+        m_Dragging = false;
+        return CBaseWidget::OnMouseMove(pointer);
+    }
+    const Vector moved(m_ContainerStart.x + pointer.x - m_PressPoint.x, m_ContainerStart.y + pointer.y - m_PressPoint.y,
+                       m_ContainerStart.z);
+    m_TilesContainer->SetPosition(Vector(std::clamp(moved.x, m_PanMinX, std::max(m_PanMinX, m_PanMaxX)),
+                                         std::clamp(moved.y, m_PanMinY, std::max(m_PanMinY, m_PanMaxY)), moved.z));
+    return QEL::veltrum::ui::ReturnCodes_Handled;
+}
+
+ReturnCodes CSceneMahjong::OnMouseUp(const Vector& pointer, int button)
+{
+    const bool dragged = m_Dragging;
+    m_Dragging = m_Pressed = false;
+    // The release that ends a pan belongs to the pan: the tile under the pointer must not take it as a click.
+    if (dragged)
+        return QEL::veltrum::ui::ReturnCodes_Handled;
+    const ReturnCodes handled = CBaseWidget::OnMouseUp(pointer, button);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    SelectTile(nullptr);
+    return QEL::veltrum::ui::ReturnCodes_None;
+}
+
+ReturnCodes CSceneMahjong::OnKeyUp(int key)
+{
+    const ReturnCodes handled = CBaseWidget::OnKeyUp(key);
+    if (handled != QEL::veltrum::ui::ReturnCodes_None)
+        return handled;
+    if (key == kEscapeKey)
+    {
+        ShowPause();
+        return QEL::veltrum::ui::ReturnCodes_None;
+    }
+    if (!CheatsOn())
+        return handled;
+    if (key == kWinKey)
+    {
+        RecordStars(3);
+        DecideAfterRemoval(true);
+    }
+    else if (key == kShuffleKey)
+        CTilesAnimator::GetInstance().ShuffleTiles(m_Tiles);
+    else if (key == CSceneMahjongEditor::kKeyF3)
+        CSceneMahjongEditor::Open(m_Pack, m_Level);
+    return QEL::veltrum::ui::ReturnCodes_None;
 }

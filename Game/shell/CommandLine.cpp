@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ProductName.h"
+
 #include <filesystem>
 #include <ostream>
 
@@ -40,7 +42,7 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, 
     }
     if (arguments.size() == 2 && first == "--version")
     {
-        out << program << " (Quellmark Puzzles) " << version << "\n";
+        out << program << " (" << kProductName << ") " << version << "\n";
         return 0;
     }
     // A mistyped option must not start the game in its place.

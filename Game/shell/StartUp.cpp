@@ -2,6 +2,8 @@
 
 #include "DesktopIdentity.h"
 #include "GameHooks.h"
+#include "ProductName.h"
+#include "RunningGame.h"
 
 #include "CGameApplication.h"
 #include "ConsoleOutput.h"
@@ -70,8 +72,7 @@ int EntryPoint()
         ReportUnreadableConfiguration(*application);
         return kStartFailedExitCode;
     }
-    std::string gameType;
-    application->GetConfig().GetString("game_type", &gameType);
+    const std::string gameType = ReadGameType(application->GetConfig());
     const std::string mutexName = InstanceMutexName(gameType);
     // The single-instance name is held for the life of the process.
     static platform::window::NamedMutex instanceMutex(mutexName);
@@ -85,7 +86,7 @@ int EntryPoint()
         QEL::ConsoleError("Single-instance guard not set - " + instanceMutex.GetErrorMessage());
     platform::window::SetDesktopApplicationId(DesktopApplicationId(gameType));
     application->OpenLogAndTexts();
-    if (!StartGame(*application))
+    if (!StartGame(*application, gameType))
     {
         ReportNoGameWindow();
         std::exit(kStartFailedExitCode);
@@ -104,11 +105,12 @@ void ConfigureApplication(CGameApplication& application)
     application.SetFullscreenSize(kGameSize);
     application.SetWindowedSize(kGameSize);
     application.SetDesignSize(kGameSize);
+    application.GetPlayersManager().SetFallbackSaveFolder(kProductName);
 }
 
-bool StartGame(CGameApplication& application)
+bool StartGame(CGameApplication& application, const std::string& gameType)
 {
-    PrepareGame(application);
+    PrepareGame(application, gameType);
     return application.Run();
 }
 
@@ -120,12 +122,13 @@ bool PrepareApplication(CGameApplication& application)
         ReportUnreadableConfiguration(application);
         return false;
     }
-    PrepareGame(application);
+    PrepareGame(application, ReadGameType(application.GetConfig()));
     return true;
 }
 
-void PrepareGame(CGameApplication& application)
+void PrepareGame(CGameApplication& application, const std::string& gameType)
 {
+    SetRunningGame(gameType);
     InstallGameHooks(application);
     application.SetExitCallback(LoaderThread::StopAndWait);
 
@@ -134,7 +137,8 @@ void PrepareGame(CGameApplication& application)
     if (useLog)
         application.GetLog().Open("log.txt");
 
-    CreateProfileSlots(GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
+    CreateProfileSlots(gameType,
+                       GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
 void InstallGameHooks(CGameApplication& application)

@@ -26,16 +26,19 @@ std::string InstanceMutexName(const std::string& gameType);
 // the game runs and the process ends with exit code 1. The configuration is read first, since it names the game;
 // kStartFailedExitCode, with a message, when it cannot be read or no window opens.
 int EntryPoint();
-// Prepares the game on the application whose Init has run, and runs it; answers what its run answered.
-bool StartGame(QEL::CGameApplication& application);
+// Prepares the game that `game_type` names on the application whose Init has run, and runs it; answers what its
+// run answered.
+bool StartGame(QEL::CGameApplication& application, const std::string& gameType);
 // Everything the start does before the run, on the application that g_GameApplication points to: its file
 // names and sizes, its Init (configuration, texts, files), then PrepareGame. False, with the game not prepared,
 // when the configuration could not be read.
 bool PrepareApplication(QEL::CGameApplication& application);
-// The hooks, the log when configured, and the game's profile slots with their services.
-void PrepareGame(QEL::CGameApplication& application);
+// The hooks, the log when configured, the running game (handed to the shell) and its profile slots with their
+// services.
+void PrepareGame(QEL::CGameApplication& application, const std::string& gameType);
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"
-// and the full-screen, windowed and design sizes of 1366 x 768.
+// and the full-screen, windowed and design sizes of 1366 x 768; the product's name for the save folder that the
+// configuration leaves unnamed.
 void ConfigureApplication(QEL::CGameApplication& application);
 // The eleven hooks of GameHooks.h, in their order.
 void InstallGameHooks(QEL::CGameApplication& application);

@@ -12,6 +12,7 @@
 #include "CTimeManager.h"
 #include "CWidgetPool.h"
 #include "shell/GameHooks.h"
+#include "shell/RunningGame.h"
 #include "shell/StartUp.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/scenes/LoaderThread.h"
@@ -195,6 +196,8 @@ void ShellScreenTest::SetConfigValue(const std::string& id, const std::string& t
         element.append_attribute("value") = set.value.c_str();
     }
     application.GetConfig().ParseElements(elements);
+    // The game as a start with this configuration would read it.
+    SetRunningGame(ReadGameType(application.GetConfig()));
 }
 
 void ShellScreenTest::UseGame(const std::string& game)

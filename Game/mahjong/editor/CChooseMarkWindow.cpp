@@ -1,6 +1,5 @@
 #include "CChooseMarkWindow.h"
 
-#include "CSceneMahjongEditor.h"
 #include "EditorRules.h"
 
 #include "CWidgetPool.h"
@@ -18,6 +17,6 @@ CChooseMarkWindow* CChooseMarkWindow::Create()
 
 void CChooseMarkWindow::Choose(bool onPicture, float dx, float dy)
 {
-    if (onPicture && g_SceneMahjongEditor)
-        g_SceneMahjongEditor->SetCursorSuit(MarkPickerValue(dx, dy));
+    if (onPicture && CursorHooks().setSuit)
+        CursorHooks().setSuit(MarkPickerValue(dx, dy));
 }

@@ -1,6 +1,5 @@
 #include "CChooseTileWindow.h"
 
-#include "CSceneMahjongEditor.h"
 #include "EditorRules.h"
 
 #include "CWidgetPool.h"
@@ -18,11 +17,12 @@ CChooseTileWindow* CChooseTileWindow::Create()
 
 void CChooseTileWindow::Choose(bool onPicture, float dx, float dy)
 {
-    if (!g_SceneMahjongEditor)
+    const EditorCursorHooks& hooks = CursorHooks();
+    if (!hooks.setType || !hooks.setSuit)
         return;
     const int value = onPicture ? TilePickerValue(dx, dy) : 0;
     if (value > kTypePickerBase)
-        g_SceneMahjongEditor->SetCursorType(value - kTypePickerBase);
+        hooks.setType(value - kTypePickerBase);
     else
-        g_SceneMahjongEditor->SetCursorSuit(value);
+        hooks.setSuit(value);
 }

@@ -1,15 +1,13 @@
 #include "CEditorPanel.h"
 
-#include "CChooseMarkWindow.h"
-#include "CChooseTileWindow.h"
-#include "CEditorGrid.h"
 #include "CEditorTile.h"
-#include "CSceneMahjongEditor.h"
+#include "EditorPanelActions.h"
 #include "EditorRules.h"
 
 #include "CInputTextWidget.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
+#include "CWindowWidget.h"
 #include "ConsoleOutput.h"
 
 #include <algorithm>
@@ -97,15 +95,24 @@ CTextWidget* CEditorPanel::Counter(int tag) const
     return dynamic_cast<CTextWidget*>(const_cast<CEditorPanel*>(this)->GetChildByTag(tag, true));
 }
 
+void CEditorPanel::SetActions(IEditorPanelActions* actions, std::weak_ptr<const void> life)
+{
+    m_Actions = actions;
+    m_ActionsLife = std::move(life);
+}
+
+IEditorPanelActions* CEditorPanel::Actions() const { return m_ActionsLife.expired() ? nullptr : m_Actions; }
+
 ReturnCodes CEditorPanel::OnPanelEvent(CBaseWidget_EventType event, const CBaseWidget_EventData& data)
 {
-    if (event != QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside || !g_SceneMahjongEditor)
+    IEditorPanelActions* editor = Actions();
+    if (event != QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside || !editor)
         return QEL::veltrum::ui::ReturnCodes_None;
     QEL::veltrum::ui::CWindowWidget* picker = nullptr;
     if (m_PreviewTile && m_PreviewTile->IsPointInside(data.position))
-        picker = g_SceneMahjongEditor->GetTileChooser();
+        picker = editor->TilePicker();
     else if (m_MarkPickerArea && m_MarkPickerArea->IsPointInside(data.position))
-        picker = g_SceneMahjongEditor->GetMarkChooser();
+        picker = editor->MarkPicker();
     if (!picker)
         return QEL::veltrum::ui::ReturnCodes_None;
     picker->Show();
@@ -114,9 +121,10 @@ ReturnCodes CEditorPanel::OnPanelEvent(CBaseWidget_EventType event, const CBaseW
 
 void CEditorPanel::OnButton(CBaseWidget* button, QEL::veltrum::ui::CButtonWidget_EventType event)
 {
-    if (event != QEL::veltrum::ui::CButtonWidget_EventType_Click || !button || !g_SceneMahjongEditor)
+    IEditorPanelActions* actions = Actions();
+    if (event != QEL::veltrum::ui::CButtonWidget_EventType_Click || !button || !actions)
         return;
-    CSceneMahjongEditor& editor = *g_SceneMahjongEditor;
+    IEditorPanelActions& editor = *actions;
     const int tag = button->GetTag();
     if (tag == kClearButtonTag)
     {
@@ -125,28 +133,13 @@ void CEditorPanel::OnButton(CBaseWidget* button, QEL::veltrum::ui::CButtonWidget
     }
     if (!HasPackAndLevel())
     {
-        editor.ShowMessage(CSceneMahjongEditor::kNoPackOrLevel);
+        editor.ShowMessage(kEditorNoPackOrLevel);
         return;
     }
     if (tag == kSaveButtonTag)
-    {
-        CEditorGrid* grid = editor.GetGrid();
-        if (grid->HasUnpairedTiles())
-            editor.ShowMessage(CSceneMahjongEditor::kUnpairedTiles);
-        else if (grid->CountRealTiles(false) % 2 != 0)
-            editor.ShowMessage(CSceneMahjongEditor::kOddTiles);
-        else if (grid->CountRealTiles(true) % 2 != 0)
-            editor.ShowMessage(CSceneMahjongEditor::kOddGoldTiles);
-        else
-            editor.SaveChecked(GetPack(), GetLevel(), GetDistance(), GetMinSteps(), GetMaxSteps());
-    }
+        editor.SavePanelLevel(GetPack(), GetLevel(), GetDistance(), GetMinSteps(), GetMaxSteps());
     else if (tag == kLoadButtonTag)
-    {
-        if (GetCounter(kTileCountTag) != 0)
-            editor.ConfirmLoad();
-        else
-            editor.GetGrid()->LoadLevel(GetPack(), GetLevel());
-    }
+        editor.LoadPanelLevel(GetPack(), GetLevel(), GetCounter(kTileCountTag) != 0);
 }
 
 int CEditorPanel::ReadField(int tag, int emptyValue) const

@@ -6,6 +6,7 @@
 #include "CBaseWidget.h"
 #include "CButtonWidget.h"
 
+#include <memory>
 #include <string>
 
 namespace QEL::veltrum::ui
@@ -15,6 +16,7 @@ class CTextWidget;
 } // namespace QEL::veltrum::ui
 
 class CEditorTile;
+class IEditorPanelActions;
 
 class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
 {
@@ -42,6 +44,8 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     static CEditorPanel* Create();
 
     void Init() override;
+    // The editor the panel's clicks act on, for as long as its life token lasts.
+    void SetActions(IEditorPanelActions* actions, std::weak_ptr<const void> life);
     // A click on the preview opens the face picker, one on the mark area the mark picker.
     QEL::veltrum::ui::ReturnCodes OnPanelEvent(QEL::veltrum::ui::CBaseWidget_EventType event,
                                                 const QEL::veltrum::ui::CBaseWidget_EventData& data);
@@ -76,6 +80,8 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* GetMarkPickerArea() const { return m_MarkPickerArea; }
 
   private:
+    // Null once the editor is gone.
+    IEditorPanelActions* Actions() const;
     void OnDistanceChanged();
     int ReadField(int tag, int emptyValue) const;
     void SetField(int tag, const std::wstring& text);
@@ -84,4 +90,6 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* m_PreviewHolder = nullptr;
     CEditorTile* m_PreviewTile = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_MarkPickerArea = nullptr;
+    IEditorPanelActions* m_Actions = nullptr;
+    std::weak_ptr<const void> m_ActionsLife;
 };

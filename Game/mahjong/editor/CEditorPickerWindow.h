@@ -4,12 +4,20 @@
 
 #include "CWindowWidget.h"
 
+#include <functional>
 #include <string>
 
 namespace QEL::veltrum::ui
 {
 class CImageWidget;
 }
+
+// The editor's cursor as a picker changes it: the next tile's type (3 gold), or its face.
+struct EditorCursorHooks
+{
+    std::function<void(int)> setType;
+    std::function<void(int)> setSuit;
+};
 
 class CEditorPickerWindow : public QEL::veltrum::ui::CWindowWidget
 {
@@ -25,15 +33,19 @@ class CEditorPickerWindow : public QEL::veltrum::ui::CWindowWidget
     void PlayHideAnimation() override;
 
     QEL::veltrum::ui::CImageWidget* GetPicture() const { return m_Picture; }
+    // Handed in by the editor that holds the picker; a picker without them chooses nothing.
+    void SetCursorHooks(EditorCursorHooks hooks) { m_CursorHooks = std::move(hooks); }
 
   protected:
     // The picture and the place of its top-left corner from the window's.
     CEditorPickerWindow(std::string picture, const QEL::Vector& corner);
     // A release at (dx, dy) from the picture's top-left corner, or off the picture.
     virtual void Choose(bool onPicture, float dx, float dy) = 0;
+    const EditorCursorHooks& CursorHooks() const { return m_CursorHooks; }
 
   private:
     std::string m_PicturePath;
     QEL::Vector m_Corner;
     QEL::veltrum::ui::CImageWidget* m_Picture = nullptr;
+    EditorCursorHooks m_CursorHooks;
 };

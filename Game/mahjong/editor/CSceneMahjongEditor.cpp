@@ -66,6 +66,7 @@ void CSceneMahjongEditor::Init()
     backdrop->SetTexture(kBackdrop);
     AddChild(backdrop);
     m_Panel = CEditorPanel::Create();
+    m_Panel->SetActions(this, GetLifeToken());
     m_Panel->SetCatchTouch(true);
     AddChild(m_Panel);
     m_Grid = CEditorGrid::Create();
@@ -78,6 +79,17 @@ void CSceneMahjongEditor::Init()
     AddChild(m_TileChooser);
     m_MarkChooser = CChooseMarkWindow::Create();
     AddChild(m_MarkChooser);
+    const std::weak_ptr<const void> life = GetLifeToken();
+    const EditorCursorHooks hooks{[this, life](int type) {
+                                      if (!life.expired())
+                                          SetCursorType(type);
+                                  },
+                                  [this, life](int suit) {
+                                      if (!life.expired())
+                                          SetCursorSuit(suit);
+                                  }};
+    m_TileChooser->SetCursorHooks(hooks);
+    m_MarkChooser->SetCursorHooks(hooks);
     OnRenderChange(RenderChangeType_AfterReset);
 }
 
@@ -188,6 +200,30 @@ void CSceneMahjongEditor::SaveChecked(int pack, int level, int distance, int min
         ConfirmOverwrite(pack, level);
     else
         Save(pack, level, distance, minSteps, maxSteps);
+}
+
+QEL::veltrum::ui::CWindowWidget* CSceneMahjongEditor::TilePicker() const { return m_TileChooser; }
+
+QEL::veltrum::ui::CWindowWidget* CSceneMahjongEditor::MarkPicker() const { return m_MarkChooser; }
+
+void CSceneMahjongEditor::SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps)
+{
+    if (m_Grid->HasUnpairedTiles())
+        ShowMessage(kUnpairedTiles);
+    else if (m_Grid->CountRealTiles(false) % 2 != 0)
+        ShowMessage(kOddTiles);
+    else if (m_Grid->CountRealTiles(true) % 2 != 0)
+        ShowMessage(kOddGoldTiles);
+    else
+        SaveChecked(pack, level, distance, minSteps, maxSteps);
+}
+
+void CSceneMahjongEditor::LoadPanelLevel(int pack, int level, bool gridHoldsTiles)
+{
+    if (gridHoldsTiles)
+        ConfirmLoad();
+    else
+        m_Grid->LoadLevel(pack, level);
 }
 
 void CSceneMahjongEditor::DryRun()

@@ -4,6 +4,8 @@
 // loads and clears it, plays it (F3, normal or relaxed), dry-runs its deal (F5) and has the automatic
 // tester play it (F6). Its texts are fixed English.
 
+#include "EditorPanelActions.h"
+
 #include "CBaseWidget.h"
 
 #include <functional>
@@ -15,10 +17,10 @@ class CEditorGrid;
 class CEditorPanel;
 class CSceneMahjongEditor;
 
-// The editor scene while it lives; the grid, the panel and the pickers reach it through this.
+// The editor scene while it lives; the panel and the pickers are handed what they act on instead.
 extern CSceneMahjongEditor* g_SceneMahjongEditor;
 
-class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget
+class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget, public IEditorPanelActions
 {
   public:
     static constexpr float kGridX = 40.0f;
@@ -30,7 +32,7 @@ class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kKeyF5 = 116;
     static constexpr int kKeyF6 = 117;
 
-    static constexpr const wchar_t* kNoPackOrLevel = L"No input in pack or level.";
+    static constexpr const wchar_t* kNoPackOrLevel = kEditorNoPackOrLevel;
     static constexpr const wchar_t* kNoTiles = L"No tiles on grid.";
     static constexpr const wchar_t* kNoGoldTiles = L"No gold tiles on grid.";
     static constexpr const wchar_t* kUnpairedTiles = L"Some tiles haven't pair!";
@@ -57,11 +59,14 @@ class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget
     // Saves, asking first when the level's file exists.
     void SaveChecked(int pack, int level, int distance, int minSteps, int maxSteps);
     void ConfirmOverwrite(int pack, int level);
-    void ConfirmClear();
+    void ConfirmClear() override;
     void ConfirmLoad();
     void AskRelaxedTest();
-    // The "Error!" dialog with one button.
-    void ShowMessage(const std::wstring& text);
+    void ShowMessage(const std::wstring& text) override;
+    QEL::veltrum::ui::CWindowWidget* TilePicker() const override;
+    QEL::veltrum::ui::CWindowWidget* MarkPicker() const override;
+    void SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps) override;
+    void LoadPanelLevel(int pack, int level, bool gridHoldsTiles) override;
     // A new mahjong scene in the editor's place, playing the panel's level.
     void StartTestPlay();
     // The automatic tester's window over the editor, on that level.

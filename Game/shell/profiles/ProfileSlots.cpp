@@ -7,10 +7,8 @@
 #include "ConsoleOutput.h"
 #include "EngineUtils.h"
 
-bool CreateProfileSlots(const GameProfileServices& services)
+bool CreateProfileSlots(const std::string& gameType, const GameProfileServices& services)
 {
-    std::string gameType;
-    services.application.GetConfig().GetString("game_type", &gameType);
     QEL::CPlayersManager& players = services.application.GetPlayersManager();
     // Reported once here; every profile made later bounds the count the same way.
     const int32_t levelsCount = CMahjongPlayer::ConfiguredLevelsCount(services.application.GetConfig());

@@ -3,6 +3,7 @@
 #include "GameSceneStarters.h"
 
 #include "shell/GameOwnFiles.h"
+#include "shell/RunningGame.h"
 #include "shell/comics/CComics.h"
 #include "shell/music/CMusicPlaylist.h"
 #include "shell/profiles/CMahjongPlayer.h"
@@ -59,15 +60,6 @@ constexpr const char* kTitleMusic = "title";
 
 CSceneTitle* g_TitleScene = nullptr;
 
-std::string GameType()
-{
-    std::string type;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetString("game_type", &type);
-    return type;
-}
-
-bool IsKnownGame(const std::string& type) { return type == "mahjong" || type == "nonograms"; }
 
 CMahjongPlayer* CurrentGameProfile()
 {
@@ -230,7 +222,7 @@ ReturnCodes CSceneTitle::Update(float dt) { return CBaseWidget::Update(dt); }
 
 void CSceneTitle::ShowPlayerName()
 {
-    if (!m_PlayerName || !IsKnownGame(GameType()) || !g_GameApplication)
+    if (!m_PlayerName || !IsKnownGame(GetRunningGame()) || !g_GameApplication)
         return;
     const QEL::CBasePlayer* player = g_GameApplication->GetPlayersManager().GetCurrentPlayer();
     if (!player)
@@ -291,7 +283,7 @@ void CSceneTitle::OnPlayButton()
     // Nothing is played before a named player exists: a click that beats the first-start prompt brings it.
     if (AskForFirstProfile())
         return;
-    const std::string type = GameType();
+    const std::string type = GetRunningGame();
     if (type == "mahjong")
     {
         CGameModeWindow* modes = CGameModeWindow::GetInstance();
@@ -354,7 +346,7 @@ void CSceneTitle::StartLevel(int pack, int level)
 void CSceneTitle::StartGame()
 {
     CMahjongPlayer* profile = CurrentGameProfile();
-    if (IsKnownGame(GameType()) && profile && profile->GetFirstComicsShowed())
+    if (IsKnownGame(GetRunningGame()) && profile && profile->GetFirstComicsShowed())
     {
         EnterGame();
         return;
@@ -371,7 +363,7 @@ void CSceneTitle::StartGame()
 
 void CSceneTitle::OnStartComicsFinished()
 {
-    if (IsKnownGame(GameType()))
+    if (IsKnownGame(GetRunningGame()))
         if (CMahjongPlayer* profile = CurrentGameProfile())
             profile->SetFirstComicsShowed(true);
     EnterGame();
@@ -383,7 +375,7 @@ void CSceneTitle::EnterGame()
         g_GameApplication->GetSoundManager().Stop(kTitleMusic);
     CMusicPlaylist::GetInstance().PlayRandom(-1);
 
-    const std::string type = GameType();
+    const std::string type = GetRunningGame();
     const GameSceneStarter* starter = FindGameSceneStarter(type);
     if (!starter)
     {

@@ -6,7 +6,7 @@
 
 #include "CBaseWidget.h"
 
-#include "shell/windows/LevelStarting.h"
+#include "shell/windows/LevelStartRoutes.h"
 
 namespace QEL::veltrum::ui
 {

@@ -1,9 +1,9 @@
 #include "CSelectLevelWindow.h"
 
-#include "CSelectPackWindow.h"
-#include "LevelStarting.h"
+#include "LevelStartRoutes.h"
 #include "ShellWindows.h"
 
+#include "shell/RunningGame.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
 #include "CConfig.h"
@@ -142,10 +142,8 @@ void CSelectLevelWindow::StartLevel(int pack, int level)
                               QEL::ToString(pack));
         return;
     }
-    std::string gameType;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetString("game_type", &gameType);
-    if (gameType != "mahjong" && gameType != "nonograms")
+    const std::string& gameType = GetRunningGame();
+    if (!IsKnownGame(gameType))
         return;
     if (const GameLevelStart& start = GetGameLevelStart())
         start(pack, level);
@@ -156,11 +154,12 @@ void CSelectLevelWindow::StartLevel(int pack, int level)
 
 void CSelectLevelWindow::BackToPacks()
 {
-    SetSwitchingOut(true);
-    CSelectPackWindow* packs = CSelectPackWindow::GetInstance();
+    CSelectionWindow* packs = m_WayBack.Get();
+    if (!packs)
+    {
+        Hide();
+        return;
+    }
     packs->SetSwitchingOut(false);
-    packs->SetShowInstantly(true);
-    packs->BringToFront();
-    packs->Show();
-    Hide();
+    HandOverTo(*packs);
 }

@@ -2,9 +2,11 @@
 // The window in which the player picks a level of one pack: each level with its number and, when open, the
 // stars earned in it; a level opens once every level before it has stars. A click on an open level starts it,
 // through the title scene outside a game and through the running game scene inside one; the back button
-// hands over at once to the pack selection window.
+// hands over at once to the pack selection window, which hands itself in as the way back.
 
 #include "CSelectionWindow.h"
+
+#include "CWidgetHandle.h"
 
 class CSelectLevelWindow : public CSelectionWindow
 {
@@ -36,6 +38,8 @@ class CSelectLevelWindow : public CSelectionWindow
     virtual bool IsInGame() const { return m_InGame; }
     virtual void SetInGame(bool inGame) { m_InGame = inGame; }
 
+    // The window the back button hands over to; none: the button only closes this one.
+    void SetWayBack(CSelectionWindow* packs) { m_WayBack = QEL::veltrum::ui::CWidgetHandle<CSelectionWindow>(packs); }
     // The pack selection window comes back at once on the page it showed, and this one vanishes.
     void BackToPacks();
     // The page that holds the level (1-based within the pack), held to the pages there are.
@@ -53,4 +57,5 @@ class CSelectLevelWindow : public CSelectionWindow
     int m_Pack = 0;
     int m_CurrentLevel = -1;
     bool m_InGame = false;
+    QEL::veltrum::ui::CWidgetHandle<CSelectionWindow> m_WayBack;
 };

@@ -35,6 +35,7 @@ CSelectPackWindow* CSelectPackWindow::Create()
     auto* window = new CSelectPackWindow();
     window->Init();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Add(window);
+    CSelectLevelWindow::GetInstance()->SetWayBack(window);
     return window;
 }
 
@@ -99,14 +100,10 @@ void CSelectPackWindow::ShowEverythingOpen()
 
 void CSelectPackWindow::OnEntryClicked(int pack)
 {
-    SetSwitchingOut(true);
     CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
     levels->SetPack(pack);
     levels->SetCurrentLevel(-1);
-    levels->SetShowInstantly(true);
-    levels->BringToFront();
-    levels->Show();
-    Hide();
+    HandOverTo(*levels);
 }
 
 void CSelectPackWindow::OnHidden()

@@ -275,6 +275,15 @@ void CSelectionWindow::PlayHideAnimation()
     m_SwitchingOut = false;
 }
 
+void CSelectionWindow::HandOverTo(CSelectionWindow& next)
+{
+    SetSwitchingOut(true);
+    next.SetShowInstantly(true);
+    next.BringToFront();
+    next.Show();
+    Hide();
+}
+
 ReturnCodes CSelectionWindow::OnKeyUp(int key)
 {
     const ReturnCodes result = CWindowWidget::OnKeyUp(key);

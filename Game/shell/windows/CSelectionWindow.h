@@ -44,6 +44,9 @@ class CSelectionWindow : public QEL::veltrum::ui::CWindowWidget
     virtual bool IsSwitchingOut() const { return m_SwitchingOut; }
     virtual void SetSwitchingOut(bool switchingOut) { m_SwitchingOut = switchingOut; }
 
+    // The hand-over between the two windows: this one vanishes at once and the next comes in at once, in front.
+    void HandOverTo(CSelectionWindow& next);
+
     // Shows one page, held to the pages there are (nothing without pages); previous is enabled exactly when a
     // page lies before it, next exactly when one lies after it.
     void SelectPage(int page);

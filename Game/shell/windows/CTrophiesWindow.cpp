@@ -10,6 +10,7 @@
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
 #include "shell/GameOwnFiles.h"
+#include "shell/RunningGame.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/profiles/TrophyDefinitions.h"
 
@@ -24,14 +25,6 @@ namespace
 constexpr const char* kTrophyPrefix = "trophy_";
 
 CWindowWidget* g_TrophiesWindow = nullptr;
-
-std::string GameType()
-{
-    std::string game;
-    if (g_GameApplication)
-        g_GameApplication->GetConfig().GetString("game_type", &game);
-    return game;
-}
 
 void SetPartText(CBaseWidget* place, int tag, const std::wstring& text)
 {
@@ -107,7 +100,7 @@ void CTrophiesWindow::Init()
 
 void CTrophiesWindow::OnShow()
 {
-    const std::string game = GameType();
+    const std::string game = GetRunningGame();
     if (game == "mahjong")
         FillMahjong();
     else if (game == "nonograms")
@@ -251,7 +244,7 @@ void CTrophiesWindow::OnNormalTab() { ChooseModeTab(GameMode_Normal); }
 void CTrophiesWindow::ChooseModeTab(GameMode mode)
 {
     // The tabs are mahjong's: in another game a tab left in the screen file switches nothing.
-    if (GameType() != "mahjong")
+    if (GetRunningGame() != "mahjong")
         return;
     if (CMahjongPlayer* player = g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr)
         player->SetCurrentMode(mode);

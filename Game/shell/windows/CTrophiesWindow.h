@@ -49,7 +49,7 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
     ~CTrophiesWindow() override;
 
     void Init() override;
-    // Fills the places for the game that the configuration's `game_type` names, from the first page.
+    // Fills the places for the running game (the configuration's `game_type`), from the first page.
     void OnShow() override;
     void OnHidden() override;
 

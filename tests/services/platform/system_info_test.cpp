@@ -118,6 +118,7 @@ TEST(SystemPaths, AppDataFollowsXdgDataHomeThenHome)
 TEST(SaveDirectory, BuildsAndCreatesPublisherCompanyAndProductFolders)
 {
     const std::string appData = std::getenv("XDG_DATA_HOME");
+    const std::string fallback = "Game Name";
     struct Case
     {
         const char* company;
@@ -130,12 +131,12 @@ TEST(SaveDirectory, BuildsAndCreatesPublisherCompanyAndProductFolders)
         // A configuration without the names never makes the shared data folder the save folder.
         {"Quellmark", "", "", appData + "/Quellmark/"},
         {"", "Puzzles", "Verlag", appData + "/Verlag/Puzzles/"},
-        {"", "", "", appData + "/" + kFallbackSaveFolderName + "/"},
+        {"", "", "", appData + "/" + fallback + "/"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.company) + "|" + c.product + "|" + c.publisher);
-        const std::wstring path = GetSaveDirectory(c.company, c.product, c.publisher);
+        const std::wstring path = GetSaveDirectory(c.company, c.product, c.publisher, fallback);
         EXPECT_EQ(WideToUtf8(path), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
@@ -147,7 +148,7 @@ TEST(SaveDirectory, CreatesAMissingApplicationDataFolder)
     const std::string previous = std::getenv("XDG_DATA_HOME");
     const std::string appData = (qeltest::CurrentTestFolder() / "new/.local/share").string();
     setenv("XDG_DATA_HOME", appData.c_str(), 1);
-    const std::wstring path = GetSaveDirectory("C\xc3\xa9", "P", "");
+    const std::wstring path = GetSaveDirectory("C\xc3\xa9", "P", "", "Game Name");
     setenv("XDG_DATA_HOME", previous.c_str(), 1);
     EXPECT_EQ(path, Utf8ToWide(appData) + L"/C\u00e9/P/");
     EXPECT_TRUE(fs::is_directory(appData + "/C\xc3\xa9/P"));

@@ -62,7 +62,7 @@ class GameRun
                                          shownNotices.push_back(id);
                                          noticeShown = true;
                                      }};
-        createdAsAsked = CreateProfileSlots(services);
+        createdAsAsked = CreateProfileSlots(gameType, services);
         players().InitPaths("Quellmark", "Tiles", "");
         players().SetWriteHook([this](ProfileWriteStage stage) {
             if (stage == ProfileWriteStage::TemporaryFilesWritten)

@@ -10,6 +10,7 @@
 #include "CScenesManager.h"
 #include "CTextWidget.h"
 #include "EngineUtils.h"
+#include "shell/RunningGame.h"
 #include "shell/profiles/ProfileSlots.h"
 #include "shell/scenes/CSceneTitle.h"
 #include "shell/windows/CConfirmWindow.h"
@@ -74,7 +75,8 @@ class SaveTroubleTest : public qeltest::ShellScreenTest
     // The profiles read afresh from the folder, as the next start reads them.
     void NextStart()
     {
-        CreateProfileSlots(GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
+        CreateProfileSlots(GetRunningGame(),
+                           GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
         Players().LoadAll();
     }
 };

@@ -5,6 +5,7 @@
 
 #include "support/ShellScreen.h"
 
+#include "shell/RunningGame.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CSelectLevelWindow.h"
 #include "shell/windows/CSelectPackWindow.h"
@@ -148,6 +149,7 @@ class SelectionWindows : public qeltest::ShellScreenTest
         element.append_attribute("type") = type;
         element.append_attribute("value") = value;
         application.GetConfig().ParseElements(document.document_element());
+        SetRunningGame(ReadGameType(application.GetConfig()));
     }
 
     static std::wstring TextOf(CBaseWidget* widget)

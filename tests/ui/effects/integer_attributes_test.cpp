@@ -76,25 +76,25 @@ const std::string kInScreen = std::string(" - ") + kScreen;
 
 const IntegerCase kCases[] = {
     {"StartFrameAtTheTopOfAnInt", Sprite("frames_count='3' start_frame='2147483647'"), "", "",
-     "ERROR: Sprite start frame 2147483647 is out of range 0 to 1000000 - sprites/spark.bmp", Frames,
+     "ERROR: Sprite start frame 2147483647 is out of range 0 to 1000000" + kInScreen, Frames,
      "frames 0 1 2"},
     {"NegativeStartFrame", Sprite("frames_count='2' start_frame='-1'"), "", "",
-     "ERROR: Sprite start frame -1 is out of range 0 to 1000000 - sprites/spark.bmp", Frames, "frames 0 1"},
+     "ERROR: Sprite start frame -1 is out of range 0 to 1000000" + kInScreen, Frames, "frames 0 1"},
     {"StartFrameBeyondAnInt", Sprite("frames_count='1' start_frame='99999999999'"), "", "",
-     "ERROR: Sprite start frame 99999999999 is out of range 0 to 1000000 - sprites/spark.bmp", Frames, "frames 0"},
+     "ERROR: Sprite start frame 99999999999 is out of range 0 to 1000000" + kInScreen, Frames, "frames 0"},
     {"StartFrameInRange", Sprite("frames_count='2' start_frame='0x10'"), "", "", "", Frames, "frames 16 17"},
     {"FrameCountThatWrapsToThree", Sprite("frames_count='4294967299'"), "", "",
-     "ERROR: Sprite frame count 4294967299 is out of range 0 to 100000 - sprites/spark.bmp", Frames, "frames"},
+     "ERROR: Sprite frame count 4294967299 is out of range 0 to 100000" + kInScreen, Frames, "frames"},
     {"FrameCountBeyondALongLong", Sprite("frames_count='99999999999999999999999'"), "", "",
-     "ERROR: Sprite frame count 99999999999999999999999 is out of range 0 to 100000 - sprites/spark.bmp", Frames,
+     "ERROR: Sprite frame count 99999999999999999999999 is out of range 0 to 100000" + kInScreen, Frames,
      "frames"},
     {"NegativeFrameCount", Sprite("frames_count='-3'"), "", "",
-     "ERROR: Sprite frame count -3 is out of range 0 to 100000 - sprites/spark.bmp", Frames, "frames"},
+     "ERROR: Sprite frame count -3 is out of range 0 to 100000" + kInScreen, Frames, "frames"},
     {"FrameMapNumberBeyondAnInt", Sprite("frames_map='1,99999999999,2'"), "", "",
-     "ERROR: Sprite frame number 99999999999 is out of range 0 to 1000000 - sprites/spark.bmp", Frames,
+     "ERROR: Sprite frame number 99999999999 is out of range 0 to 1000000" + kInScreen, Frames,
      "frames 1 2"},
     {"NegativeFrameMapNumber", Sprite("frames_map='-4,3'"), "", "",
-     "ERROR: Sprite frame number -4 is out of range 0 to 1000000 - sprites/spark.bmp", Frames, "frames 3"},
+     "ERROR: Sprite frame number -4 is out of range 0 to 1000000" + kInScreen, Frames, "frames 3"},
     {"TagBeyondAnInt", "<object type='container' tag='2147483648'/>", "", "",
      "ERROR: Object tag 2147483648 is out of range -2147483648 to 2147483647" + kInScreen, Tag, "tag -1"},
     {"TagBelowAnInt", "<object type='container' tag='-2147483649'/>", "", "",
@@ -118,7 +118,7 @@ const IntegerCase kCases[] = {
      PartLayer, "layer 2"},
     {"ParticleCountBeyondAnInt", std::string("<object type='particle' path='") + kEffect + "'/>", kEffect,
      Emitter("99999999999", "255"),
-     "ERROR: Particle count 99999999999 is out of range 0 to 100000 - textures/white.bmp", Pool, "pool 0"},
+     std::string("ERROR: Particle count 99999999999 is out of range 0 to 100000 - ") + kEffect, Pool, "pool 0"},
     {"ParticleCountInRange", std::string("<object type='particle' path='") + kEffect + "'/>", kEffect,
      Emitter("5", "255"), "", Pool, "pool 5"},
     {"ParticleColourAboveAByte", std::string("<object type='particle' path='") + kEffect + "'/>", kEffect,
@@ -162,4 +162,37 @@ TEST_P(IntegerAttribute, OutOfItsRangeIsReportedOnceAndTheDefaultKept)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntegerAttribute, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<IntegerCase>& info) { return std::string(info.param.name); });
+
+class SetterRange : public qeltest::EffectsTest
+{
+  protected:
+    SetterRange() { CopyFixtures(); }
+};
+
+// Code and scripts meet the ranges the files meet; outside a screen file the line names the widget.
+TEST_F(SetterRange, TheSpriteAndTheEmitterSettersNameTheWidgetOutsideAScreenFile)
+{
+    std::vector<std::string> lines;
+    CSpriteAnimationWidget* named = Keep(CSpriteAnimationWidget::Create());
+    CSpriteAnimationWidget* scripted = nullptr;
+    CEmmiterWidget* emitter = nullptr;
+    {
+        qeltest::ConsoleCapture console;
+        named->SetName("spark");
+        named->SetupFrames(0.1f, "sprites/spark.bmp", 2000000000, AnimationType_ForwardLoop, 0);
+        scripted =
+            Keep(CSpriteAnimationWidget::ScriptCreate("sprites/spark.bmp", 2, 0.1f, AnimationType_ForwardLoop, -1));
+        emitter = Keep(CEmmiterWidget::ScriptCreate(-1, "textures/white.bmp"));
+        for (const std::string& line : console.Lines())
+            if (line.find("out of range") != std::string::npos)
+                lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "ERROR: Sprite frame count 2000000000 is out of range 0 to 100000 - widget \"spark\"",
+                         "ERROR: Sprite start frame -1 is out of range 0 to 1000000 - a widget without a name",
+                         "ERROR: Particle count -1 is out of range 0 to 100000 - a widget without a name"}));
+    EXPECT_TRUE(named->GetFrames().empty());
+    EXPECT_EQ(scripted->GetFrames(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(emitter->GetPoolSize(), 0);
+}
 } // namespace

@@ -323,7 +323,7 @@ TEST_F(SpriteTest, ScreenAttributesSetUpThePlayingSprite)
 
     EXPECT_TRUE(tooMany->GetFrames().empty());
     EXPECT_TRUE(console.Contains(
-        "ERROR: Sprite frame count 2000000000 is out of range 0 to 100000 - sprites/spark.bmp"))
+        "ERROR: Sprite frame count 2000000000 is out of range 0 to 100000 - xml/screens/sprites.xml"))
         << console.Text();
     EXPECT_TRUE(console.Contains("ERROR: Sprite interval must be above 0, the sprite does not step: 0.000000 - "
                                  "sprites/spark.bmp"))

@@ -234,7 +234,26 @@ void COperatingSystem::NotifyActivated() { m_Application.OnFocusChange(FocusChan
 
 std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window::Message& message)
 {
-    CInputManager& input = m_Application.GetInputManager();
+    switch (message.message)
+    {
+    case window::WM_KEYDOWN:
+    case window::WM_KEYUP:
+    case window::WM_CHAR: return OnKeyMessage(message);
+    case window::WM_MOUSEMOVE:
+    case window::WM_LBUTTONDOWN:
+    case window::WM_LBUTTONUP:
+    case window::WM_RBUTTONDOWN:
+    case window::WM_RBUTTONUP:
+    case window::WM_MOUSEWHEEL: return OnMouseMessage(message);
+    case window::WM_ACTIVATEAPP: OnActivateApp(target, message.wParam != 0); return 0;
+    case window::WM_ENTERSIZEMOVE: OnEnterSizeMove(); return 0;
+    case window::WM_EXITSIZEMOVE: OnExitSizeMove(); return window::DefWindowProc(target, message);
+    default: return OnWindowMessage(target, message);
+    }
+}
+
+std::intptr_t COperatingSystem::OnWindowMessage(window::Window* target, const window::Message& message)
+{
     switch (message.message)
     {
     case window::WM_CLOSE: m_Application.RequestClose(); return 0;
@@ -246,79 +265,96 @@ std::intptr_t COperatingSystem::WindowProc(window::Window* target, const window:
             m_Application.SetFullscreen(true);
         return 0;
     case window::WM_NCLBUTTONDBLCLK: m_Application.SetFullscreen(true); return 0;
-    case window::WM_ACTIVATEAPP:
-        if (message.wParam == 0)
-        {
-            m_Application.SetPaused(true);
-            m_Application.GetRender().CheckDevice();
-            NotifyDeactivated();
-            if (m_Application.IsFullscreen() && target)
-                window::ShowWindow(target, window::ShowCommand::Minimize);
-        }
-        else
-        {
-            g_IgnoreMouseButtons = true;
-            m_DropReleasesUntilPress = true;
-            ForgetShownFrame();
-            m_Application.SetPaused(false);
-            m_Application.GetRender().CheckDevice();
-            // The inactive time must not reach the next frame.
-            m_Application.GetTimeManager().GetDeltaTime();
-            NotifyActivated();
-        }
-        return 0;
     case window::WM_DISPLAYCHANGE:
         m_Application.GetRender().CreateDevice();
         m_Application.SetFullscreen(m_Application.IsFullscreen());
         return 0;
-    case window::WM_KEYDOWN:
+    case window::WM_PAINT: ForgetShownFrame(); return 0;
+    case window::WM_SYSCOMMAND: return OnSystemCommand(target, message);
+    default: return window::DefWindowProc(target, message);
+    }
+}
+
+void COperatingSystem::OnActivateApp(window::Window* target, bool active)
+{
+    if (!active)
     {
-        const int key = static_cast<int>(message.wParam);
+        m_Application.SetPaused(true);
+        m_Application.GetRender().CheckDevice();
+        NotifyDeactivated();
+        if (m_Application.IsFullscreen() && target)
+            window::ShowWindow(target, window::ShowCommand::Minimize);
+        return;
+    }
+    g_IgnoreMouseButtons = true;
+    m_DropReleasesUntilPress = true;
+    ForgetShownFrame();
+    m_Application.SetPaused(false);
+    m_Application.GetRender().CheckDevice();
+    // The inactive time must not reach the next frame.
+    m_Application.GetTimeManager().GetDeltaTime();
+    NotifyActivated();
+}
+
+void COperatingSystem::OnEnterSizeMove()
+{
+    m_Application.SetPaused(true);
+    m_Application.GetSoundManager().PauseAll();
+    m_Application.GetRender().CheckDevice();
+}
+
+void COperatingSystem::OnExitSizeMove()
+{
+    m_Application.SetPaused(false);
+    m_Application.GetSoundManager().ResumeAll();
+    m_Application.GetRender().CheckDevice();
+    m_Application.GetTimeManager().GetDeltaTime();
+}
+
+std::intptr_t COperatingSystem::OnKeyMessage(const window::Message& message)
+{
+    CInputManager& input = m_Application.GetInputManager();
+    const int key = static_cast<int>(message.wParam);
+    if (message.message == window::WM_KEYDOWN)
+    {
         if (message.typedCharacter != 0)
             input.SetTypedChar(message.typedCharacter);
         m_Application.OnKeyDown(key);
         input.SetKeyDown(key, true);
-        return 0;
     }
-    case window::WM_KEYUP:
+    else if (message.message == window::WM_KEYUP)
     {
-        const int key = static_cast<int>(message.wParam);
         m_Application.OnKeyUp(key);
         input.SetKeyDown(key, false);
-        return 0;
     }
-    case window::WM_CHAR: return 0;
-    case window::WM_PAINT: ForgetShownFrame(); return 0;
-    case window::WM_SYSCOMMAND: return OnSystemCommand(target, message);
+    // WM_CHAR: the typed character came with its key-down.
+    return 0;
+}
+
+std::intptr_t COperatingSystem::OnMouseMessage(const window::Message& message)
+{
+    CInputManager& input = m_Application.GetInputManager();
+    switch (message.message)
+    {
     case window::WM_MOUSEMOVE:
         input.SetPointerPosition(window::GetXLParam(message.lParam), window::GetYLParam(message.lParam), true);
         m_Application.OnMouseMove();
-        return 0;
-    case window::WM_LBUTTONDOWN: OnMouseButton(true, kLeftButton); return 0;
-    case window::WM_LBUTTONUP: OnMouseButton(false, kLeftButton); return 0;
-    case window::WM_RBUTTONDOWN: OnMouseButton(true, kRightButton); return 0;
-    case window::WM_RBUTTONUP: OnMouseButton(false, kRightButton); return 0;
+        break;
+    case window::WM_LBUTTONDOWN: OnMouseButton(true, kLeftButton); break;
+    case window::WM_LBUTTONUP: OnMouseButton(false, kLeftButton); break;
+    case window::WM_RBUTTONDOWN: OnMouseButton(true, kRightButton); break;
+    case window::WM_RBUTTONUP: OnMouseButton(false, kRightButton); break;
     case window::WM_MOUSEWHEEL:
     {
         const int delta = window::GetWheelDeltaWParam(message.wParam);
         const float notches = static_cast<float>(delta) / window::WHEEL_DELTA;
         m_Application.OnMouseWheel(static_cast<int>(notches));
         input.DispatchWheelEvent(delta);
-        return 0;
+        break;
     }
-    case window::WM_ENTERSIZEMOVE:
-        m_Application.SetPaused(true);
-        m_Application.GetSoundManager().PauseAll();
-        m_Application.GetRender().CheckDevice();
-        return 0;
-    case window::WM_EXITSIZEMOVE:
-        m_Application.SetPaused(false);
-        m_Application.GetSoundManager().ResumeAll();
-        m_Application.GetRender().CheckDevice();
-        m_Application.GetTimeManager().GetDeltaTime();
-        return window::DefWindowProc(target, message);
-    default: return window::DefWindowProc(target, message);
+    default: break;
     }
+    return 0;
 }
 
 void COperatingSystem::ForgetShownFrame()

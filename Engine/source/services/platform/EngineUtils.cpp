@@ -20,7 +20,8 @@ void CreateFolder(const std::string& path)
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
 } // namespace
 
-std::wstring GetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher)
+std::wstring GetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher,
+                              const std::string& fallbackFolder)
 {
     std::string path = platform::window::GetAppDataPath();
     // A fresh account may not have its data folder yet.
@@ -37,7 +38,7 @@ std::wstring GetSaveDirectory(const std::string& company, const std::string& pro
     }
     if (!named)
     {
-        path += std::string("/") + kFallbackSaveFolderName;
+        path += "/" + fallbackFolder;
         CreateFolder(path);
     }
     return Utf8ToWide(path + "/");

@@ -64,7 +64,7 @@ std::unique_ptr<CBasePlayer> CPlayersManager::MakeProfile(int32_t index) const
 
 void CPlayersManager::InitPaths(const std::string& company, const std::string& product, const std::string& publisher)
 {
-    m_SaveFolder = GetSaveDirectory(company, product, publisher);
+    m_SaveFolder = GetSaveDirectory(company, product, publisher, m_FallbackSaveFolder);
     m_PlayersListPath = m_SaveFolder + kPlayersListName;
 }
 

@@ -7,6 +7,7 @@
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
 #include "FramePasses.h"
+#include "IntegerAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,12 +74,8 @@ void CEmmiterWidget::ReleasePool()
 void CEmmiterWidget::InitParticles(int count, const std::string& texturePath)
 {
     ReleasePool();
-    if (count < 0 || count > kMaxParticles)
-    {
-        ConsoleError("Particle count " + std::to_string(count) + " is out of range 0 to " +
-                     std::to_string(kMaxParticles) + " - " + texturePath);
+    if (!ui::IsIntegerInRange(count, {0, kMaxParticles}, "Particle count", ui::SetterSource(GetName())))
         return;
-    }
     CResourceManager* resources = ResourceManager();
     if (resources)
     {

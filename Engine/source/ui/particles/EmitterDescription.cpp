@@ -99,7 +99,7 @@ void CEmmiterWidget::ReadDescription(const std::string& path, bool playFromStart
     {
         const std::string texture = root.attribute("texture").as_string();
         const int count =
-            ui::ReadIntegerAttribute(root.attribute("count"), {0, kMaxParticles}, 0, "Particle count", texture);
+            ui::ReadIntegerAttribute(root.attribute("count"), {0, kMaxParticles}, 0, "Particle count", path);
         InitParticles(count, texture);
         ReadBlocks(root, path);
         preRun = root.child("pre_run").attribute("rate").as_float(0.0f);

@@ -82,9 +82,10 @@ void CSpriteAnimationWidget::SetInterval(float interval)
 void CSpriteAnimationWidget::SetupFrames(float interval, const std::string& texturePath, int count, int type,
                                          int start)
 {
-    if (!IsIntegerInRange(count, kFrameCounts, "Sprite frame count", texturePath))
+    const std::string source = SetterSource(GetName());
+    if (!IsIntegerInRange(count, kFrameCounts, "Sprite frame count", source))
         count = 0;
-    if (!IsIntegerInRange(start, kFrameNumbers, "Sprite start frame", texturePath))
+    if (!IsIntegerInRange(start, kFrameNumbers, "Sprite start frame", source))
         start = 0;
     std::vector<int> frames(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -122,7 +123,7 @@ void CSpriteAnimationWidget::UseFrames(const std::string& texturePath, std::vect
 
 void CSpriteAnimationWidget::SetFramesMap(const std::string& text)
 {
-    m_Frames = ParseFrameNumbers(text, m_TextureFolder + m_Extension);
+    m_Frames = ParseFrameNumbers(text, SetterSource(GetName()));
     m_FramesCount = static_cast<int>(m_Frames.size());
     m_CurrentIndex = std::clamp(m_CurrentIndex, 0, std::max(m_FramesCount - 1, 0));
 }
@@ -272,14 +273,15 @@ ReturnCodes CSpriteAnimationWidget::Update(float dt)
 void CSpriteAnimationWidget::LoadFromXMLNode(const pugi::xml_node& element)
 {
     const std::string texture = element.attribute("texture").as_string();
+    const std::string screenFile = LoadingScreenFile();
     const int count = ReadIntegerAttribute(element.attribute("frames_count"), kFrameCounts, 0, "Sprite frame count",
-                                           texture, IntegerText::Decimal);
+                                           screenFile, IntegerText::Decimal);
     const int start = ReadIntegerAttribute(element.attribute("start_frame"), kFrameNumbers, 0, "Sprite start frame",
-                                           texture);
+                                           screenFile);
     const float interval = element.attribute("interval").as_float(0.0f);
     const int type = GetAnimationTypeByName(element.attribute("animation_type").as_string(), AnimationType_ForwardOnce);
     if (const pugi::xml_attribute framesMap = element.attribute("frames_map"))
-        SetupFramesMap(texture, ParseFrameNumbers(framesMap.as_string(), texture), interval, type);
+        SetupFramesMap(texture, ParseFrameNumbers(framesMap.as_string(), screenFile), interval, type);
     else
         SetupFrames(interval, texture, count, type, start);
     if (element.attribute("play_from_start").as_bool(false))
