@@ -134,7 +134,7 @@ bool ShowStartNotices(CBaseWidget* holder, const std::function<void(CBaseWidget*
     else if (players.IsPlayersListDamaged())
     {
         players.ClearPlayersListDamaged();
-        then = [holder, openWindow] { openWindow(CPlayersWindow::GetInstance()); };
+        then = [openWindow] { openWindow(CPlayersWindow::GetInstance()); };
     }
     ShowFrom(holder, notices, 0, then);
     return true;

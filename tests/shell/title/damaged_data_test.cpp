@@ -213,6 +213,8 @@ TEST_P(DamagedLater, IsToldWhenFound)
     auto* body = dynamic_cast<CTextWidget*>(dialog->GetChildByTag(CConfirmWindow::kBodyText, true));
     ASSERT_NE(body, nullptr);
     EXPECT_NE(body->GetText().find(QEL::Utf8ToWide(GetParam().file)), std::wstring::npos);
+    // It takes the click once it has popped in: input waits while a window animates.
+    RunFor(kSettle);
     ClickWidget(dialog->GetChildByTag(CConfirmWindow::kOkButton, true));
     RunFor(kSettle);
     EXPECT_EQ(application.IsQuit(), GetParam().then == Then::Closes);

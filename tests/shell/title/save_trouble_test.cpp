@@ -60,8 +60,10 @@ class SaveTroubleTest : public qeltest::ShellScreenTest
     {
         return TextOf(Dialog()->GetChildByTag(tag, true)->GetChildByName("label", false));
     }
+    // The dialog takes a click once it has popped in: input waits while a window animates.
     void Answer(int button)
     {
+        RunFor(kSettle);
         ClickWidget(Dialog()->GetChildByTag(button, true));
         RunFor(kSettle);
     }
