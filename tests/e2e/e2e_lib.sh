@@ -372,22 +372,16 @@ e2e_lit_percent() {
 # pause window closes and the fade runs. The level must start again (its log line, given, comes once more), the
 # screen be lit again, and Esc act on it. Screenshots <prefix>1_confirmed to <prefix>3_esc.
 e2e_restart_while_the_focus_goes() {
-  local restart_y=$1 level_line=$2 prefix=$3 before first percent
-  before=$(e2e_hash)
-  e2e_key Escape
-  e2e_wait_change "$before" "Esc did not pause"
-  e2e_click_and_wait 0 "$restart_y" "the pause window's restart button"
+  local restart_y=$1 level_line=$2 prefix=$3 before first
+  e2e_ask_in_the_pause_window "$restart_y" "the pause window's restart button"
   e2e_shot "${prefix}1_confirm"
   first=$(log_count "$level_line")
-  e2e_click -250 120
   # Past the dialog's close, into the pause window's: the moment a lost focus used to undo the choice.
-  sleep 0.3
-  e2e_take_focus_away 1
+  e2e_say_yes_and_take_the_focus 0.3
   wait_for 30 log_count_above "$level_line" "$first" || e2e_fail "the confirmed restart was dropped"
   e2e_settle
   e2e_shot "${prefix}2_back"
-  percent=$(e2e_lit_percent)
-  [ "$percent" -gt 40 ] || e2e_fail "the screen stays dark after the focus came back: $percent% lit"
+  e2e_expect_lit "the screen"
   before=$(e2e_hash)
   e2e_key Escape
   e2e_wait_change "$before" "Esc does nothing after the focus came back"
@@ -397,18 +391,35 @@ e2e_restart_while_the_focus_goes() {
 # In a level: Esc, the pause window's main menu (its button at design y given), yes, and the focus lost in the
 # fade to the title; back again, the title must be lit and answer Esc.
 e2e_leave_while_the_focus_goes() {
-  local menu_y=$1 prefix=$2 before titles percent
-  before=$(e2e_hash)
-  e2e_key Escape
-  e2e_wait_change "$before" "Esc did not pause"
-  e2e_click_and_wait 0 "$menu_y" "the pause window's main menu button"
+  local menu_y=$1 prefix=$2 titles
+  e2e_ask_in_the_pause_window "$menu_y" "the pause window's main menu button"
   titles=$(log_count "Scene title")
-  e2e_click -250 120
-  sleep 0.5
-  e2e_take_focus_away 1
+  e2e_say_yes_and_take_the_focus 0.5
   wait_for 20 log_count_above "Scene title" "$titles" || e2e_fail "the confirmed leave was dropped"
   e2e_settle
   e2e_shot "${prefix}4_title"
+  e2e_expect_lit "the title"
+}
+
+# Esc, then the pause window's button at design y given, which asks its question.
+e2e_ask_in_the_pause_window() {
+  local button_y=$1 what=$2 before
+  before=$(e2e_hash)
+  e2e_key Escape
+  e2e_wait_change "$before" "Esc did not pause"
+  e2e_click_and_wait 0 "$button_y" "$what"
+}
+
+# The question's yes, and the focus taken away for a second the seconds given after it.
+e2e_say_yes_and_take_the_focus() {
+  e2e_click -250 120
+  sleep "$1"
+  e2e_take_focus_away 1
+}
+
+# Once the focus has come back, what is named must be lit again.
+e2e_expect_lit() {
+  local percent
   percent=$(e2e_lit_percent)
-  [ "$percent" -gt 40 ] || e2e_fail "the title stays dark after the focus came back: $percent% lit"
+  [ "$percent" -gt 40 ] || e2e_fail "$1 stays dark after the focus came back: $percent% lit"
 }
