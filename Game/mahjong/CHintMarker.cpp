@@ -6,11 +6,16 @@
 #include "CWidgetPool.h"
 #include "FramePasses.h"
 
+#include <algorithm>
+#include <utility>
+
 using QEL::veltrum::ui::CImageWidget;
 
 namespace
 {
 constexpr float kHintScale = 0.75f;
+// Two draws at 60 a second come a step apart even when their times fall a little short of it.
+constexpr float kStepTolerance = 0.004f;
 }
 
 CHintMarker* CHintMarker::Create()
@@ -63,6 +68,7 @@ void CHintMarker::Hide()
     m_Rising = true;
     m_Active = false;
     m_Alpha = 0.0f;
+    m_SinceStep = 0.0f;
     SetVisible(false);
 }
 
@@ -71,10 +77,18 @@ QEL::veltrum::ui::ReturnCodes CHintMarker::Update(float dt)
     CBaseWidget::Update(dt);
     if (!m_Active)
         return QEL::veltrum::ui::ReturnCodes_None;
-    QEL::RequestEveryPass();
+    m_SinceStep += dt;
+    if (m_SinceStep + kStepTolerance < kStepSeconds)
+    {
+        QEL::RequestPassWithin(std::max(kStepSeconds - m_SinceStep, kStepTolerance));
+        return QEL::veltrum::ui::ReturnCodes_None;
+    }
+    // The step carries all the time since the last one, so the blink keeps its speed.
+    const float elapsed = std::exchange(m_SinceStep, 0.0f);
+    QEL::RequestPassWithin(kStepSeconds);
     if (m_Rising)
     {
-        m_Alpha += kBlinkSpeed * dt;
+        m_Alpha += kBlinkSpeed * elapsed;
         if (m_Alpha >= 255.0f)
         {
             m_Alpha = 255.0f;
@@ -83,7 +97,7 @@ QEL::veltrum::ui::ReturnCodes CHintMarker::Update(float dt)
     }
     else
     {
-        m_Alpha -= kBlinkSpeed * dt;
+        m_Alpha -= kBlinkSpeed * elapsed;
         if (m_Alpha <= 0.0f)
         {
             m_Alpha = 0.0f;

@@ -549,13 +549,14 @@ TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt
     scene->SelectTile(nullptr);
     RunFor(0.4);
     ASSERT_FALSE(scene->GetHintMarker()->IsActive());
-    // A still board's loop sleeps until the glow is due, and passes at every draw while it blinks.
+    // A still board's loop sleeps until the glow is due, and while it blinks until its next step.
     EXPECT_NEAR(application.GetPassWantedWithin(), 0.5 - scene->GetHintTimer(), 1e-6);
     EXPECT_LT(application.GetPassWantedWithin(), 0.11);
     RunFor(0.2);
     CHintMarker* hint = scene->GetHintMarker();
     ASSERT_TRUE(hint->IsActive());
-    EXPECT_EQ(application.GetPassWantedWithin(), 0.0);
+    EXPECT_GT(application.GetPassWantedWithin(), 0.0);
+    EXPECT_LE(application.GetPassWantedWithin(), CHintMarker::kStepSeconds);
     ClickWidget(scene->GetTiles()[1]);
     EXPECT_FALSE(hint->IsActive());
     EXPECT_LT(scene->GetHintTimer(), 1.0f);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using qeltest::MahjongScreenTest;
@@ -168,5 +170,26 @@ TEST_F(TileTest, TheHintBlinksFromZeroToFullAndBackInPointEightFiveSeconds)
     EXPECT_FALSE(marker->IsVisible());
     EXPECT_FALSE(marker->IsActive());
     EXPECT_FLOAT_EQ(marker->GetAlpha(), 0.0f);
+}
+
+// Whatever the frame rate, the glow takes 30 steps a second, each the blink of the time since the last.
+TEST_F(TileTest, TheHintStepsThirtyTimesASecondAtAnyFrameRate)
+{
+    CHintMarker* marker = CHintMarker::Create();
+    Scene()->AddChild(marker);
+    for (const int framesASecond : {60, 120, 30})
+    {
+        marker->Hide();
+        marker->Show(QEL::Vector(10, 20, 0), QEL::Vector(90, 20, 0));
+        const int framesAStep = std::max(1, framesASecond / 30);
+        for (int frame = 1; frame <= 3 * framesAStep; ++frame)
+        {
+            marker->Update(1.0f / float(framesASecond));
+            const int steps = frame / framesAStep;
+            EXPECT_NEAR(marker->GetAlpha(), steps * CHintMarker::kBlinkSpeed / 30.0f, 0.01f)
+                << framesASecond << " frames a second, frame " << frame;
+            EXPECT_NEAR(marker->GetFirstImage()->GetColor().GetA(), marker->GetAlpha(), 1.0f);
+        }
+    }
 }
 } // namespace
