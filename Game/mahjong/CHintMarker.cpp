@@ -6,7 +6,6 @@
 #include "CWidgetPool.h"
 #include "FramePasses.h"
 
-#include <algorithm>
 #include <utility>
 
 using QEL::veltrum::ui::CImageWidget;
@@ -14,8 +13,8 @@ using QEL::veltrum::ui::CImageWidget;
 namespace
 {
 constexpr float kHintScale = 0.75f;
-// Two draws at 60 a second come a step apart even when their times fall a little short of it.
-constexpr float kStepTolerance = 0.004f;
+// The frame loop's own tolerance for a moment asked for: a step taken is a change the loop was told of.
+constexpr float kStepTolerance = 1e-4f;
 }
 
 CHintMarker* CHintMarker::Create()
@@ -80,7 +79,7 @@ QEL::veltrum::ui::ReturnCodes CHintMarker::Update(float dt)
     m_SinceStep += dt;
     if (m_SinceStep + kStepTolerance < kStepSeconds)
     {
-        QEL::RequestPassWithin(std::max(kStepSeconds - m_SinceStep, kStepTolerance));
+        QEL::RequestPassWithin(kStepSeconds - m_SinceStep);
         return QEL::veltrum::ui::ReturnCodes_None;
     }
     // The step carries all the time since the last one, so the blink keeps its speed.

@@ -13,9 +13,9 @@ class CHintMarker : public QEL::veltrum::ui::CBaseWidget
   public:
     // Alpha units a second: 0 to 255 in 0.85 s each way.
     static constexpr float kBlinkSpeed = 300.0f;
-    // The glow takes a step this often, whatever the frame rate: 30 steps a second look as smooth on so faint a
-    // light, and a still board then draws half the frames.
-    static constexpr float kStepSeconds = 1.0f / 30.0f;
+    // The glow takes a step this often (every other frame at 60 a second), whatever the frame rate: about 30 steps
+    // a second look as smooth on so faint a light, and a still board draws half the frames.
+    static constexpr float kStepSeconds = 0.03f;
 
     static CHintMarker* Create();
 

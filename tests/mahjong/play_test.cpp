@@ -562,6 +562,34 @@ TEST_F(MahjongPlayTest, TheHintShowsAPairAfterTenIdleSecondsAndASelectionHidesIt
     EXPECT_LT(scene->GetHintTimer(), 1.0f);
 }
 
+// On a still board the loop sleeps from one step of the glow to the next: each pass it makes is a step, which it
+// was told of, so the screen stays still and the passes come no faster than the glow's steps.
+TEST_F(MahjongPlayTest, AStillBoardPassesOnlyAtTheGlowsSteps)
+{
+    CSceneMahjong* scene = Open(FreeTiles({5, 9, 5, 8}, {3}));
+    scene->SetHintDelay(0.1f);
+    scene->SelectTile(nullptr);
+    CHintMarker* hint = scene->GetHintMarker();
+    double simulated = 0.0;
+    int passes = 0;
+    int steps = 0;
+    while (simulated < 4.0)
+    {
+        const unsigned wait = std::max(1u, application.GetMillisecondsToNextPass());
+        const float alphaBefore = hint->GetAlpha();
+        Frames(1, int(wait));
+        simulated += wait / 1000.0;
+        if (simulated < 3.0)
+            continue;
+        ++passes;
+        steps += hint->GetAlpha() != alphaBefore ? 1 : 0;
+    }
+    ASSERT_TRUE(hint->IsActive());
+    EXPECT_TRUE(application.IsStill());
+    EXPECT_LE(passes, int(std::ceil(1.0 / CHintMarker::kStepSeconds)) + 1) << "every due draw would be 60";
+    EXPECT_GE(steps, passes - 1);
+}
+
 TEST_F(MahjongPlayTest, TheHintGlowsOverTheTwoTilesOfItsPair)
 {
     // Tiles 0 and 3 are the only pair.

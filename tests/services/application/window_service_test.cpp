@@ -455,7 +455,9 @@ TEST_F(WindowService, AStillScreenSleepsUntilAskedAndCatchesUpInStepsUntilAMessa
         unsigned waitMilliseconds;
         std::size_t steps;
     };
-    for (const Case& expected : {Case{-1.0, 250u, 7u}, Case{0.1, 100u, 3u}, Case{0.0, 16u, 1u}, Case{0.5, 250u, 7u}})
+    // A time kept in single precision lies a hair under its value: the wait still reaches the moment asked for.
+    for (const Case& expected : {Case{-1.0, 250u, 7u}, Case{0.1, 100u, 3u}, Case{0.0, 16u, 1u}, Case{0.5, 250u, 7u},
+                                 Case{double(0.03f), 30u, 1u}})
     {
         askedWithin = expected.asked;
         System().RunPass(); // takes the request

@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -37,6 +38,8 @@ constexpr int kCheatSpeedUp = 10;
 constexpr int kRepeatedFramesBeforeStill = 60;
 // What asked for a moment counts its own time in single precision: a step this much short of it reaches it.
 constexpr double kAskedMomentTolerance = 1e-4;
+// Milliseconds a wait may fall short of a whole one and still be that one.
+constexpr double kWaitRoundingSlack = 1e-3;
 // A still wait is caught up in time steps up to this long after it; beyond it (the program was stopped) time is
 // dropped, as a long frame's is.
 constexpr double kLongestCatchUpSeconds = CGameApplication::kLongestStillWaitSeconds + kMaxFrameTime;
@@ -236,8 +239,10 @@ unsigned CGameApplication::GetMillisecondsToNextPass() const
     const unsigned toDraw = GetMillisecondsToNextDraw();
     if (!IsStill())
         return toDraw;
-    // No pass comes before a draw is due: a pass that draws nothing would show nothing sooner.
-    const double left = m_PassWantedWithin * 1000.0 - m_TimeManager->GetElapsedTime();
+    // No pass comes before a draw is due: a pass that draws nothing would show nothing sooner. The wait is rounded
+    // up to the millisecond, since a pass that wakes a hair before the moment asked for finds it not yet come, and
+    // leaves its change to one more pass soon after (a single-precision time a hair short of its value is that).
+    const double left = std::ceil(m_PassWantedWithin * 1000.0 - m_TimeManager->GetElapsedTime() - kWaitRoundingSlack);
     return left > double(toDraw) ? static_cast<unsigned>(left) : toDraw;
 }
 
