@@ -3,8 +3,9 @@
 // board where nothing reacts, over the tiles of the mahjong board (pack 1 level 1) and over a 15 x 15 nonograms
 // field. Each iteration moves the pointer a few units along its path, hands the move to the root as the mouse-move
 // hook does and runs one frame (update, draw, present, end of frame), as the loop does for the frame a message
-// owes. The counters are the shares of those frames that the device neither drew nor showed ("repeated") and that it
-// drew again only where they changed ("in_part").
+// owes; and the frames of a board at rest while its hint's glow blinks (pack 1 level 2). The counters are the shares of those
+// frames that the device neither drew nor showed ("repeated") and that it drew again only where they changed
+// ("in_part").
 // Runs under offscreen SDL video and OpenAL Soft's null output unless the environment says otherwise.
 
 #include "mahjong/CNormalGoalsWindow.h"
@@ -71,6 +72,19 @@ class PointerBench
         // The tiles fly in, then the goals window opens over them; with it closed the board rests.
         Frames(180);
         CNormalGoalsWindow::GetInstance()->Hide();
+        Frames(120);
+    }
+
+    // Pack 1 level 2 (the first level's tutorial holds the hint back), at rest with its hint's glow blinking.
+    void ShowGlowingMahjongBoard()
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->LoadLevel(1, 2, false);
+        CScenesManager::GetInstance().SetScene(scene);
+        Frames(180);
+        CNormalGoalsWindow::GetInstance()->Hide();
+        scene->SetHintDelay(0.1f);
+        scene->SelectTile(nullptr);
         Frames(120);
     }
 
@@ -171,6 +185,29 @@ void BM_PointerOverMahjongBoard(benchmark::State& state)
     TimeMoves(state, bench, Vector(-300, -150, 0), Vector(300, 150, 0));
 }
 BENCHMARK(BM_PointerOverMahjongBoard)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// No pointer: a frame of the still board while the hint's glow blinks, one a 60th of a second. The glow steps every
+// other frame; the frames between repeat and cost only their building.
+void BM_GlowingBoardFrame(benchmark::State& state)
+{
+    PointerBench& bench = SharedBench();
+    if (!bench.IsReady())
+        return state.SkipWithError("no GL device");
+    bench.ShowGlowingMahjongBoard();
+    const uint64_t repeatedBefore = bench.Device().GetRepeatedFrameCount();
+    const uint64_t partBefore = bench.Device().GetPartFrameCount();
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        bench.Frame();
+        ++frames;
+    }
+    if (frames == 0)
+        return;
+    state.counters["repeated"] = double(bench.Device().GetRepeatedFrameCount() - repeatedBefore) / double(frames);
+    state.counters["in_part"] = double(bench.Device().GetPartFrameCount() - partBefore) / double(frames);
+}
+BENCHMARK(BM_GlowingBoardFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PointerOverNonogramsField(benchmark::State& state)
 {
