@@ -4,7 +4,6 @@
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
-#include "CSceneNonograms.h"
 #include "NonogramsColourContrast.h"
 
 #include "CActionQueue.h"
@@ -51,9 +50,10 @@ void CNonogramsField::ShowAtOnce(CBaseWidget* widget, bool visible, float opacit
     widget->SetVisible(visible);
 }
 
-CNonogramsField* CNonogramsField::Create()
+CNonogramsField* CNonogramsField::Create(NonogramsFieldHost host)
 {
     auto* field = new CNonogramsField();
+    field->m_Host = std::move(host);
     field->Init();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Add(field);
     return field;
@@ -270,8 +270,8 @@ ReturnCodes CNonogramsField::OnMouseUp(const Vector& pointer, int button)
     CBaseWidget::OnMouseUp(pointer, button);
     if (IsFinished())
     {
-        if (g_SceneNonograms)
-            g_SceneNonograms->ShowWinWindow();
+        if (m_Host.showWinWindow)
+            m_Host.showWinWindow();
         SetCatchTouch(false);
         return QEL::veltrum::ui::ReturnCodes_None;
     }

@@ -4,7 +4,6 @@
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
-#include "CSceneNonograms.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -68,8 +67,8 @@ void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
     {
         m_Play.SetTutorialOpenCount(m_Play.GetTutorialOpenCount() + 1);
         // The last wanted cell moves the lessons on before its own opening shows.
-        if (g_SceneNonograms)
-            g_SceneNonograms->GetTutorial().OnProgress();
+        if (m_Host.tutorialOpening)
+            m_Host.tutorialOpening();
     }
     const SOpening opening = m_Play.Open(*cell, automatic, m_LastReleasedButton);
     if (m_Numbers)
@@ -165,8 +164,8 @@ void CNonogramsField::CheckGameOver()
 {
     if (!IsCatchTouch() || !m_Play.TakeGameOver())
         return;
-    if (g_SceneNonograms)
-        g_SceneNonograms->GameOver();
+    if (m_Host.gameOver)
+        m_Host.gameOver();
     SetCatchTouch(false);
 }
 
@@ -335,14 +334,13 @@ void CNonogramsField::ShowWin()
 void CNonogramsField::RecordStars()
 {
     const int stars = m_Play.Stars();
-    if (!g_SceneNonograms)
-        return;
-    g_SceneNonograms->SetStars(stars);
+    if (m_Host.levelWon)
+        m_Host.levelWon(stars);
     int levelsInPack = kDefaultLevelsInPack;
     if (g_GameApplication)
         g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
     if (CMahjongPlayer* profile = CurrentProfile())
-        profile->SetLevelStars((g_SceneNonograms->GetPack() - 1) * levelsInPack + g_SceneNonograms->GetLevel(), stars);
+        profile->SetLevelStars((m_Pack - 1) * levelsInPack + m_Level, stars);
 }
 
 void CNonogramsField::OpenAllCells()
