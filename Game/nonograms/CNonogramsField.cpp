@@ -1,6 +1,6 @@
 // The nonograms field widget (CNonogramsField's first file): its set-up from the configuration, the pointer over
 // the grid turned into hovers, drags and moves, the highlights of the hovered lines and of a dragged line, and the
-// choice of a colour slot with its animation.
+// choice of a colour slot with its animation. It stands above the play's file, which it drives.
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
@@ -14,7 +14,6 @@
 #include "CMoveByAction.h"
 #include "CMoveToAction.h"
 #include "CScaleToAction.h"
-#include "CSoundManager.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
@@ -35,20 +34,6 @@ namespace
 // The hover band tints the cells of its row and column; a cell's colour still shows through it.
 void ShowBand(CImageWidget* marker, bool visible) { CNonogramsField::ShowAtOnce(marker, visible, kHoverBandOpacity); }
 } // namespace
-
-void CNonogramsField::PlaySound(const std::string& name)
-{
-    if (g_GameApplication)
-        g_GameApplication->GetSoundManager().Play(name);
-}
-
-void CNonogramsField::ShowAtOnce(CBaseWidget* widget, bool visible, float opacity)
-{
-    if (!widget)
-        return;
-    widget->SetOpacity(visible ? opacity : 0.0f);
-    widget->SetVisible(visible);
-}
 
 CNonogramsField* CNonogramsField::Create(NonogramsFieldHost host)
 {
@@ -181,19 +166,6 @@ void CNonogramsField::ShowCrossHair(SCell* hovered)
     ShowAtOnce(hovered->cursor, true);
     if (m_Numbers)
         m_Numbers->HighlightLines(hovered->x, hovered->y);
-}
-
-void CNonogramsField::HideHighlights()
-{
-    for (auto& column : GetColumns())
-        for (SCell& cell : column)
-        {
-            ShowAtOnce(cell.lineMarker, false);
-            ShowAtOnce(cell.cursor, false);
-            ShowAtOnce(cell.countLabel, false);
-        }
-    if (m_Numbers)
-        m_Numbers->ResetHighlights();
 }
 
 void CNonogramsField::HideCountLabels()

@@ -3,7 +3,8 @@
 // moves. Its work is in three files: this class's own (set-up, pointer, highlights, colour choice),
 // CNonogramsFieldLevel.cpp (building a level from its files: the cells in the scene's field container, the clue
 // numbers, the scale, the colour buttons, life icons and hint meter connected) and CNonogramsFieldPlay.cpp (each
-// move of the play with its effects: openings, errors, hints, automatic marks, the win).
+// move of the play with its effects: openings, errors, hints, automatic marks, the win, and the marks shown or
+// hidden at once).
 
 #include "CNonogramsPlayState.h"
 #include "NonogramsLevelFile.h"

@@ -1,6 +1,7 @@
 // The moves of a nonograms level and their effects (CNonogramsField's third file): the play state decides each
 // opening, error, hint charge, automatic mark and the win; the field shows them with timed actions, sounds,
-// particles and trophy progress.
+// particles and trophy progress. It also holds the marks shown and hidden at once that the other two files use:
+// they call down into this one, never back.
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
@@ -23,6 +24,8 @@
 #include "CScaleToAction.h"
 #include "CShowAction.h"
 #include "CSleepAction.h"
+#include "CSoundManager.h"
+#include "CTextWidget.h"
 #include "Easing.h"
 
 #include <algorithm>
@@ -55,6 +58,33 @@ void AddTrophyProgress(std::initializer_list<const char*> trophies)
             profile->AddTrophyProgress(trophy, 1);
 }
 } // namespace
+
+void CNonogramsField::PlaySound(const std::string& name)
+{
+    if (g_GameApplication)
+        g_GameApplication->GetSoundManager().Play(name);
+}
+
+void CNonogramsField::ShowAtOnce(CBaseWidget* widget, bool visible, float opacity)
+{
+    if (!widget)
+        return;
+    widget->SetOpacity(visible ? opacity : 0.0f);
+    widget->SetVisible(visible);
+}
+
+void CNonogramsField::HideHighlights()
+{
+    for (auto& column : GetColumns())
+        for (SCell& cell : column)
+        {
+            ShowAtOnce(cell.lineMarker, false);
+            ShowAtOnce(cell.cursor, false);
+            ShowAtOnce(cell.countLabel, false);
+        }
+    if (m_Numbers)
+        m_Numbers->ResetHighlights();
+}
 
 void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
 {
