@@ -1,10 +1,9 @@
 // The nonograms field widget (CNonogramsField's first file): its set-up from the configuration, the pointer over
 // the grid turned into hovers, drags and moves, the highlights of the hovered lines and of a dragged line, and the
-// choice of a colour slot with its animation.
+// choice of a colour slot with its animation. It stands above the play's file, which it drives.
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
-#include "CSceneNonograms.h"
 #include "NonogramsColourContrast.h"
 
 #include "CActionQueue.h"
@@ -15,7 +14,6 @@
 #include "CMoveByAction.h"
 #include "CMoveToAction.h"
 #include "CScaleToAction.h"
-#include "CSoundManager.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
 #include "ConsoleOutput.h"
@@ -37,23 +35,10 @@ namespace
 void ShowBand(CImageWidget* marker, bool visible) { CNonogramsField::ShowAtOnce(marker, visible, kHoverBandOpacity); }
 } // namespace
 
-void CNonogramsField::PlaySound(const std::string& name)
-{
-    if (g_GameApplication)
-        g_GameApplication->GetSoundManager().Play(name);
-}
-
-void CNonogramsField::ShowAtOnce(CBaseWidget* widget, bool visible, float opacity)
-{
-    if (!widget)
-        return;
-    widget->SetOpacity(visible ? opacity : 0.0f);
-    widget->SetVisible(visible);
-}
-
-CNonogramsField* CNonogramsField::Create()
+CNonogramsField* CNonogramsField::Create(NonogramsFieldHost host)
 {
     auto* field = new CNonogramsField();
+    field->m_Host = std::move(host);
     field->Init();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Add(field);
     return field;
@@ -183,19 +168,6 @@ void CNonogramsField::ShowCrossHair(SCell* hovered)
         m_Numbers->HighlightLines(hovered->x, hovered->y);
 }
 
-void CNonogramsField::HideHighlights()
-{
-    for (auto& column : GetColumns())
-        for (SCell& cell : column)
-        {
-            ShowAtOnce(cell.lineMarker, false);
-            ShowAtOnce(cell.cursor, false);
-            ShowAtOnce(cell.countLabel, false);
-        }
-    if (m_Numbers)
-        m_Numbers->ResetHighlights();
-}
-
 void CNonogramsField::HideCountLabels()
 {
     for (auto& column : GetColumns())
@@ -270,8 +242,8 @@ ReturnCodes CNonogramsField::OnMouseUp(const Vector& pointer, int button)
     CBaseWidget::OnMouseUp(pointer, button);
     if (IsFinished())
     {
-        if (g_SceneNonograms)
-            g_SceneNonograms->ShowWinWindow();
+        if (m_Host.showWinWindow)
+            m_Host.showWinWindow();
         SetCatchTouch(false);
         return QEL::veltrum::ui::ReturnCodes_None;
     }

@@ -3,7 +3,8 @@
 // moves. Its work is in three files: this class's own (set-up, pointer, highlights, colour choice),
 // CNonogramsFieldLevel.cpp (building a level from its files: the cells in the scene's field container, the clue
 // numbers, the scale, the colour buttons, life icons and hint meter connected) and CNonogramsFieldPlay.cpp (each
-// move of the play with its effects: openings, errors, hints, automatic marks, the win).
+// move of the play with its effects: openings, errors, hints, automatic marks, the win, and the marks shown or
+// hidden at once).
 
 #include "CNonogramsPlayState.h"
 #include "NonogramsLevelFile.h"
@@ -12,6 +13,7 @@
 #include "CBaseWidget.h"
 #include "Color.h"
 
+#include <functional>
 #include <vector>
 
 namespace QEL::veltrum::ui
@@ -26,6 +28,18 @@ class CEmmiterWidget;
 }
 
 class CNonogramsNumbers;
+
+// What the field tells the scene that hosts it, and the scene's tree, where the field finds the colour buttons,
+// life icons, hint meter and win widgets by their tags. Handed in by the scene; a hook left empty does nothing.
+struct NonogramsFieldHost
+{
+    QEL::veltrum::ui::CBaseWidget* screen = nullptr;
+    std::function<void()> showWinWindow;
+    std::function<void()> gameOver;
+    // An opening that the lessons accepted.
+    std::function<void()> tutorialOpening;
+    std::function<void(int stars)> levelWon;
+};
 
 class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
 {
@@ -48,7 +62,7 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     static constexpr int kHintMaximum = CNonogramsPlayState::kHintMaximum;
     static constexpr float kCellScale = 1.05f;
 
-    static CNonogramsField* Create();
+    static CNonogramsField* Create(NonogramsFieldHost host = {});
 
     void Init() override;
     QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
@@ -185,7 +199,11 @@ class CNonogramsField : public QEL::veltrum::ui::CBaseWidget
     void RecordStars();
     void PlaceFlyEmitter();
 
+    NonogramsFieldHost m_Host;
     CNonogramsPlayState m_Play;
+    // The level shown, its place in the profile.
+    int m_Pack = 0;
+    int m_Level = 0;
     // Counts the ends of tutorial steps: a dragged line stops where the step it began in has ended.
     int m_TutorialStepsEnded = 0;
     bool m_HintHeld = false;

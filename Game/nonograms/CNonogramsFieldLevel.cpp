@@ -4,7 +4,6 @@
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
-#include "CSceneNonograms.h"
 #include "NonogramsColourContrast.h"
 #include "NonogramsLevelValidation.h"
 
@@ -45,7 +44,7 @@ CImageWidget* MakeImage(const std::string& name, int layer)
 
 CBaseWidget* CNonogramsField::SceneWidget(int tag, const char* what)
 {
-    CBaseWidget* found = g_SceneNonograms ? g_SceneNonograms->GetChildByTag(tag, true) : nullptr;
+    CBaseWidget* found = m_Host.screen ? m_Host.screen->GetChildByTag(tag, true) : nullptr;
     if (!found)
         QEL::ConsoleError("Nonograms field: no " + std::string(what) + " (tag " + std::to_string(tag) +
                           ") in the scene: skipped");
@@ -70,6 +69,8 @@ bool CNonogramsField::LoadLevel(int pack, int level, CImageWidget* container)
 bool CNonogramsField::BuildLevel(const NonogramsLevel& file, const NonogramsBalance& balance, int pack, int level,
                                  CImageWidget* container)
 {
+    m_Pack = pack;
+    m_Level = level;
     m_BackgroundColorId = balance.backColorId;
     m_Play.Start(file.width, file.height, file.colors, balance.lives);
     PrepareContainer(container);
@@ -184,7 +185,8 @@ void CNonogramsField::SizeContainerToBlocks()
 
 void CNonogramsField::CreateNumbers()
 {
-    m_Numbers = CNonogramsNumbers::Create(this);
+    m_Numbers = CNonogramsNumbers::Create({&m_Play, m_Geometry, m_Palette, m_RowCluePanel, m_ColumnCluePanel,
+                                           [this](int colorId) { SelectColor(colorId, true); }});
     if (m_Container)
         m_Container->AddChild(m_Numbers);
     else

@@ -1,10 +1,10 @@
 // The moves of a nonograms level and their effects (CNonogramsField's third file): the play state decides each
 // opening, error, hint charge, automatic mark and the win; the field shows them with timed actions, sounds,
-// particles and trophy progress.
+// particles and trophy progress. It also holds the marks shown and hidden at once that the other two files use:
+// they call down into this one, never back.
 #include "CNonogramsField.h"
 
 #include "CNonogramsNumbers.h"
-#include "CSceneNonograms.h"
 
 #include "shell/profiles/CMahjongPlayer.h"
 
@@ -24,6 +24,8 @@
 #include "CScaleToAction.h"
 #include "CShowAction.h"
 #include "CSleepAction.h"
+#include "CSoundManager.h"
+#include "CTextWidget.h"
 #include "Easing.h"
 
 #include <algorithm>
@@ -57,6 +59,33 @@ void AddTrophyProgress(std::initializer_list<const char*> trophies)
 }
 } // namespace
 
+void CNonogramsField::PlaySound(const std::string& name)
+{
+    if (g_GameApplication)
+        g_GameApplication->GetSoundManager().Play(name);
+}
+
+void CNonogramsField::ShowAtOnce(CBaseWidget* widget, bool visible, float opacity)
+{
+    if (!widget)
+        return;
+    widget->SetOpacity(visible ? opacity : 0.0f);
+    widget->SetVisible(visible);
+}
+
+void CNonogramsField::HideHighlights()
+{
+    for (auto& column : GetColumns())
+        for (SCell& cell : column)
+        {
+            ShowAtOnce(cell.lineMarker, false);
+            ShowAtOnce(cell.cursor, false);
+            ShowAtOnce(cell.countLabel, false);
+        }
+    if (m_Numbers)
+        m_Numbers->ResetHighlights();
+}
+
 void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
 {
     if (!m_Play.CanOpen(cell))
@@ -68,8 +97,8 @@ void CNonogramsField::OpenCell(SCell* cell, bool automatic, float delay)
     {
         m_Play.SetTutorialOpenCount(m_Play.GetTutorialOpenCount() + 1);
         // The last wanted cell moves the lessons on before its own opening shows.
-        if (g_SceneNonograms)
-            g_SceneNonograms->GetTutorial().OnProgress();
+        if (m_Host.tutorialOpening)
+            m_Host.tutorialOpening();
     }
     const SOpening opening = m_Play.Open(*cell, automatic, m_LastReleasedButton);
     if (m_Numbers)
@@ -165,8 +194,8 @@ void CNonogramsField::CheckGameOver()
 {
     if (!IsCatchTouch() || !m_Play.TakeGameOver())
         return;
-    if (g_SceneNonograms)
-        g_SceneNonograms->GameOver();
+    if (m_Host.gameOver)
+        m_Host.gameOver();
     SetCatchTouch(false);
 }
 
@@ -335,14 +364,13 @@ void CNonogramsField::ShowWin()
 void CNonogramsField::RecordStars()
 {
     const int stars = m_Play.Stars();
-    if (!g_SceneNonograms)
-        return;
-    g_SceneNonograms->SetStars(stars);
+    if (m_Host.levelWon)
+        m_Host.levelWon(stars);
     int levelsInPack = kDefaultLevelsInPack;
     if (g_GameApplication)
         g_GameApplication->GetConfig().GetInt("levels_in_pack", &levelsInPack);
     if (CMahjongPlayer* profile = CurrentProfile())
-        profile->SetLevelStars((g_SceneNonograms->GetPack() - 1) * levelsInPack + g_SceneNonograms->GetLevel(), stars);
+        profile->SetLevelStars((m_Pack - 1) * levelsInPack + m_Level, stars);
 }
 
 void CNonogramsField::OpenAllCells()

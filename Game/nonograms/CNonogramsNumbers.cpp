@@ -1,6 +1,5 @@
 #include "CNonogramsNumbers.h"
 
-#include "CNonogramsField.h"
 #include "NonogramsColourContrast.h"
 #include "NonogramsRules.h"
 
@@ -75,9 +74,9 @@ void GrowPanelOverClues(CImageWidget* panel, const std::vector<std::vector<SClue
 }
 } // namespace
 
-CNonogramsNumbers* CNonogramsNumbers::Create(CNonogramsField* field)
+CNonogramsNumbers* CNonogramsNumbers::Create(NonogramsClueBoard board)
 {
-    auto* numbers = new CNonogramsNumbers(field);
+    auto* numbers = new CNonogramsNumbers(std::move(board));
     numbers->Init();
     QEL::veltrum::ui::CWidgetPool::GetInstance().Add(numbers);
     return numbers;
@@ -96,7 +95,7 @@ SClue CNonogramsNumbers::MakeClue(int color, int length, bool column)
     clue.label->SetEventCallback([this](CBaseWidget* widget, QEL::veltrum::ui::CBaseWidget_EventType kind,
                                         QEL::veltrum::ui::CBaseWidget_EventData) { return OnLabelEvent(widget, kind); });
     clue.label->SetTag(color);
-    const std::vector<QEL::Color>& palette = m_Field->GetPalette();
+    const std::vector<QEL::Color>& palette = m_Board.palette;
     if (color >= 0 && color < static_cast<int>(palette.size()))
     {
         clue.label->SetColor(palette[size_t(color)], true);
@@ -135,15 +134,15 @@ void CNonogramsNumbers::AddToPanel(CImageWidget* panel, const SClue& clue, bool 
 void CNonogramsNumbers::Init()
 {
     SetCatchTouch(true);
-    if (!m_Field)
+    if (!m_Board.play)
         return;
-    const int width = m_Field->GetWidth(), height = m_Field->GetHeight();
-    CImageWidget* rowPanel = m_Field->GetRowCluePanel();
-    CImageWidget* columnPanel = m_Field->GetColumnCluePanel();
+    const int width = m_Board.play->GetWidth(), height = m_Board.play->GetHeight();
+    CImageWidget* rowPanel = m_Board.rowPanel;
+    CImageWidget* columnPanel = m_Board.columnPanel;
     RepeatPanel(rowPanel, -1.0f, BlocksOf(height));
     RepeatPanel(columnPanel, BlocksOf(width), -1.0f);
-    const NonogramsGeometry& geometry = m_Field->GetGeometry();
-    auto& columns = m_Field->GetColumns();
+    const NonogramsGeometry& geometry = m_Board.geometry;
+    auto& columns = m_Board.play->GetColumns();
     std::vector<CTextWidget*> rowMarks, columnMarks;
 
     m_ColumnClues.assign(size_t(width), {});
@@ -216,8 +215,8 @@ ReturnCodes CNonogramsNumbers::OnLabelEvent(CBaseWidget* widget, QEL::veltrum::u
     switch (kind)
     {
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside:
-        if (m_Field)
-            m_Field->SelectColor(widget->GetTag(), true);
+        if (m_Board.chooseColor)
+            m_Board.chooseColor(widget->GetTag());
         return QEL::veltrum::ui::ReturnCodes_Handled;
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseEnter:
         if (IsDone(*found))

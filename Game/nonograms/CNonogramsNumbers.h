@@ -3,8 +3,13 @@
 // and left of the grid in their colours, dimmed once every cell of a run is open, lit in the hovered row and
 // column, and a colour choice when clicked.
 
-#include "CBaseWidget.h"
+#include "CNonogramsPlayState.h"
+#include "NonogramsRules.h"
 
+#include "CBaseWidget.h"
+#include "Color.h"
+
+#include <functional>
 #include <vector>
 
 namespace QEL::veltrum::ui
@@ -12,9 +17,6 @@ namespace QEL::veltrum::ui
 class CImageWidget;
 class CTextWidget;
 } // namespace QEL::veltrum::ui
-
-class CNonogramsField;
-struct SCell;
 
 struct SClue
 {
@@ -25,6 +27,18 @@ struct SClue
     std::vector<SCell*> cells;
 };
 
+// What the numbers stand on, handed in by the field that shows them: the play's cells, where the cells lie, the
+// palette, the two clue panels, and what a clicked number does with its colour (a palette index).
+struct NonogramsClueBoard
+{
+    CNonogramsPlayState* play = nullptr;
+    NonogramsGeometry geometry;
+    std::vector<QEL::Color> palette;
+    QEL::veltrum::ui::CImageWidget* rowPanel = nullptr;
+    QEL::veltrum::ui::CImageWidget* columnPanel = nullptr;
+    std::function<void(int colorId)> chooseColor;
+};
+
 class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
 {
   public:
@@ -33,9 +47,9 @@ class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
     static constexpr const char* kRowMarkTemplate = "xml/templates/nonogram_label_closer_h.xml";
     static constexpr const char* kPlateTexture = "images/nonograms/game/clue_plate.png";
 
-    static CNonogramsNumbers* Create(CNonogramsField* field);
+    static CNonogramsNumbers* Create(NonogramsClueBoard board);
 
-    explicit CNonogramsNumbers(CNonogramsField* field) : m_Field(field) {}
+    explicit CNonogramsNumbers(NonogramsClueBoard board) : m_Board(std::move(board)) {}
 
     void Init() override;
     void OnCellOpened(int x, int y);
@@ -53,7 +67,7 @@ class CNonogramsNumbers : public QEL::veltrum::ui::CBaseWidget
     static void AddToPanel(QEL::veltrum::ui::CImageWidget* panel, const SClue& clue, bool column);
     static void UpdateCompletion(std::vector<SClue>& clues);
 
-    CNonogramsField* m_Field = nullptr;
+    NonogramsClueBoard m_Board;
     std::vector<std::vector<SClue>> m_ColumnClues;
     std::vector<std::vector<SClue>> m_RowClues;
 };

@@ -1,7 +1,6 @@
 #include "CNonogramsTutorial.h"
 
 #include "CNonogramsField.h"
-#include "CSceneNonograms.h"
 #include "NonogramsLevelFile.h"
 
 #include "CActionQueue.h"
@@ -138,7 +137,7 @@ std::vector<TutorialArrow> ReadTutorialArrows(const pugi::xml_node& root, int st
     return arrows;
 }
 
-CNonogramsTutorial::CNonogramsTutorial(CSceneNonograms& scene) : m_Scene(scene) {}
+CNonogramsTutorial::CNonogramsTutorial(std::function<void()> finished) : m_Finished(std::move(finished)) {}
 
 void CNonogramsTutorial::Reset()
 {
@@ -162,7 +161,7 @@ bool CNonogramsTutorial::IsOpeningStep() const
 void CNonogramsTutorial::MakeArrows()
 {
     m_Arrows.clear();
-    CBaseWidget* layer = m_Scene.GetFieldLayer();
+    CBaseWidget* layer = m_Stage.arrowLayer;
     if (!layer)
         return;
     for (int i = 0; i < kArrowCount; ++i)
@@ -198,7 +197,7 @@ void CNonogramsTutorial::MakeArrows()
 
 void CNonogramsTutorial::Start(int level)
 {
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (field)
         field->EndTutorialCells();
     const int first = TutorialFirstStep(level);
@@ -214,7 +213,7 @@ void CNonogramsTutorial::Start(int level)
 
 void CNonogramsTutorial::SetText(const STutorialStep& step)
 {
-    QEL::veltrum::ui::CTextWidget* label = m_Scene.GetTutorialText();
+    QEL::veltrum::ui::CTextWidget* label = m_Stage.text;
     QEL::CLocalization* texts = Texts();
     if (!label || !texts)
         return;
@@ -235,7 +234,7 @@ void CNonogramsTutorial::ShowStep(int index)
     }
     m_Step = index;
     const STutorialStep& step = NonogramsTutorialSteps()[size_t(index)];
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (field)
     {
         // The hint stays for the end of the lessons: its button takes no input while a step runs.
@@ -253,7 +252,7 @@ void CNonogramsTutorial::ShowStep(int index)
 
 void CNonogramsTutorial::MarkCells(const std::vector<TutorialCell>& cells, bool colored)
 {
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (!field)
         return;
     m_WantedCount = 0;
@@ -281,7 +280,7 @@ void CNonogramsTutorial::MarkCells(const std::vector<TutorialCell>& cells, bool 
 int CNonogramsTutorial::OpenWantedCells() const
 {
     const STutorialStep* step = CurrentStep();
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (!step || !field)
         return 0;
     int open = 0;
@@ -295,7 +294,7 @@ int CNonogramsTutorial::OpenWantedCells() const
 bool CNonogramsTutorial::IsStepDone() const
 {
     const STutorialStep* step = CurrentStep();
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (!step || !field)
         return false;
     return field->GetTutorialOpenCount() >= std::min(step->count, m_WantedCount);
@@ -359,7 +358,7 @@ void CNonogramsTutorial::Advance()
     if (!step)
         return;
     HideArrows();
-    CNonogramsField* field = m_Scene.GetField();
+    CNonogramsField* field = m_Stage.field;
     if (!step->clickToContinue && field)
         field->EndTutorialCells();
     if (step->next >= 0)
@@ -369,5 +368,6 @@ void CNonogramsTutorial::Advance()
     }
     // The last step: from here on clicks and openings are the level's own.
     m_Active = false;
-    m_Scene.FinishTutorial();
+    if (m_Finished)
+        m_Finished();
 }

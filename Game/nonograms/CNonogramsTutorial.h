@@ -4,6 +4,7 @@
 // marks cells on the field that the player must open, and the field accepts only those. After a level's last step
 // the tutorial is over for good and the level is played on as usual.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@ class xml_node;
 }
 namespace QEL::veltrum::ui
 {
+class CBaseWidget;
 class CImageWidget;
-}
+class CTextWidget;
+} // namespace QEL::veltrum::ui
 
-class CSceneNonograms;
+class CNonogramsField;
 
 struct TutorialCell
 {
@@ -54,6 +57,15 @@ struct TutorialArrow
 // at most `maximum` of them (a console line tells of the rest).
 std::vector<TutorialArrow> ReadTutorialArrows(const pugi::xml_node& root, int step, size_t maximum);
 
+// What the lessons work on, handed in by the scene each time it builds its tree: the field they hold, the layer
+// their arrows stand on and the panel text they speak through.
+struct NonogramsLessonStage
+{
+    CNonogramsField* field = nullptr;
+    QEL::veltrum::ui::CBaseWidget* arrowLayer = nullptr;
+    QEL::veltrum::ui::CTextWidget* text = nullptr;
+};
+
 class CNonogramsTutorial
 {
   public:
@@ -61,7 +73,8 @@ class CNonogramsTutorial
     static constexpr const char* kArrowsFile = "xml/screens/nonograms/tutorial_arrows.xml";
     static constexpr const char* kArrowImage = "images/nonograms/tutorial_arrow.png";
 
-    explicit CNonogramsTutorial(CSceneNonograms& scene);
+    // Finished is called after the last step of a level's lessons.
+    explicit CNonogramsTutorial(std::function<void()> finished);
     virtual ~CNonogramsTutorial() = default;
     virtual int GetStep() const { return m_Step; }
     virtual void SetStep(int step) { m_Step = step; }
@@ -69,6 +82,7 @@ class CNonogramsTutorial
     bool IsActive() const { return m_Active; }
     // Inactive and without arrows, as a new scene's: the tree that held the arrows has been rebuilt.
     void Reset();
+    void SetStage(const NonogramsLessonStage& stage) { m_Stage = stage; }
     // Makes the arrows and shows the level's first step; a level without lessons leaves the tutorial inactive.
     void Start(int level);
     void ShowStep(int step);
@@ -96,7 +110,8 @@ class CNonogramsTutorial
     void HideArrows();
     void SetText(const STutorialStep& step);
 
-    CSceneNonograms& m_Scene;
+    std::function<void()> m_Finished;
+    NonogramsLessonStage m_Stage;
     bool m_Active = false;
     int m_Step = 0;
     // The step's cells that lie on the level's grid.

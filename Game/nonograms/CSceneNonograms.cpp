@@ -162,36 +162,56 @@ void CSceneNonograms::Init()
     }));
     AddChild(fade);
 
-    m_Field = CNonogramsField::Create();
     m_WindowsLayer = FindTagged(this, kWindowsLayerTag, true, "windows layer");
     m_FieldLayer = FindTagged(this, kFieldLayerTag, true, "field layer");
     m_PauseLayer = FindTagged(this, kPauseLayerTag, true, "pause layer");
-    // The layers pass the pointer on to the windows they hold.
-    for (CBaseWidget* layer : {m_WindowsLayer, m_PauseLayer})
-        if (layer)
-            layer->SetCatchTouch(true);
-    // The windows outlive the scenes: the one that held them is gone.
-    CBaseWidget* windows = m_WindowsLayer ? m_WindowsLayer : this;
-    DetachFromParent(CSelectLevelWindow::GetInstance());
-    DetachFromParent(CSelectPackWindow::GetInstance());
-    CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
-    win->ResetChoice();
-    MoveUnder(win, windows);
-    MoveUnder(CNonogramsPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
-    if (m_FieldLayer)
-        m_FieldLayer->AddChild(m_Field);
-    else
-        AddChild(m_Field);
+    TakeWindows();
+    m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
+    m_TutorialText = m_TutorialPanel ? dynamic_cast<QEL::veltrum::ui::CTextWidget*>(
+                                           FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text"))
+                                     : nullptr;
+    CreateField();
     TakeScreenSize();
     SetGameLevelStart([](int pack, int level) {
         if (g_SceneNonograms)
             g_SceneNonograms->StartLevel(pack, level);
     });
+}
 
-    m_TutorialPanel = FindTagged(this, kTutorialPanelTag, true, "tutorial panel");
-    m_TutorialText = m_TutorialPanel ? dynamic_cast<QEL::veltrum::ui::CTextWidget*>(
-                                           FindTagged(m_TutorialPanel, kTextChildTag, false, "tutorial text"))
-                                     : nullptr;
+void CSceneNonograms::TakeWindows()
+{
+    // The layers pass the pointer on to the windows they hold.
+    for (CBaseWidget* layer : {m_WindowsLayer, m_PauseLayer})
+        if (layer)
+            layer->SetCatchTouch(true);
+    // The windows outlive the scenes: the one that held them is gone.
+    DetachFromParent(CSelectLevelWindow::GetInstance());
+    DetachFromParent(CSelectPackWindow::GetInstance());
+    CNonogramsWinWindow* win = CNonogramsWinWindow::GetInstance();
+    win->ResetChoice();
+    MoveUnder(win, m_WindowsLayer ? m_WindowsLayer : this);
+    MoveUnder(CNonogramsPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
+}
+
+void CSceneNonograms::CreateField()
+{
+    NonogramsFieldHost host;
+    host.screen = this;
+    host.showWinWindow = [this] { ShowWinWindow(); };
+    host.gameOver = [this] { GameOver(); };
+    host.tutorialOpening = [this] { m_Tutorial.OnProgress(); };
+    host.levelWon = [this](int stars) { SetStars(stars); };
+    SetField(CNonogramsField::Create(std::move(host)));
+    if (m_FieldLayer)
+        m_FieldLayer->AddChild(m_Field);
+    else
+        AddChild(m_Field);
+}
+
+void CSceneNonograms::SetField(CNonogramsField* field)
+{
+    m_Field = field;
+    m_Tutorial.SetStage({m_Field, m_FieldLayer, m_TutorialText});
 }
 
 void CSceneNonograms::Restart()

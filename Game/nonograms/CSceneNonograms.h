@@ -18,7 +18,8 @@ class CTextWidget;
 
 class CNonogramsField;
 class CSceneNonograms;
-// The current nonograms scene; the field and the clue numbers reach it through this.
+// The current nonograms scene; the windows, which outlive every scene, and the hooks that start a level reach it
+// through this.
 extern CSceneNonograms* g_SceneNonograms;
 
 class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
@@ -57,7 +58,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     virtual int GetLevel() const { return m_Level; }
     virtual void SetLevel(int level) { m_Level = level; }
     virtual CNonogramsField* GetField() const { return m_Field; }
-    virtual void SetField(CNonogramsField* field) { m_Field = field; }
+    virtual void SetField(CNonogramsField* field);
 
     // Builds the level in this scene's field. A level that cannot be played (its file missing, unreadable or of
     // a grid the game does not take) leaves the field empty: the player is told, and goes back to the title's
@@ -114,6 +115,10 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* FindTagged(QEL::veltrum::ui::CBaseWidget* parent, int tag, bool recursive,
                                              const char* what);
     void TakeScreenSize();
+    // The field made for this tree, with what it tells this scene, and the lessons' hold on it.
+    void CreateField();
+    // The persistent windows leave the scene that held them for this one's layers.
+    void TakeWindows();
     // The cover holds the input from the fade's start; then the request is set.
     void FadeCoverThen(float seconds, bool hold, bool& request);
     bool IsCovered() const;
@@ -141,7 +146,7 @@ class CSceneNonograms : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* m_PauseLayer = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
     QEL::veltrum::ui::CTextWidget* m_TutorialText = nullptr;
-    CNonogramsTutorial m_Tutorial{*this};
+    CNonogramsTutorial m_Tutorial{[this] { FinishTutorial(); }};
     CNonogramsField* m_Field = nullptr;
     int m_GameOverCount = 0;
     int m_WinWindowCount = 0;

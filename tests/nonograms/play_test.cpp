@@ -3,6 +3,7 @@
 
 #include "nonograms/CNonogramsNumbers.h"
 
+#include "shell/GameHooks.h"
 #include "shell/profiles/CMahjongPlayer.h"
 
 #include "support/ConsoleCapture.h"
@@ -11,6 +12,7 @@
 
 #include "CButtonWidget.h"
 #include "CImageWidget.h"
+#include "CScenesManager.h"
 #include "CTextWidget.h"
 
 #include "CWidgetPool.h"
@@ -538,3 +540,35 @@ TEST_F(Play, LevelsWithoutColouredCellsOrWithoutAGridAndDamagedScreensAreReporte
     scene->Destroy();
 }
 } // namespace
+
+// A field tells the scene that made it of its end, also while a newer scene stands ready to take over.
+TEST_F(Play, TheFieldTellsItsOwnSceneOfItsEndNotTheNewestOne)
+{
+    for (const bool win : {true, false})
+    {
+        OpenBuiltLevel(LevelOfRows({"a...a", ".a.a.", "..a..", ".a.a.", "a...a"}, {4}), {3, -1});
+        CSceneNonograms* own = m_Scene;
+        auto* newer = static_cast<CSceneNonograms*>(CSceneNonograms::Create());
+        ASSERT_EQ(g_SceneNonograms, newer);
+        CNonogramsField* field = own->GetField();
+        if (win)
+        {
+            field->OpenAllCells();
+            field->OnMouseUp(QEL::Vector(), kLeft);
+        }
+        else
+        {
+            // Four errors against three lives.
+            for (const auto& [x, y] : {std::pair{1, 0}, {2, 0}, {3, 0}, {0, 1}})
+                field->OpenCell(field->GetCell(x, y), false, 0.0f);
+            field->CheckGameOver();
+        }
+        EXPECT_EQ(own->GetWinWindowCount(), win ? 1 : 0) << win;
+        EXPECT_EQ(own->GetStars(), win ? 3 : 0) << win;
+        EXPECT_EQ(own->GetGameOverCount(), win ? 0 : 1) << win;
+        EXPECT_EQ(newer->GetWinWindowCount() + newer->GetStars() + newer->GetGameOverCount(), 0) << win;
+        ASSERT_NE(g_MainScenesManager, nullptr);
+        g_MainScenesManager->SetScene(newer);
+        RunFor(0.1);
+    }
+}
