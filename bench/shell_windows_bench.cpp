@@ -12,6 +12,7 @@
 #include "CSoundManager.h"
 #include "CWidgetPool.h"
 #include "shell/GameHooks.h"
+#include "shell/RunningGame.h"
 #include "shell/StartUp.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/windows/CTrophiesWindow.h"
@@ -51,6 +52,7 @@ class TrophiesBench
             player->AddTrophyProgress("trophy_10", 40);
         }
         m_Window = CTrophiesWindow::GetInstance();
+        m_Window->SetGameType(ReadGameType(m_Application.GetConfig()));
     }
     ~TrophiesBench()
     {

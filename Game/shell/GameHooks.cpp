@@ -45,11 +45,11 @@ void SetCurrentPlayersCursor(bool on)
 QEL::Vector Pointer() { return g_GameApplication->GetInputManager().GetPointerPosition(); }
 } // namespace
 
-void RegisterGameScenes(CScenesManager& manager)
+void RegisterGameScenes(CScenesManager& manager, const std::string& gameType)
 {
     manager.RegisterSceneCreator("splash", [] { return CSceneSplash::Create(); });
     manager.RegisterSceneCreator("preloader", CScenePreloader::Create);
-    manager.RegisterSceneCreator("title", CSceneTitle::Create);
+    manager.RegisterSceneCreator("title", [gameType] { return CSceneTitle::Create(gameType); });
     manager.RegisterSceneCreator("mahjong", CSceneMahjong::Create);
     manager.RegisterSceneCreator("mahjong_editor", CSceneMahjongEditor::Create);
     SetGameSceneStarter("mahjong", [](int pack, int level, bool relaxed) {
@@ -66,13 +66,13 @@ void RegisterGameScenes(CScenesManager& manager)
     });
 }
 
-void OnGameInit()
+void OnGameInit(const std::string& gameType)
 {
     ForgetStartNotices();
     QEL::veltrum::managers::CScriptManager::GetInstance().Init();
     CScenesManager& manager = CScenesManager::GetInstance();
     g_MainScenesManager = &manager;
-    RegisterGameScenes(manager);
+    RegisterGameScenes(manager, gameType);
     manager.InitRoot();
     manager.SetCustomCursorSource(IsCurrentPlayersCursorOn, SetCurrentPlayersCursor);
     if (auto* cursor = dynamic_cast<QEL::veltrum::ui::CCursorWidget*>(manager.GetCursor()))

@@ -6,6 +6,8 @@
 #include "FocusChangeType.h"
 #include "RenderChangeType.h"
 
+#include <string>
+
 namespace QEL
 {
 class CRenderState;
@@ -24,9 +26,9 @@ inline constexpr const char* kCursorImage = "images/cursor.png";
 inline constexpr float kCursorScale = 0.75f;
 inline constexpr const char* kOverlayFont = "text";
 
-// The scene manager, its scenes by name, the root with the overlay, the cursor, the type registry, then the
-// scene named by `start_scene`.
-void OnGameInit();
+// The scene manager, its scenes by name (those of the game that `game_type` named), the root with the overlay,
+// the cursor, the type registry, then the scene named by `start_scene`.
+void OnGameInit(const std::string& gameType);
 // Ends what OnGameInit made: the scene, the root tree and the scene manager (for a program that builds one
 // application after another, as tests and benchmarks do).
 void EndGameScenes();
@@ -41,5 +43,5 @@ void OnGameKeyUp(int key);
 void OnGameRenderChange(RenderChangeType change);
 void OnGameFocusChange(FocusChangeType change);
 
-// Registers the shell's and the games' scene creators with the scene manager.
-void RegisterGameScenes(QEL::veltrum::managers::CScenesManager& manager);
+// Registers the shell's and the games' scene creators with the scene manager; the title is made for that game.
+void RegisterGameScenes(QEL::veltrum::managers::CScenesManager& manager, const std::string& gameType);

@@ -1,7 +1,7 @@
 #pragma once
-// Which of the two games this program runs: the configuration's `game_type`, read once by the start-up and
-// handed here for the parts of the shell that differ between the games (the title, the level list, the
-// trophies). Empty until the start-up has read it.
+// Which of the two games this program runs: the configuration's `game_type`. The start-up reads it once and
+// hands it on as a value: to the hooks that register the scenes, from them to the title's creator, and from the
+// title to the windows that differ between the games (the level list, the trophies).
 
 #include <string>
 
@@ -12,7 +12,5 @@ class CConfig;
 
 // The configuration's `game_type`; empty when it names none.
 std::string ReadGameType(const QEL::CConfig& config);
-void SetRunningGame(std::string gameType);
-const std::string& GetRunningGame();
 // "mahjong" or "nonograms".
 bool IsKnownGame(const std::string& gameType);

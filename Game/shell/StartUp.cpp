@@ -128,8 +128,7 @@ bool PrepareApplication(CGameApplication& application)
 
 void PrepareGame(CGameApplication& application, const std::string& gameType)
 {
-    SetRunningGame(gameType);
-    InstallGameHooks(application);
+    InstallGameHooks(application, gameType);
     application.SetExitCallback(LoaderThread::StopAndWait);
 
     bool useLog = false;
@@ -141,9 +140,9 @@ void PrepareGame(CGameApplication& application, const std::string& gameType)
                        GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
 }
 
-void InstallGameHooks(CGameApplication& application)
+void InstallGameHooks(CGameApplication& application, const std::string& gameType)
 {
-    application.SetInitCallback(OnGameInit);
+    application.SetInitCallback([gameType] { OnGameInit(gameType); });
     application.SetMouseMoveCallback(OnGameMouseMove);
     application.SetMouseUpCallback(OnGameMouseUp);
     application.SetMouseDownCallback(OnGameMouseDown);

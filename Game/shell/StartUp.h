@@ -33,13 +33,12 @@ bool StartGame(QEL::CGameApplication& application, const std::string& gameType);
 // names and sizes, its Init (configuration, texts, files), then PrepareGame. False, with the game not prepared,
 // when the configuration could not be read.
 bool PrepareApplication(QEL::CGameApplication& application);
-// The hooks, the log when configured, the running game (handed to the shell) and its profile slots with their
-// services.
+// The hooks (handed the game), the log when configured, and the game's profile slots with their services.
 void PrepareGame(QEL::CGameApplication& application, const std::string& gameType);
 // File names "xml/config.xml", "xml/strings.xml", "xml/fonts.xml", "atlases", "edition.xml", "xml/editions"
 // and the full-screen, windowed and design sizes of 1366 x 768; the product's name for the save folder that the
 // configuration leaves unnamed.
 void ConfigureApplication(QEL::CGameApplication& application);
-// The eleven hooks of GameHooks.h, in their order.
-void InstallGameHooks(QEL::CGameApplication& application);
+// The eleven hooks of GameHooks.h, in their order; the init hook registers the scenes of that game.
+void InstallGameHooks(QEL::CGameApplication& application, const std::string& gameType);
 

@@ -739,6 +739,8 @@ TEST_F(MahjongPlayTest, ALevelChosenFromTheWinWindowsListStartsAndTheWinWindowCl
     ASSERT_TRUE(levels->IsShown());
     EXPECT_EQ(levels->GetParent(), scene->GetWindowsLayer());
     EXPECT_TRUE(win->IsShown());
+    // As the title that comes before every game hands it on.
+    levels->SetGameType(GameType());
     levels->GetArea(0)->UpdateCornerQuad();
     ClickWidget(levels->GetArea(0));
     RunFor(0.7);

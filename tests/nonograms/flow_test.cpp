@@ -209,6 +209,8 @@ TEST_F(Flow, WithCheatsTheLastLevelOpensFromTheListAndItsNextLeadsToTheFinalComi
     CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
     ASSERT_TRUE(levels->IsShown());
     ASSERT_EQ(levels->GetPack(), 5);
+    // As the title that comes before every game hands it on.
+    levels->SetGameType(GameType());
     Key(CSelectionWindow::kOpenEverythingKey, L's');
     const CSceneNonograms* old = m_Scene;
     ClickWidget(levels->GetArea(19));

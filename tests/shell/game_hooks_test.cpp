@@ -5,6 +5,7 @@
 #include "CStatisticsOverlay.h"
 #include "CWidgetTypeRegistry.h"
 #include "shell/GameHooks.h"
+#include "shell/RunningGame.h"
 #include "shell/scenes/CSceneSplash.h"
 #include "support/ConsoleCapture.h"
 
@@ -65,7 +66,7 @@ TEST_F(GameHooksTest, TheInitHookBuildsTheRootAndSwitchesToTheStartScene)
     document.load_string("<elements><element id='start_scene' type='string' value='splash'/></elements>");
     application.GetConfig().ParseElements(document.document_element());
     qeltest::ConsoleCapture console;
-    OnGameInit();
+    OnGameInit(ReadGameType(application.GetConfig()));
     ASSERT_NE(g_MainScenesManager, nullptr);
     EXPECT_EQ(g_MainScenesManager, g_ScenesManager);
     CBaseWidget* root = g_MainScenesManager->GetRoot();
@@ -92,7 +93,7 @@ TEST_F(GameHooksTest, TheInitHookBuildsTheRootAndSwitchesToTheStartScene)
 
 TEST_F(GameHooksTest, InputAndFrameHooksReachTheScene)
 {
-    OnGameInit();
+    OnGameInit(ReadGameType(application.GetConfig()));
     CBaseWidget* scene = CBaseWidget::Create();
     g_MainScenesManager->SetScene(scene);
     CBaseWidget* box = AddBox(scene, 0, 0, 40, 40);

@@ -6,6 +6,7 @@
 #include "COperatingSystem.h"
 #include "CScenesManager.h"
 #include "shell/GameHooks.h"
+#include "shell/RunningGame.h"
 #include "shell/StartUp.h"
 
 #include "clock/ScopedFakeClock.h"
@@ -31,7 +32,7 @@ class StartUpHooks : public qeltest::WidgetTest
         delete g_ScenesManager;
         g_MainScenesManager = nullptr;
         ConfigureApplication(application);
-        InstallGameHooks(application);
+        InstallGameHooks(application, ReadGameType(application.GetConfig()));
     }
     ~StartUpHooks() override
     {

@@ -57,6 +57,7 @@ void ShellScreenTest::Start(int desktopWidth, int desktopHeight, bool recording,
     application.GetSystemInfo().SetScreenSizeQuery(
         [=] { return Vector(float(desktopWidth), float(desktopHeight), 0.0f); });
     PrepareApplication(application);
+    m_GameType = ReadGameType(application.GetConfig());
     if (before.step)
         before.step(application);
     application.GetTimeManager().Init();
@@ -196,8 +197,18 @@ void ShellScreenTest::SetConfigValue(const std::string& id, const std::string& t
         element.append_attribute("value") = set.value.c_str();
     }
     application.GetConfig().ParseElements(elements);
+    HandGameType();
+}
+
+void ShellScreenTest::HandGameType()
+{
     // The game as a start with this configuration would read it.
-    SetRunningGame(ReadGameType(application.GetConfig()));
+    const std::string gameType = ReadGameType(application.GetConfig());
+    if (gameType == m_GameType)
+        return;
+    m_GameType = gameType;
+    if (g_MainScenesManager)
+        RegisterGameScenes(*g_MainScenesManager, m_GameType);
 }
 
 void ShellScreenTest::UseGame(const std::string& game)

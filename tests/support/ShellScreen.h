@@ -80,6 +80,10 @@ class ShellScreenTest : public testing::Test
     // Every entry of the game's own configuration (Game/main/games/<game>.xml), as its folder has them. The
     // profile slots stay those the test folder made (mahjong's).
     void UseGame(const std::string& game);
+    // The configuration's `game_type`, handed where the start hands it: the scenes registered again when it
+    // changed (so the next title is made for it). Windows opened without a title take it from GameType().
+    void HandGameType();
+    const std::string& GameType() const { return m_GameType; }
 
     // A created profile made current, with the given name.
     QEL::CBasePlayer* MakeCurrentPlayer(const std::wstring& name = L"Tester");
@@ -102,6 +106,7 @@ class ShellScreenTest : public testing::Test
     LoopbackSound sound;
 
   private:
+    std::string m_GameType;
     struct ConfigValue
     {
         std::string id;

@@ -1,7 +1,5 @@
 #include "CEditorGrid.h"
 
-#include "CEditorPanel.h"
-
 #include "mahjong/MahjongLevelFile.h"
 #include "mahjong/MahjongLevelWriter.h"
 
@@ -104,9 +102,9 @@ template <typename Visit> void CEditorGrid::ForEachTile(int highestFloor, Visit 
                     visit(tile);
 }
 
-void CEditorGrid::SetPanel(CEditorPanel* panel)
+void CEditorGrid::SetCounterHook(GridCounterHook hook)
 {
-    m_Panel = panel;
+    m_CounterHook = std::move(hook);
     SetTileCount(m_TileCount);
     SetGoldCount(m_GoldCount);
     SetVisibleFloors(m_VisibleFloors);
@@ -119,22 +117,22 @@ std::string CEditorGrid::LevelFilePath(int pack, int level)
     return folder + MahjongLevelPath(pack, level);
 }
 
-void CEditorGrid::ShowCounter(int which, int value)
+void CEditorGrid::ShowCounter(GridCounter counter, int value)
 {
-    if (m_Panel)
-        m_Panel->ShowCounter(which, value);
+    if (m_CounterHook)
+        m_CounterHook(counter, value);
 }
 
 void CEditorGrid::SetTileCount(int count)
 {
     m_TileCount = count;
-    ShowCounter(CEditorPanel::kTileCountTag, count);
+    ShowCounter(GridCounter::Tiles, count);
 }
 
 void CEditorGrid::SetGoldCount(int count)
 {
     m_GoldCount = count;
-    ShowCounter(CEditorPanel::kGoldCountTag, count);
+    ShowCounter(GridCounter::GoldTiles, count);
 }
 
 void CEditorGrid::SetVisibleFloors(int count)
@@ -142,13 +140,13 @@ void CEditorGrid::SetVisibleFloors(int count)
     m_VisibleFloors = count;
     for (int floor = 0; floor < kBoardFloors; ++floor)
         m_Floors[size_t(floor)]->SetVisible(floor < count);
-    ShowCounter(CEditorPanel::kVisibleFloorsTag, count);
+    ShowCounter(GridCounter::VisibleFloors, count);
 }
 
 void CEditorGrid::SetFloorCount(int count)
 {
     m_FloorCount = count;
-    ShowCounter(CEditorPanel::kFloorCountTag, count);
+    ShowCounter(GridCounter::Floors, count);
 }
 
 TileCell CEditorGrid::GetCellUnderPointer()
@@ -473,20 +471,13 @@ bool CEditorGrid::SaveLevel(int pack, int level, int distance, int minSteps, int
     return true;
 }
 
-void CEditorGrid::LoadLevel(int pack, int level)
+std::optional<EditorLevelNumbers> CEditorGrid::LoadLevel(int pack, int level)
 {
     Clear();
     if (!g_GameApplication)
-        return;
+        return std::nullopt;
     MahjongLevel file;
     ReadWrittenMahjongLevel(*g_GameApplication, pack, level, file);
-    if (pack != -1 && level != -1 && m_Panel)
-    {
-        m_Panel->SetPackAndLevel(pack, level);
-        m_Panel->SetDistance(file.distance);
-        m_Panel->SetStepTargets(file.minStepTaskGiven ? file.minStepTask : -1,
-                                file.maxStepTaskGiven ? file.maxStepTask : -1);
-    }
     int number = 0;
     for (const LevelTile& tile : file.tiles)
     {
@@ -497,6 +488,8 @@ void CEditorGrid::LoadLevel(int pack, int level)
     }
     RefreshMarks();
     UpdateCursor();
+    return EditorLevelNumbers{file.distance, file.minStepTaskGiven ? file.minStepTask : -1,
+                              file.maxStepTaskGiven ? file.maxStepTask : -1};
 }
 
 ReturnCodes CEditorGrid::OnGridEvent(CBaseWidget_EventType event, const CBaseWidget_EventData& data)

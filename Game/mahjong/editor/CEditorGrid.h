@@ -11,6 +11,8 @@
 #include "CBaseWidget.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,23 @@ namespace QEL::veltrum::ui
 class CImageWidget;
 }
 
-class CEditorPanel;
+// The grid's four counters, each shown to the level designer as it changes.
+enum class GridCounter
+{
+    VisibleFloors,
+    Floors,
+    Tiles,
+    GoldTiles
+};
+using GridCounterHook = std::function<void(GridCounter counter, int value)>;
+
+// What a level file holds besides its tiles; a step target the file does not give is -1.
+struct EditorLevelNumbers
+{
+    int distance = 0;
+    int minSteps = -1;
+    int maxSteps = -1;
+};
 
 class CEditorGrid : public QEL::veltrum::ui::CBaseWidget
 {
@@ -41,8 +59,8 @@ class CEditorGrid : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::ReturnCodes OnGridEvent(QEL::veltrum::ui::CBaseWidget_EventType event,
                                                const QEL::veltrum::ui::CBaseWidget_EventData& data);
 
-    // The panel whose texts show the counters and whose fields a loaded level fills; null for none.
-    void SetPanel(CEditorPanel* panel);
+    // Told each counter at once and every change after; empty for none.
+    void SetCounterHook(GridCounterHook hook);
     // The file a level is written to: the resources folder and the level's name (the test level for -1).
     static std::string LevelFilePath(int pack, int level);
 
@@ -51,9 +69,9 @@ class CEditorGrid : public QEL::veltrum::ui::CBaseWidget
     // The real tiles, floor by floor in the diagonal order, into the resources folder's level file (the test
     // level for pack or level -1). False, with nothing written, when the file cannot be written.
     bool SaveLevel(int pack, int level, int distance, int minSteps, int maxSteps);
-    // The level's tiles in place of the grid's; with pack and level both given the panel shows its numbers.
-    // Objects off the board, or in a cell already taken, are skipped with a console line.
-    void LoadLevel(int pack, int level);
+    // The level's tiles in place of the grid's, and the file's other numbers; none when no file could be read
+    // (no application). Objects off the board, or in a cell already taken, are skipped with a console line.
+    std::optional<EditorLevelNumbers> LoadLevel(int pack, int level);
     // A face of the real tiles that cannot be paired, with its console line.
     bool HasUnpairedTiles() const;
     // Real tiles (not the ghosts of a line fill), and the gold ones among them.
@@ -104,7 +122,7 @@ class CEditorGrid : public QEL::veltrum::ui::CBaseWidget
     bool IsFloorRefused(int floor) const;
     CEditorTile*& Cell(const TileCell& cell) { return m_Cells[size_t(cell.floor)][size_t(cell.column)][size_t(cell.row)]; }
     template <typename Visit> void ForEachTile(int highestFloor, Visit visit) const;
-    void ShowCounter(int which, int value);
+    void ShowCounter(GridCounter counter, int value);
 
     QEL::veltrum::ui::CImageWidget* m_Background = nullptr;
     std::array<QEL::veltrum::ui::CBaseWidget*, kBoardFloors> m_Floors{};
@@ -121,5 +139,5 @@ class CEditorGrid : public QEL::veltrum::ui::CBaseWidget
     int m_GoldCount = 0;
     int m_VisibleFloors = 0;
     int m_FloorCount = 0;
-    CEditorPanel* m_Panel = nullptr;
+    GridCounterHook m_CounterHook;
 };

@@ -1,13 +1,11 @@
 #include "CEditorPanel.h"
 
 #include "CEditorTile.h"
-#include "EditorPanelActions.h"
 #include "EditorRules.h"
 
 #include "CInputTextWidget.h"
 #include "CTextWidget.h"
 #include "CWidgetPool.h"
-#include "CWindowWidget.h"
 #include "ConsoleOutput.h"
 
 #include <algorithm>
@@ -95,51 +93,53 @@ CTextWidget* CEditorPanel::Counter(int tag) const
     return dynamic_cast<CTextWidget*>(const_cast<CEditorPanel*>(this)->GetChildByTag(tag, true));
 }
 
-void CEditorPanel::SetActions(IEditorPanelActions* actions, std::weak_ptr<const void> life)
+void CEditorPanel::SetActions(EditorPanelActions actions, std::weak_ptr<const void> life)
 {
-    m_Actions = actions;
+    m_Actions = std::move(actions);
     m_ActionsLife = std::move(life);
 }
 
-IEditorPanelActions* CEditorPanel::Actions() const { return m_ActionsLife.expired() ? nullptr : m_Actions; }
+const EditorPanelActions* CEditorPanel::Actions() const { return m_ActionsLife.expired() ? nullptr : &m_Actions; }
 
 ReturnCodes CEditorPanel::OnPanelEvent(CBaseWidget_EventType event, const CBaseWidget_EventData& data)
 {
-    IEditorPanelActions* editor = Actions();
+    const EditorPanelActions* editor = Actions();
     if (event != QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside || !editor)
         return QEL::veltrum::ui::ReturnCodes_None;
-    QEL::veltrum::ui::CWindowWidget* picker = nullptr;
+    const std::function<void()>* showPicker = nullptr;
     if (m_PreviewTile && m_PreviewTile->IsPointInside(data.position))
-        picker = editor->TilePicker();
+        showPicker = &editor->showTilePicker;
     else if (m_MarkPickerArea && m_MarkPickerArea->IsPointInside(data.position))
-        picker = editor->MarkPicker();
-    if (!picker)
+        showPicker = &editor->showMarkPicker;
+    if (!showPicker || !*showPicker)
         return QEL::veltrum::ui::ReturnCodes_None;
-    picker->Show();
+    (*showPicker)();
     return QEL::veltrum::ui::ReturnCodes_Handled;
 }
 
 void CEditorPanel::OnButton(CBaseWidget* button, QEL::veltrum::ui::CButtonWidget_EventType event)
 {
-    IEditorPanelActions* actions = Actions();
+    const EditorPanelActions* actions = Actions();
     if (event != QEL::veltrum::ui::CButtonWidget_EventType_Click || !button || !actions)
         return;
-    IEditorPanelActions& editor = *actions;
+    const EditorPanelActions& editor = *actions;
     const int tag = button->GetTag();
     if (tag == kClearButtonTag)
     {
-        editor.ConfirmClear();
+        if (editor.confirmClear)
+            editor.confirmClear();
         return;
     }
     if (!HasPackAndLevel())
     {
-        editor.ShowMessage(kEditorNoPackOrLevel);
+        if (editor.showMessage)
+            editor.showMessage(kEditorNoPackOrLevel);
         return;
     }
-    if (tag == kSaveButtonTag)
-        editor.SavePanelLevel(GetPack(), GetLevel(), GetDistance(), GetMinSteps(), GetMaxSteps());
-    else if (tag == kLoadButtonTag)
-        editor.LoadPanelLevel(GetPack(), GetLevel(), GetCounter(kTileCountTag) != 0);
+    if (tag == kSaveButtonTag && editor.saveLevel)
+        editor.saveLevel(GetPack(), GetLevel(), GetDistance(), GetMinSteps(), GetMaxSteps());
+    else if (tag == kLoadButtonTag && editor.loadLevel)
+        editor.loadLevel(GetPack(), GetLevel(), GetCounter(kTileCountTag) != 0);
 }
 
 int CEditorPanel::ReadField(int tag, int emptyValue) const

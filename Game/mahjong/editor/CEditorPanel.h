@@ -3,6 +3,8 @@
 // picker) and the mark picker's area, the level's numbers in five digit fields, and the Save, Load and Clear
 // buttons.
 
+#include "EditorPanelActions.h"
+
 #include "CBaseWidget.h"
 #include "CButtonWidget.h"
 
@@ -16,7 +18,6 @@ class CTextWidget;
 } // namespace QEL::veltrum::ui
 
 class CEditorTile;
-class IEditorPanelActions;
 
 class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
 {
@@ -44,8 +45,8 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     static CEditorPanel* Create();
 
     void Init() override;
-    // The editor the panel's clicks act on, for as long as its life token lasts.
-    void SetActions(IEditorPanelActions* actions, std::weak_ptr<const void> life);
+    // What the panel's clicks fire, for as long as the life token of their holder lasts.
+    void SetActions(EditorPanelActions actions, std::weak_ptr<const void> life);
     // A click on the preview opens the face picker, one on the mark area the mark picker.
     QEL::veltrum::ui::ReturnCodes OnPanelEvent(QEL::veltrum::ui::CBaseWidget_EventType event,
                                                 const QEL::veltrum::ui::CBaseWidget_EventData& data);
@@ -80,8 +81,8 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* GetMarkPickerArea() const { return m_MarkPickerArea; }
 
   private:
-    // Null once the editor is gone.
-    IEditorPanelActions* Actions() const;
+    // Null once their holder is gone.
+    const EditorPanelActions* Actions() const;
     void OnDistanceChanged();
     int ReadField(int tag, int emptyValue) const;
     void SetField(int tag, const std::wstring& text);
@@ -90,6 +91,6 @@ class CEditorPanel : public QEL::veltrum::ui::CBaseWidget
     QEL::veltrum::ui::CBaseWidget* m_PreviewHolder = nullptr;
     CEditorTile* m_PreviewTile = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_MarkPickerArea = nullptr;
-    IEditorPanelActions* m_Actions = nullptr;
+    EditorPanelActions m_Actions;
     std::weak_ptr<const void> m_ActionsLife;
 };

@@ -44,7 +44,7 @@ CSceneMahjongEditor* CSceneMahjongEditor::Open(int pack, int level)
 {
     auto* editor = static_cast<CSceneMahjongEditor*>(Create());
     QEL::veltrum::managers::CScenesManager::GetInstance().SetScene(editor);
-    editor->GetGrid()->LoadLevel(pack, level);
+    editor->LoadLevel(pack, level);
     if (g_GameApplication)
         g_GameApplication->Trace("Level editor on pack " + std::to_string(pack) + " level " + std::to_string(level) +
                                  ": " + std::to_string(editor->GetGrid()->GetTileCount()) + " tiles");
@@ -66,20 +66,24 @@ void CSceneMahjongEditor::Init()
     backdrop->SetTexture(kBackdrop);
     AddChild(backdrop);
     m_Panel = CEditorPanel::Create();
-    m_Panel->SetActions(this, GetLifeToken());
     m_Panel->SetCatchTouch(true);
     AddChild(m_Panel);
     m_Grid = CEditorGrid::Create();
     m_Grid->SetPosition(QEL::Vector(kGridX, 0.0f, 0.0f));
     m_Grid->SetCatchTouch(true);
     m_Grid->SetCatchKeyboard(true);
-    m_Grid->SetPanel(m_Panel);
     AddChild(m_Grid);
     m_TileChooser = CChooseTileWindow::Create();
     AddChild(m_TileChooser);
     m_MarkChooser = CChooseMarkWindow::Create();
     AddChild(m_MarkChooser);
+    WirePanel();
     const std::weak_ptr<const void> life = GetLifeToken();
+    // The grid's counters show on the panel; the grid itself knows no panel.
+    m_Grid->SetCounterHook([this, life](GridCounter counter, int value) {
+        if (!life.expired())
+            ShowGridCounter(counter, value);
+    });
     const EditorCursorHooks hooks{[this, life](int type) {
                                       if (!life.expired())
                                           SetCursorType(type);
@@ -91,6 +95,49 @@ void CSceneMahjongEditor::Init()
     m_TileChooser->SetCursorHooks(hooks);
     m_MarkChooser->SetCursorHooks(hooks);
     OnRenderChange(RenderChangeType_AfterReset);
+}
+
+void CSceneMahjongEditor::WirePanel()
+{
+    EditorPanelActions actions;
+    actions.showTilePicker = [this] { m_TileChooser->Show(); };
+    actions.showMarkPicker = [this] { m_MarkChooser->Show(); };
+    actions.confirmClear = [this] { ConfirmClear(); };
+    actions.showMessage = [this](const std::wstring& text) { ShowMessage(text); };
+    actions.saveLevel = [this](int pack, int level, int distance, int minSteps, int maxSteps) {
+        SavePanelLevel(pack, level, distance, minSteps, maxSteps);
+    };
+    actions.loadLevel = [this](int pack, int level, bool gridHoldsTiles) { LoadPanelLevel(pack, level, gridHoldsTiles); };
+    m_Panel->SetActions(std::move(actions), GetLifeToken());
+}
+
+void CSceneMahjongEditor::ShowGridCounter(GridCounter counter, int value)
+{
+    switch (counter)
+    {
+    case GridCounter::VisibleFloors:
+        m_Panel->ShowCounter(CEditorPanel::kVisibleFloorsTag, value);
+        return;
+    case GridCounter::Floors:
+        m_Panel->ShowCounter(CEditorPanel::kFloorCountTag, value);
+        return;
+    case GridCounter::Tiles:
+        m_Panel->ShowCounter(CEditorPanel::kTileCountTag, value);
+        return;
+    case GridCounter::GoldTiles:
+        m_Panel->ShowCounter(CEditorPanel::kGoldCountTag, value);
+        return;
+    }
+}
+
+void CSceneMahjongEditor::LoadLevel(int pack, int level)
+{
+    const std::optional<EditorLevelNumbers> numbers = m_Grid->LoadLevel(pack, level);
+    if (!numbers || pack == -1 || level == -1)
+        return;
+    m_Panel->SetPackAndLevel(pack, level);
+    m_Panel->SetDistance(numbers->distance);
+    m_Panel->SetStepTargets(numbers->minSteps, numbers->maxSteps);
 }
 
 void CSceneMahjongEditor::OnRenderChange(RenderChangeType change)
@@ -145,7 +192,7 @@ void CSceneMahjongEditor::ConfirmClear()
 void CSceneMahjongEditor::ConfirmLoad()
 {
     Ask(kWarningTitle, L"Current progress will be lost!", kYesNo,
-        [this] { m_Grid->LoadLevel(m_Panel->GetPack(), m_Panel->GetLevel()); }, {});
+        [this] { LoadLevel(m_Panel->GetPack(), m_Panel->GetLevel()); }, {});
 }
 
 void CSceneMahjongEditor::AskRelaxedTest()
@@ -202,10 +249,6 @@ void CSceneMahjongEditor::SaveChecked(int pack, int level, int distance, int min
         Save(pack, level, distance, minSteps, maxSteps);
 }
 
-QEL::veltrum::ui::CWindowWidget* CSceneMahjongEditor::TilePicker() const { return m_TileChooser; }
-
-QEL::veltrum::ui::CWindowWidget* CSceneMahjongEditor::MarkPicker() const { return m_MarkChooser; }
-
 void CSceneMahjongEditor::SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps)
 {
     if (m_Grid->HasUnpairedTiles())
@@ -223,7 +266,7 @@ void CSceneMahjongEditor::LoadPanelLevel(int pack, int level, bool gridHoldsTile
     if (gridHoldsTiles)
         ConfirmLoad();
     else
-        m_Grid->LoadLevel(pack, level);
+        LoadLevel(pack, level);
 }
 
 void CSceneMahjongEditor::DryRun()

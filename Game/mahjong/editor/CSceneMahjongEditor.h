@@ -4,6 +4,7 @@
 // loads and clears it, plays it (F3, normal or relaxed), dry-runs its deal (F5) and has the automatic
 // tester play it (F6). Its texts are fixed English.
 
+#include "CEditorGrid.h"
 #include "EditorPanelActions.h"
 
 #include "CBaseWidget.h"
@@ -13,14 +14,13 @@
 
 class CChooseMarkWindow;
 class CChooseTileWindow;
-class CEditorGrid;
 class CEditorPanel;
 class CSceneMahjongEditor;
 
-// The editor scene while it lives; the panel and the pickers are handed what they act on instead.
+// The editor scene while it lives; the grid, the panel and the pickers are handed what they act on instead.
 extern CSceneMahjongEditor* g_SceneMahjongEditor;
 
-class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget, public IEditorPanelActions
+class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget
 {
   public:
     static constexpr float kGridX = 40.0f;
@@ -59,14 +59,17 @@ class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget, public IEditor
     // Saves, asking first when the level's file exists.
     void SaveChecked(int pack, int level, int distance, int minSteps, int maxSteps);
     void ConfirmOverwrite(int pack, int level);
-    void ConfirmClear() override;
+    void ConfirmClear();
     void ConfirmLoad();
     void AskRelaxedTest();
-    void ShowMessage(const std::wstring& text) override;
-    QEL::veltrum::ui::CWindowWidget* TilePicker() const override;
-    QEL::veltrum::ui::CWindowWidget* MarkPicker() const override;
-    void SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps) override;
-    void LoadPanelLevel(int pack, int level, bool gridHoldsTiles) override;
+    // The "Error!" dialog with one button.
+    void ShowMessage(const std::wstring& text);
+    // The panel's Save: the level saved once every tile of the grid pairs up, asking first when its file exists.
+    void SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps);
+    // The panel's Load: asks first when the grid holds tiles.
+    void LoadPanelLevel(int pack, int level, bool gridHoldsTiles);
+    // The level's tiles into the grid; with pack and level both given, its numbers into the panel's fields.
+    void LoadLevel(int pack, int level);
     // A new mahjong scene in the editor's place, playing the panel's level.
     void StartTestPlay();
     // The automatic tester's window over the editor, on that level.
@@ -80,6 +83,8 @@ class CSceneMahjongEditor : public QEL::veltrum::ui::CBaseWidget, public IEditor
     bool IsRelaxedTest() const { return m_RelaxedTest; }
 
   private:
+    void WirePanel();
+    void ShowGridCounter(GridCounter counter, int value);
     // The panel's level saved as it stands; false, with the dialog, when it cannot be written.
     bool SaveFromPanel();
     // The grid's save; a file that cannot be written is told in the dialog.

@@ -1,29 +1,22 @@
 #pragma once
-// What the editor's tool panel asks of the editor that holds it: the pickers it opens, the questions and
-// messages it raises, and the save and load of the level its fields name. The panel knows the editor through
-// this alone.
+// What the editor's tool panel fires at the editor that holds it: the pickers it opens, the questions and
+// messages it raises, and the save and load of the level its fields name. The editor hands them in; the panel
+// knows nothing of the editor beyond them.
 
+#include <functional>
 #include <string>
-
-namespace QEL::veltrum::ui
-{
-class CWindowWidget;
-}
 
 constexpr const wchar_t* kEditorNoPackOrLevel = L"No input in pack or level.";
 
-class IEditorPanelActions
+struct EditorPanelActions
 {
-  public:
-    virtual ~IEditorPanelActions() = default;
-
-    virtual QEL::veltrum::ui::CWindowWidget* TilePicker() const = 0;
-    virtual QEL::veltrum::ui::CWindowWidget* MarkPicker() const = 0;
-    virtual void ConfirmClear() = 0;
+    std::function<void()> showTilePicker;
+    std::function<void()> showMarkPicker;
+    std::function<void()> confirmClear;
     // The "Error!" dialog with one button.
-    virtual void ShowMessage(const std::wstring& text) = 0;
+    std::function<void(const std::wstring& text)> showMessage;
     // Saves the level once every tile of the grid pairs up, asking first when its file exists.
-    virtual void SavePanelLevel(int pack, int level, int distance, int minSteps, int maxSteps) = 0;
+    std::function<void(int pack, int level, int distance, int minSteps, int maxSteps)> saveLevel;
     // Loads the level into the grid; asks first when the grid holds tiles.
-    virtual void LoadPanelLevel(int pack, int level, bool gridHoldsTiles) = 0;
+    std::function<void(int pack, int level, bool gridHoldsTiles)> loadLevel;
 };

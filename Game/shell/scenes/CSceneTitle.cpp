@@ -104,9 +104,9 @@ CBaseWidget* DirectChild(CBaseWidget& parent, int tag)
 }
 } // namespace
 
-CBaseWidget* CSceneTitle::Create()
+CBaseWidget* CSceneTitle::Create(std::string gameType)
 {
-    auto* scene = new CSceneTitle();
+    auto* scene = new CSceneTitle(std::move(gameType));
     g_TitleScene = scene;
     SetTitleScene(scene);
     scene->Init();
@@ -152,6 +152,8 @@ void CSceneTitle::Init()
                                 static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
         DetachFromParent(window);
     CSelectLevelWindow::GetInstance()->SetInGame(false);
+    // It keeps the game for the level starts inside a game too, which follow this title.
+    CSelectLevelWindow::GetInstance()->SetGameType(m_GameType);
     CPlayersWindow::GetInstance()->SetPlayerNameListener([] {
         if (CSceneTitle* title = CSceneTitle::GetInstance())
             title->ShowPlayerName();
@@ -186,8 +188,15 @@ void CSceneTitle::WireButtons()
     OnClick(DirectChild(*this, kPlayButton), [this] { OnPlayButton(); });
     OnClick(DirectChild(*this, kOptionsButton), [this] { OpenWindow(COptionsWindow::GetInstance()); });
     OnClick(DirectChild(*this, kPlayersButton), [this] { OpenWindow(CPlayersWindow::GetInstance()); });
-    OnClick(DirectChild(*this, kTrophiesButton), [this] { OpenWindow(CTrophiesWindow::GetInstance()); });
+    OnClick(DirectChild(*this, kTrophiesButton), [this] { OpenTrophies(); });
     OnClick(DirectChild(*this, kExitButton), [this] { OnExitButton(); });
+}
+
+void CSceneTitle::OpenTrophies()
+{
+    CTrophiesWindow* trophies = CTrophiesWindow::GetInstance();
+    trophies->SetGameType(m_GameType);
+    OpenWindow(trophies);
 }
 
 void CSceneTitle::OpenWindow(CBaseWidget* window)
@@ -222,7 +231,7 @@ ReturnCodes CSceneTitle::Update(float dt) { return CBaseWidget::Update(dt); }
 
 void CSceneTitle::ShowPlayerName()
 {
-    if (!m_PlayerName || !IsKnownGame(GetRunningGame()) || !g_GameApplication)
+    if (!m_PlayerName || !IsKnownGame(m_GameType) || !g_GameApplication)
         return;
     const QEL::CBasePlayer* player = g_GameApplication->GetPlayersManager().GetCurrentPlayer();
     if (!player)
@@ -283,7 +292,7 @@ void CSceneTitle::OnPlayButton()
     // Nothing is played before a named player exists: a click that beats the first-start prompt brings it.
     if (AskForFirstProfile())
         return;
-    const std::string type = GetRunningGame();
+    const std::string& type = m_GameType;
     if (type == "mahjong")
     {
         CGameModeWindow* modes = CGameModeWindow::GetInstance();
@@ -346,7 +355,7 @@ void CSceneTitle::StartLevel(int pack, int level)
 void CSceneTitle::StartGame()
 {
     CMahjongPlayer* profile = CurrentGameProfile();
-    if (IsKnownGame(GetRunningGame()) && profile && profile->GetFirstComicsShowed())
+    if (IsKnownGame(m_GameType) && profile && profile->GetFirstComicsShowed())
     {
         EnterGame();
         return;
@@ -363,7 +372,7 @@ void CSceneTitle::StartGame()
 
 void CSceneTitle::OnStartComicsFinished()
 {
-    if (IsKnownGame(GetRunningGame()))
+    if (IsKnownGame(m_GameType))
         if (CMahjongPlayer* profile = CurrentGameProfile())
             profile->SetFirstComicsShowed(true);
     EnterGame();
@@ -375,7 +384,7 @@ void CSceneTitle::EnterGame()
         g_GameApplication->GetSoundManager().Stop(kTitleMusic);
     CMusicPlaylist::GetInstance().PlayRandom(-1);
 
-    const std::string type = GetRunningGame();
+    const std::string& type = m_GameType;
     const GameSceneStarter* starter = FindGameSceneStarter(type);
     if (!starter)
     {

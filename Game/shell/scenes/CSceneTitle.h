@@ -8,6 +8,8 @@
 
 #include "shell/windows/LevelStartRoutes.h"
 
+#include <string>
+
 namespace QEL::veltrum::ui
 {
 class CTextWidget;
@@ -28,8 +30,9 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     static constexpr int kPlayersButton = 105;
     static constexpr float kCoverSeconds = 0.3f;
 
-    // Makes the scene and makes it the title that the level selection reaches.
-    static QEL::veltrum::ui::CBaseWidget* Create();
+    // Makes the scene for that game (the configuration's `game_type`) and makes it the title that the level
+    // selection reaches.
+    static QEL::veltrum::ui::CBaseWidget* Create(std::string gameType);
     // The title scene while one exists; null otherwise.
     static CSceneTitle* GetInstance();
 
@@ -48,11 +51,15 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     // a game sends the player back after a level it could not start.
     void OpenLevelList(int pack);
 
+    const std::string& GetGameType() const { return m_GameType; }
     int GetPackToStart() const { return m_PackToStart; }
     int GetLevelToStart() const { return m_LevelToStart; }
 
   private:
+    explicit CSceneTitle(std::string gameType) : m_GameType(std::move(gameType)) {}
+
     void ShowGameIdentity();
+    void OpenTrophies();
     void ShowLevelList(int pack);
     void WireButtons();
     void OnPlayButton();
@@ -67,6 +74,7 @@ class CSceneTitle : public QEL::veltrum::ui::CBaseWidget, public ILevelStartScen
     void OnStartComicsFinished();
     void EnterGame();
 
+    const std::string m_GameType;
     QEL::veltrum::ui::CBaseWidget* m_Cover = nullptr;
     QEL::veltrum::ui::CTextWidget* m_PlayerName = nullptr;
     int m_PackToStart = -1;

@@ -142,13 +142,12 @@ void CSelectLevelWindow::StartLevel(int pack, int level)
                               QEL::ToString(pack));
         return;
     }
-    const std::string& gameType = GetRunningGame();
-    if (!IsKnownGame(gameType))
+    if (!IsKnownGame(m_GameType))
         return;
     if (const GameLevelStart& start = GetGameLevelStart())
         start(pack, level);
     else
-        QEL::ConsoleError("No running " + gameType + " scene to start level " + QEL::ToString(level) + " of pack " +
+        QEL::ConsoleError("No running " + m_GameType + " scene to start level " + QEL::ToString(level) + " of pack " +
                           QEL::ToString(pack));
 }
 

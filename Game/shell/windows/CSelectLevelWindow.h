@@ -8,6 +8,8 @@
 
 #include "CWidgetHandle.h"
 
+#include <string>
+
 class CSelectLevelWindow : public CSelectionWindow
 {
   public:
@@ -37,6 +39,9 @@ class CSelectLevelWindow : public CSelectionWindow
     virtual void SetCurrentLevel(int level) { m_CurrentLevel = level; }
     virtual bool IsInGame() const { return m_InGame; }
     virtual void SetInGame(bool inGame) { m_InGame = inGame; }
+    // The game whose scene a level starts in inside a game (the configuration's `game_type`); no level starts
+    // there for a game the program does not have. Handed in by the title; Init keeps it.
+    void SetGameType(std::string gameType) { m_GameType = std::move(gameType); }
 
     // The window the back button hands over to; none: the button only closes this one.
     void SetWayBack(CSelectionWindow* packs) { m_WayBack = QEL::veltrum::ui::CWidgetHandle<CSelectionWindow>(packs); }
@@ -57,5 +62,6 @@ class CSelectLevelWindow : public CSelectionWindow
     int m_Pack = 0;
     int m_CurrentLevel = -1;
     bool m_InGame = false;
+    std::string m_GameType;
     QEL::veltrum::ui::CWidgetHandle<CSelectionWindow> m_WayBack;
 };

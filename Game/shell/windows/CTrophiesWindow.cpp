@@ -10,7 +10,6 @@
 #include "CWidgetPool.h"
 #include "EngineUtils.h"
 #include "shell/GameOwnFiles.h"
-#include "shell/RunningGame.h"
 #include "shell/profiles/CMahjongPlayer.h"
 #include "shell/profiles/TrophyDefinitions.h"
 
@@ -100,10 +99,9 @@ void CTrophiesWindow::Init()
 
 void CTrophiesWindow::OnShow()
 {
-    const std::string game = GetRunningGame();
-    if (game == "mahjong")
+    if (m_GameType == "mahjong")
         FillMahjong();
-    else if (game == "nonograms")
+    else if (m_GameType == "nonograms")
         FillNonograms();
 }
 
@@ -244,7 +242,7 @@ void CTrophiesWindow::OnNormalTab() { ChooseModeTab(GameMode_Normal); }
 void CTrophiesWindow::ChooseModeTab(GameMode mode)
 {
     // The tabs are mahjong's: in another game a tab left in the screen file switches nothing.
-    if (GetRunningGame() != "mahjong")
+    if (m_GameType != "mahjong")
         return;
     if (CMahjongPlayer* player = g_GameApplication ? GetCurrentGamePlayer(*g_GameApplication) : nullptr)
         player->SetCurrentMode(mode);

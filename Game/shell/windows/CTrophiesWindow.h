@@ -49,7 +49,9 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
     ~CTrophiesWindow() override;
 
     void Init() override;
-    // Fills the places for the running game (the configuration's `game_type`), from the first page.
+    // The game whose trophies the window shows (the configuration's `game_type`); handed in by its opener.
+    void SetGameType(std::string gameType) { m_GameType = std::move(gameType); }
+    // Fills the places for that game, from the first page; for another game it fills none.
     void OnShow() override;
     void OnHidden() override;
 
@@ -88,6 +90,7 @@ class CTrophiesWindow : public QEL::veltrum::ui::CWindowWidget
     void HideModeTabs();
 
     std::string m_ScreenFile;
+    std::string m_GameType;
     QEL::veltrum::ui::CButtonWidget* m_PreviousButton = nullptr;
     QEL::veltrum::ui::CButtonWidget* m_NextButton = nullptr;
     QEL::veltrum::ui::CButtonWidget* m_RelaxedTab = nullptr;

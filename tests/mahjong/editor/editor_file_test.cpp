@@ -94,7 +94,7 @@ TEST_F(EditorFile, LoadRebuildsTheSavedGridAndFillsThePanel)
     ASSERT_TRUE(Grid()->SaveLevel(pack, 2, 80, 12, 20));
     Grid()->Clear();
     ASSERT_EQ(Grid()->GetTileCount(), 0);
-    Grid()->LoadLevel(pack, 2);
+    g_SceneMahjongEditor->LoadLevel(pack, 2);
     EXPECT_EQ(Grid()->GetTileCount(), 4);
     EXPECT_EQ(Grid()->GetGoldCount(), 2);
     EXPECT_EQ(Grid()->GetFloorCount(), 2);
@@ -129,7 +129,7 @@ TEST_F(EditorFile, ObjectsOffTheBoardOrInATakenCellAreSkippedWithAConsoleLine)
   <object x="6" y="2" floor="19" type="1" suit="5"/>
 </tiles>)");
     qeltest::ConsoleCapture console;
-    Grid()->LoadLevel(pack, 4);
+    g_SceneMahjongEditor->LoadLevel(pack, 4);
     EXPECT_EQ(Grid()->GetTileCount(), 2);
     ASSERT_NE(Grid()->GetTileAt(2, 2, 0), nullptr);
     EXPECT_EQ(Grid()->GetTileAt(2, 2, 0)->GetSuit(), 5) << "the first object keeps its cell";
@@ -159,7 +159,7 @@ TEST_P(EditorStepTargets, AnAbsentTargetLoadsAsAnEmptyField)
     const int pack = OwnPack();
     std::ofstream(LevelFile(pack, 1), std::ios::binary)
         << "<tiles " << GetParam().attributes << "><object x=\"2\" y=\"2\" floor=\"0\"/></tiles>";
-    Grid()->LoadLevel(pack, 1);
+    g_SceneMahjongEditor->LoadLevel(pack, 1);
     EXPECT_EQ(Panel()->GetField(CEditorPanel::kMinStepsFieldTag)->GetText(), GetParam().minField);
     EXPECT_EQ(Panel()->GetField(CEditorPanel::kMaxStepsFieldTag)->GetText(), GetParam().maxField);
     EXPECT_GE(Panel()->GetMinSteps(), 0) << "an empty field saves as 0";

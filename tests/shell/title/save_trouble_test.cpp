@@ -77,7 +77,7 @@ class SaveTroubleTest : public qeltest::ShellScreenTest
     // The profiles read afresh from the folder, as the next start reads them.
     void NextStart()
     {
-        CreateProfileSlots(GetRunningGame(),
+        CreateProfileSlots(GameType(),
                            GameProfileServices{application, CTrophyWindow::IsNoticeBusy, CTrophyWindow::ShowNotice});
         Players().LoadAll();
     }

@@ -70,6 +70,14 @@ CWindowWidget* OnTitle(CWindowWidget* window)
     return window;
 }
 
+// As the title's trophies button opens them: for the title's game.
+CWindowWidget* TrophiesOnTitle()
+{
+    CTrophiesWindow* trophies = CTrophiesWindow::GetInstance();
+    trophies->SetGameType(CSceneTitle::GetInstance()->GetGameType());
+    return OnTitle(trophies);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, ShellScreenShapes,
     testing::Values(ShellScreenCase{"title", nullptr},
@@ -77,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellScreenCase{"credits", [] { return OnTitle(CCreditsWindow::GetInstance()); }},
                     ShellScreenCase{"nonograms_title", nullptr},
                     ShellScreenCase{"nonograms_options", [] { return OnTitle(COptionsWindow::GetInstance()); }},
-                    ShellScreenCase{"nonograms_trophies", [] { return OnTitle(CTrophiesWindow::GetInstance()); }},
+                    ShellScreenCase{"nonograms_trophies", [] { return TrophiesOnTitle(); }},
                     ShellScreenCase{"packs", [] { return OnTitle(CSelectPackWindow::GetInstance()); }},
                     ShellScreenCase{"levels",
                                     [] {
                                         CSelectLevelWindow::GetInstance()->SetPack(0);
                                         return OnTitle(CSelectLevelWindow::GetInstance());
                                     }},
-                    ShellScreenCase{"trophies", [] { return OnTitle(CTrophiesWindow::GetInstance()); }},
+                    ShellScreenCase{"trophies", [] { return TrophiesOnTitle(); }},
                     ShellScreenCase{"players", [] { return OnTitle(CPlayersWindow::GetInstance()); }},
                     ShellScreenCase{"add_player", [] { return OnTitle(CAddPlayerWindow::GetInstance()); }},
                     ShellScreenCase{"game_mode", [] { return OnTitle(CGameModeWindow::GetInstance()); }},

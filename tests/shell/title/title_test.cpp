@@ -31,6 +31,9 @@
 
 #include "support/ConsoleCapture.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 using QEL::veltrum::managers::CScenesManager;
@@ -558,4 +561,49 @@ TEST_F(Title, ANewNonogramsPlayerSeesTheNonogramsStartComics)
     ASSERT_EQ(comics->GetPages().size(), 1u);
     EXPECT_EQ(comics->GetPages().front()->GetTexturePath(), "images/comics/nonograms_start.jpg");
 }
+
+// The title hands its game on to the windows that differ between the games: the trophies it opens are that
+// game's (mahjong's with the mode tabs), and a level clicked in the game's own level list starts in the game.
+struct HandedGame
+{
+    const char* game;
+    bool modeTabs;
+};
+
+class TitleHandsItsGame : public Title, public testing::WithParamInterface<HandedGame>
+{
+};
+
+TEST_P(TitleHandsItsGame, ItsTrophiesAndTheLevelListInsideTheGameServeTheTitlesGame)
+{
+    UseGame(GetParam().game);
+    Profile();
+    Open();
+    ClickWidget(Button(CSceneTitle::kTrophiesButton));
+    RunFor(kSettle);
+    CTrophiesWindow* trophies = CTrophiesWindow::GetInstance();
+    ASSERT_TRUE(IsOnTitle(trophies));
+    EXPECT_GT(trophies->GetShownCount(), 0) << "the trophies of no game";
+    CBaseWidget* relaxedTab = trophies->GetChildByTag(CTrophiesWindow::kRelaxedTab, true);
+    EXPECT_EQ(relaxedTab && relaxedTab->IsVisible(), GetParam().modeTabs);
+    trophies->Hide();
+    RunFor(kSettle);
+
+    std::vector<std::pair<int, int>> started;
+    SetGameLevelStart([&started](int pack, int level) { started.emplace_back(pack, level); });
+    CSelectLevelWindow* levels = CSelectLevelWindow::GetInstance();
+    levels->SetPack(0);
+    levels->SetCurrentLevel(1);
+    levels->SetInGame(true);
+    CSceneTitle::GetInstance()->AddChild(levels);
+    levels->Show();
+    RunFor(kSettle);
+    ClickWidget(levels->GetArea(0));
+    SetGameLevelStart({});
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, TitleHandsItsGame,
+                         testing::Values(HandedGame{"mahjong", true}, HandedGame{"nonograms", false}),
+                         [](const testing::TestParamInfo<HandedGame>& info) { return std::string(info.param.game); });
 } // namespace

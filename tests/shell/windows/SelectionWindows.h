@@ -94,6 +94,7 @@ class SelectionWindows : public qeltest::ShellScreenTest
     {
         Scene()->AddChild(Packs());
         Scene()->AddChild(Levels());
+        Levels()->SetGameType(GameType());
         Packs()->BringToFront();
         Packs()->Show();
         if (settle)
@@ -106,6 +107,8 @@ class SelectionWindows : public qeltest::ShellScreenTest
     {
         Scene()->AddChild(Packs());
         CSelectLevelWindow* levels = Levels();
+        // As the title that came before the game handed it.
+        levels->SetGameType(GameType());
         levels->SetPack(pack - 1);
         levels->SetCurrentLevel(level);
         levels->SetShowInstantly(false);
@@ -149,7 +152,7 @@ class SelectionWindows : public qeltest::ShellScreenTest
         element.append_attribute("type") = type;
         element.append_attribute("value") = value;
         application.GetConfig().ParseElements(document.document_element());
-        SetRunningGame(ReadGameType(application.GetConfig()));
+        HandGameType();
     }
 
     static std::wstring TextOf(CBaseWidget* widget)

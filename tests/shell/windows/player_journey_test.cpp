@@ -98,6 +98,7 @@ TEST_F(PlayerJourney, FromTheFirstRunThroughEveryProfileStepToTheTrophies)
     EXPECT_EQ(list->GetParent(), nullptr);
 
     CTrophiesWindow* trophies = CTrophiesWindow::GetInstance();
+    trophies->SetGameType(GameType());
     Scene()->AddChild(trophies);
     trophies->Show();
     RunFor(kPastTheAnimation);

@@ -47,6 +47,8 @@ class TrophiesWindow : public qeltest::ShellScreenTest
     CTrophiesWindow* Show(CTrophiesWindow* window = CTrophiesWindow::GetInstance())
     {
         Scene()->AddChild(window);
+        // As the title's trophies button does.
+        window->SetGameType(GameType());
         window->Show();
         RunFor(kPastTheAnimation);
         return window;
