@@ -1,7 +1,5 @@
 #include "support/ImageFiles.h"
 
-#include "support/ImageEncoding.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,20 +19,18 @@ void MakeParentFolder(const std::filesystem::path& file)
 
 void WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
 {
-    PngLayout layout;
-    layout.width = uint32_t(width);
-    layout.height = uint32_t(height);
-    layout.colorType = PNG_COLOR_TYPE_RGBA;
-    layout.samples.reserve(pixels.size() * 4);
-    for (const uint32_t pixel : pixels)
-        layout.samples.insert(layout.samples.end(),
-                              {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), uint8_t(pixel >> 24)});
-    const Bytes file = EncodePng(layout);
-    ASSERT_FALSE(file.empty()) << path;
+    ASSERT_EQ(pixels.size(), size_t(width) * size_t(height)) << path;
     MakeParentFolder(path);
-    std::ofstream out(path, std::ios::binary);
-    ASSERT_TRUE(out) << path;
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    // 0xAARRGGBB pixels lie in memory as B, G, R, A bytes, which libpng takes as they are; the fast flag trades a
+    // larger file for a much quicker write, as the screen tests write hundreds of full screens.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.format = PNG_FORMAT_BGRA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
+        << path << ": " << image.message;
 }
 
 void WriteSolidPng(const std::string& path, int width, int height, uint32_t color)
