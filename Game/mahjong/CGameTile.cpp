@@ -1,7 +1,5 @@
 #include "CGameTile.h"
 
-#include "CSceneMahjong.h"
-
 #include "CImageWidget.h"
 #include "CWidgetPool.h"
 
@@ -54,17 +52,16 @@ ReturnCodes CGameTile::OnClick(CBaseWidget*, QEL::veltrum::ui::CBaseWidget_Event
 {
     if (type != QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside)
         return QEL::veltrum::ui::ReturnCodes_None;
-    CSceneMahjong* scene = g_SceneMahjong;
     if (!IsBlocked())
     {
-        if (scene)
-            scene->SelectTile(this);
+        if (m_Hooks)
+            m_Hooks->take(this);
     }
     else if (!m_Shaking)
     {
         m_Shaking = true;
-        if (scene)
-            scene->ShakeTile(this);
+        if (m_Hooks)
+            m_Hooks->shake(this);
     }
     return QEL::veltrum::ui::ReturnCodes_Handled;
 }
@@ -74,20 +71,19 @@ ReturnCodes CGameTile::OnMouseMove(const QEL::Vector& pointer)
     const ReturnCodes walked = CBaseWidget::OnMouseMove(pointer);
     if (walked >= QEL::veltrum::ui::ReturnCodes_Handled || IsBlocked())
         return walked;
-    CSceneMahjong* scene = g_SceneMahjong;
     if (IsPointInside(pointer))
     {
-        CGameTile* hovered = scene ? scene->GetHoveredTile() : nullptr;
+        CGameTile* hovered = m_Hooks ? m_Hooks->hovered() : nullptr;
         if (hovered && hovered != this)
             hovered->GetHoverImage()->SetVisible(false);
-        if (scene)
-            scene->SetHoveredTile(this);
+        if (m_Hooks)
+            m_Hooks->setHovered(this);
         m_HoverImage->SetVisible(true);
         return QEL::veltrum::ui::ReturnCodes_Handled;
     }
     if (m_HoverImage->IsVisible())
         m_HoverImage->SetVisible(false);
-    if (scene && scene->GetHoveredTile() == this)
-        scene->SetHoveredTile(nullptr);
+    if (m_Hooks && m_Hooks->hovered() == this)
+        m_Hooks->setHovered(nullptr);
     return walked;
 }

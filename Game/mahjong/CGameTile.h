@@ -5,12 +5,29 @@
 #include "CBaseTile.h"
 #include "MahjongBoard.h"
 
+#include <functional>
+#include <memory>
+
+class CGameTile;
+
+// What a tile's pointer asks of the scene that laid it, handed in by that scene: a free tile's click takes it, a
+// blocked one's shakes it, and the scene keeps which tile shows the hover light.
+struct GameTileHooks
+{
+    std::function<void(CGameTile*)> take;
+    std::function<void(CGameTile*)> shake;
+    std::function<CGameTile*()> hovered;
+    std::function<void(CGameTile*)> setHovered;
+};
+
 class CGameTile : public CBaseTile
 {
   public:
     static CGameTile* Create(int tileSet);
 
     void Init(int tileSet);
+    // Shared by the tiles of one scene; without hooks a click or a hover asks no scene.
+    void SetHooks(std::shared_ptr<const GameTileHooks> hooks) { m_Hooks = std::move(hooks); }
     QEL::veltrum::ui::ReturnCodes OnMouseMove(const QEL::Vector& pointer) override;
     QEL::veltrum::ui::ReturnCodes OnClick(QEL::veltrum::ui::CBaseWidget* sender,
                                            QEL::veltrum::ui::CBaseWidget_EventType type,
@@ -41,6 +58,7 @@ class CGameTile : public CBaseTile
     CGameTile() = default;
 
   private:
+    std::shared_ptr<const GameTileHooks> m_Hooks;
     QEL::veltrum::ui::CImageWidget* m_HoverImage = nullptr;
     QEL::veltrum::ui::CImageWidget* m_ActiveLightImage = nullptr;
     bool m_DealtAtRandom = false;

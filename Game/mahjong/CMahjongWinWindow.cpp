@@ -2,7 +2,6 @@
 
 #include "CNormalWinWindow.h"
 #include "CRelaxedWinWindow.h"
-#include "CSceneMahjong.h"
 #include "MahjongWindows.h"
 
 #include "shell/windows/ShellWindows.h"
@@ -43,23 +42,21 @@ void CMahjongWinWindow::SetUp(const char* screenFile)
 void CMahjongWinWindow::OnShow()
 {
     m_Choice = kNoChoice;
-    BringSelectionWindowsToScene();
-    FillSceneLevelCaption(*this);
+    BringSelectionWindowsTo(m_Level);
+    FillLevelCaption(*this, m_Level);
 }
 
 void CMahjongWinWindow::OnHidden()
 {
     const int choice = m_Choice;
     m_Choice = kNoChoice;
-    if (!g_SceneMahjong)
-        return;
     if (choice == kNextLevel)
-        g_SceneMahjong->NextLevel();
+        MahjongLevelLinks::Run(m_Level.nextLevel);
     else if (choice == kReplay)
-        g_SceneMahjong->RestartLevel();
+        MahjongLevelLinks::Run(m_Level.restartLevel);
 }
 
-void CMahjongWinWindow::ShowLevelList() { ShowSceneLevelList(); }
+void CMahjongWinWindow::ShowLevelList() { ShowLevelListOf(m_Level); }
 
 CNormalWinWindow* CNormalWinWindow::GetInstance() { return GetShellWindow<CNormalWinWindow>(g_NormalWinWindow); }
 
@@ -71,8 +68,8 @@ void CNormalWinWindow::Init() { SetUp(kScreenFile); }
 
 void CNormalWinWindow::SetResult(int goldRemoved, int steps, int stars)
 {
-    const int minSteps = g_SceneMahjong ? g_SceneMahjong->GetMinStepTask() : 0;
-    const int maxSteps = g_SceneMahjong ? g_SceneMahjong->GetMaxStepTask() : 0;
+    const MahjongLevelFacts level = m_Level.Facts();
+    const int minSteps = level.minStepTask, maxSteps = level.maxStepTask;
     FillTextTemplate(GetChildByTag(kGoldText, true), L"%s", std::to_wstring(goldRemoved));
     if (stars >= 2)
         FillLocalisedTemplate(GetChildByTag(kTwoStarsText, true), "normal_win_goals_2", std::to_wstring(steps));

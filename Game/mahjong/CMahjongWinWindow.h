@@ -2,6 +2,8 @@
 // What both win windows of the mahjong scene do: next level, replay and level list buttons, Esc switched off,
 // and the player's choice carried out once the window has hidden.
 
+#include "MahjongLevelLinks.h"
+
 #include "CWindowWidget.h"
 
 class CMahjongWinWindow : public QEL::veltrum::ui::CWindowWidget
@@ -21,14 +23,19 @@ class CMahjongWinWindow : public QEL::veltrum::ui::CWindowWidget
     void OnShow() override;
     // Takes the choice (none afterwards) and then acts on it: the next level or the replay.
     void OnHidden() override;
-    // The level selection of the running scene's pack over this window, which stays open behind it.
+    // The level selection of the level's pack over this window, which stays open behind it.
     void ShowLevelList();
+    // The level under the window, handed in by the scene that shows it.
+    void SetLevelLinks(MahjongLevelLinks level) { m_Level = std::move(level); }
+    const MahjongLevelLinks& GetLevelLinks() const { return m_Level; }
 
     int GetChoice() const { return m_Choice; }
 
   protected:
     // Loads the screen file and wires the three buttons.
     void SetUp(const char* screenFile);
+
+    MahjongLevelLinks m_Level;
 
   private:
     int m_Choice = kNoChoice;

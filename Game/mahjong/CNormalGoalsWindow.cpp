@@ -34,6 +34,8 @@ void SetUpGoalsWindow(CWindowWidget& window, const char* screenFile, int closeBu
 
 CNormalGoalsWindow* CNormalGoalsWindow::GetInstance() { return GetShellWindow<CNormalGoalsWindow>(g_NormalGoalsWindow); }
 
+CNormalGoalsWindow* CNormalGoalsWindow::Find() { return static_cast<CNormalGoalsWindow*>(g_NormalGoalsWindow); }
+
 CNormalGoalsWindow* CNormalGoalsWindow::Create() { return MakeShellWindow<CNormalGoalsWindow>(); }
 
 void CNormalGoalsWindow::Init()
@@ -44,7 +46,7 @@ void CNormalGoalsWindow::Init()
         m_Texts[i] = GetChildByTag(tags[i], true);
 }
 
-void CNormalGoalsWindow::OnShow() { FillSceneLevelCaption(*this); }
+void CNormalGoalsWindow::OnShow() { FillLevelCaption(*this, m_Level); }
 
 void CNormalGoalsWindow::SetGoals(int goldTiles, int minSteps, int maxSteps)
 {
@@ -58,8 +60,10 @@ CRelaxedGoalsWindow* CRelaxedGoalsWindow::GetInstance()
     return GetShellWindow<CRelaxedGoalsWindow>(g_RelaxedGoalsWindow);
 }
 
+CRelaxedGoalsWindow* CRelaxedGoalsWindow::Find() { return static_cast<CRelaxedGoalsWindow*>(g_RelaxedGoalsWindow); }
+
 CRelaxedGoalsWindow* CRelaxedGoalsWindow::Create() { return MakeShellWindow<CRelaxedGoalsWindow>(); }
 
 void CRelaxedGoalsWindow::Init() { SetUpGoalsWindow(*this, kScreenFile, kCloseButton); }
 
-void CRelaxedGoalsWindow::OnShow() { FillSceneLevelCaption(*this); }
+void CRelaxedGoalsWindow::OnShow() { FillLevelCaption(*this, m_Level); }

@@ -20,6 +20,6 @@ class CNormalWinWindow : public CMahjongWinWindow
     static CNormalWinWindow* Create();
 
     void Init() override;
-    // Fills the window from the result and the running scene's step goals; plays "level_<stars>".
+    // Fills the window from the result and the level's step goals; plays "level_<stars>".
     void SetResult(int goldRemoved, int steps, int stars);
 };

@@ -1,6 +1,5 @@
 #include "CPauseWindow.h"
 
-#include "CSceneMahjong.h"
 #include "MahjongWindows.h"
 
 #include "shell/windows/CConfirmWindow.h"
@@ -71,7 +70,7 @@ void CPauseWindow::ConfirmLeaveToMenu()
 
 void CPauseWindow::ShowLevelList()
 {
-    ShowSceneLevelList();
+    ShowLevelListOf(m_Level);
     m_Choice = kContinue;
     Hide();
 }
@@ -87,19 +86,17 @@ void CPauseWindow::ShowOptions()
 void CPauseWindow::OnShow()
 {
     m_Choice = kContinue;
-    BringSelectionWindowsToScene();
+    BringSelectionWindowsTo(m_Level);
 }
 
 void CPauseWindow::OnHidden()
 {
     const int choice = m_Choice;
     m_Choice = kContinue;
-    if (!g_SceneMahjong)
-        return;
     if (choice == kRestart)
-        g_SceneMahjong->RestartLevel();
+        MahjongLevelLinks::Run(m_Level.restartLevel);
     else if (choice == kLeaveToTitle)
-        g_SceneMahjong->GoToTitle();
+        MahjongLevelLinks::Run(m_Level.goToTitle);
     else
-        g_SceneMahjong->ApplyTileSet();
+        MahjongLevelLinks::Run(m_Level.applyTileSet);
 }

@@ -3,6 +3,8 @@
 // out are asked again in the yes/no dialog. The window changes nothing itself: it keeps the choice, hides, and
 // the choice is carried out once it has hidden.
 
+#include "MahjongLevelLinks.h"
+
 #include "CWindowWidget.h"
 
 #include <functional>
@@ -42,10 +44,14 @@ class CPauseWindow : public QEL::veltrum::ui::CWindowWidget
     void ShowOptions();
 
     int GetChoice() const { return m_Choice; }
+    // The level under the window, handed in by the scene that shows it.
+    void SetLevelLinks(MahjongLevelLinks level) { m_Level = std::move(level); }
+    const MahjongLevelLinks& GetLevelLinks() const { return m_Level; }
 
   private:
     // The dialog over this window with the two texts; yes runs the function, no leaves this window open.
     void Confirm(const char* titleKey, const char* textKey, std::function<void()> yes);
 
     int m_Choice = kContinue;
+    MahjongLevelLinks m_Level;
 };

@@ -77,6 +77,7 @@ CSceneMahjong::~CSceneMahjong()
 {
     if (CTilesAnimator* animator = CTilesAnimator::Find())
         animator->ReleaseOrphanedEmitters();
+    TakeBackHandedParts();
     if (!m_Replaced && g_SceneMahjong == this)
     {
         g_SceneMahjong = nullptr;
@@ -109,6 +110,8 @@ void CSceneMahjong::Init()
     FindOverlayAndLesson();
     StartOverlayFade();
     FindButtonsAndCounters();
+    // The newest scene is the one animated, also one whose tiles are laid without a level file.
+    CTilesAnimator::GetInstance().SetStage(MakeTilesStage());
     // Last: the windows' own tags must not be taken for the scene's.
     TakeOverWindows();
 }
@@ -224,13 +227,17 @@ void CSceneMahjong::TakeOverWindows()
                                 static_cast<CBaseWidget*>(CSelectPackWindow::GetInstance())})
         DetachFromParent(window);
     // A fresh window each level: a choice left from the last level must not act in this one.
+    const MahjongLevelLinks level = MakeLevelLinks();
     for (CMahjongWinWindow* window : {static_cast<CMahjongWinWindow*>(CRelaxedWinWindow::GetInstance()),
                                       static_cast<CMahjongWinWindow*>(CNormalWinWindow::GetInstance())})
     {
         window->Init();
-        MoveUnder(window, m_WindowsLayer ? m_WindowsLayer : this);
+        window->SetLevelLinks(level);
+        MoveUnder(window, WindowsHolder());
     }
-    MoveUnder(CPauseWindow::GetInstance(), m_PauseLayer ? m_PauseLayer : this);
+    CPauseWindow* pause = CPauseWindow::GetInstance();
+    pause->SetLevelLinks(level);
+    MoveUnder(pause, m_PauseLayer ? m_PauseLayer : this);
     SetGameLevelStart([](int pack, int level) {
         if (g_SceneMahjong)
             g_SceneMahjong->StartChosenLevel(pack, level);
@@ -384,6 +391,7 @@ CGameTile* CSceneMahjong::AddTile(const LevelTile& entry, int index, int tileSet
     tile->SetCell(entry.cell);
     tile->SetIndex(index);
     tile->SetVisible(false);
+    tile->SetHooks(m_TileHooks);
     if (index >= static_cast<int>(m_Tiles.size()))
         m_Tiles.resize(static_cast<size_t>(index) + 1, nullptr);
     m_Tiles[static_cast<size_t>(index)] = tile;

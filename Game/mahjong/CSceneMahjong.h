@@ -7,13 +7,16 @@
 #include "CGameTile.h"
 #include "CHintMarker.h"
 #include "CPathBuilder.h"
+#include "CTilesAnimator.h"
 #include "CTutorialHelper.h"
 #include "MahjongBoard.h"
 #include "MahjongLevelFile.h"
+#include "MahjongLevelLinks.h"
 
 #include "CBaseWidget.h"
 #include "CConfig.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,7 @@ class CTextWidget;
 } // namespace QEL::veltrum::ui
 
 class CSceneMahjong;
-// The current mahjong scene; tiles and helpers reach it through this.
+// The current mahjong scene: the newest one made, until it goes. Its parts are handed what they need of it.
 extern CSceneMahjong* g_SceneMahjong;
 
 class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
@@ -255,6 +258,15 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     void FadeArrow(QEL::veltrum::ui::CBaseWidget* arrow, bool shown);
     bool IsTutorialLevel() const { return m_Pack == 1 && m_Level == 1; }
     void RunOverWindows(QEL::veltrum::ui::CActionQueue* queue);
+    // Where the game windows open over the scene: its windows layer, else the scene.
+    QEL::veltrum::ui::CBaseWidget* WindowsHolder();
+    // What the scene hands its parts, so that none reaches back for it.
+    std::shared_ptr<const GameTileHooks> MakeTileHooks();
+    TutorialHooks MakeTutorialHooks();
+    TilesStage MakeTilesStage();
+    MahjongLevelLinks MakeLevelLinks();
+    // The animator and the game windows let go of what this scene handed them, unless a newer scene's replaced it.
+    void TakeBackHandedParts();
     // The dead-end dialog of those texts (also that of an unplayable level), whose only button (and Esc) runs the
     // reply.
     void ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)());
@@ -275,7 +287,8 @@ class CSceneMahjong : public QEL::veltrum::ui::CBaseWidget
     bool m_Replaced = false;
     bool m_Finished = false;
     QEL::Vector m_LayoutCentre;
-    CTutorialHelper m_Tutorial{*this};
+    CTutorialHelper m_Tutorial{MakeTutorialHooks()};
+    std::shared_ptr<const GameTileHooks> m_TileHooks = MakeTileHooks();
     QEL::veltrum::ui::CBaseWidget* m_TutorialPanel = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_TutorialText = nullptr;
     QEL::veltrum::ui::CBaseWidget* m_DarkenArrow = nullptr;

@@ -122,8 +122,9 @@ void CSceneMahjong::BackToLevelList()
         GoToTitle();
         return;
     }
-    BringSelectionWindowsToScene();
-    ShowSceneLevelList();
+    const MahjongLevelLinks level = MakeLevelLinks();
+    BringSelectionWindowsTo(level);
+    ShowLevelListOf(level);
 }
 
 bool CSceneMahjong::RunRequestedChange()
@@ -181,14 +182,19 @@ void CSceneMahjong::ShowGoals()
         CConfirmWindow* offer = CConfirmWindow::GetInstance();
         offer->Setup(1, [this] { StartTutorial(); }, nullptr);
         offer->SetTextKeys("dialog_tutorial_title", "dialog_tutorial_text");
-        ShowOverScene(offer);
+        ShowOverScene(offer, WindowsHolder());
     }
     if (m_Relaxed)
-        ShowOverScene(CRelaxedGoalsWindow::GetInstance());
+    {
+        CRelaxedGoalsWindow* goals = CRelaxedGoalsWindow::GetInstance();
+        goals->SetLevelLinks(MakeLevelLinks());
+        ShowOverScene(goals, WindowsHolder());
+    }
     else
     {
         CNormalGoalsWindow* goals = CNormalGoalsWindow::GetInstance();
+        goals->SetLevelLinks(MakeLevelLinks());
         goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
-        ShowOverScene(goals);
+        ShowOverScene(goals, WindowsHolder());
     }
 }

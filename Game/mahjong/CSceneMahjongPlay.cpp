@@ -202,7 +202,7 @@ void CSceneMahjong::DecideAfterRemoval(bool forceWin)
     if (!m_Relaxed)
         CTilesAnimator::GetInstance().FlyAway(m_Tiles, [this] { ShowNormalWin(); });
     else
-        ShowOverScene(CRelaxedWinWindow::GetInstance());
+        ShowOverScene(CRelaxedWinWindow::GetInstance(), WindowsHolder());
 }
 
 void CSceneMahjong::ShowDeadEnd(const char* titleKey, const char* textKey, void (CSceneMahjong::*reply)())
@@ -336,7 +336,7 @@ void CSceneMahjong::ShowNormalWin()
 {
     CNormalWinWindow* window = CNormalWinWindow::GetInstance();
     window->SetResult(m_GoldRemoved, m_Steps, m_Stars);
-    ShowOverScene(window);
+    ShowOverScene(window, WindowsHolder());
 }
 
 void CSceneMahjong::ShakeTile(CGameTile* tile)
@@ -396,6 +396,8 @@ void CSceneMahjong::ShowPause()
         parent->SortChildrenByLayer(pause);
     pause->Show();
 }
+
+CBaseWidget* CSceneMahjong::WindowsHolder() { return m_WindowsLayer ? m_WindowsLayer : this; }
 
 // Above the windows: a modal window (the win, a dead end) must not freeze a fade half-way.
 void CSceneMahjong::RunOverWindows(CActionQueue* queue)

@@ -1,7 +1,5 @@
 #include "CTilesAnimator.h"
 
-#include "CSceneMahjong.h"
-
 #include "shell/windows/ShellWindows.h"
 
 #include "CActionQueue.h"
@@ -62,20 +60,6 @@ void Add(CActionQueue* queue, CBaseAction* action)
     queue->AddAction(action);
 }
 
-// The queue runs under the current scene's effects layer (the scene itself when the screen lacks one).
-void Launch(CActionQueue* queue)
-{
-    CBaseWidget* holder = g_SceneMahjong ? g_SceneMahjong->GetEffectsLayer() : nullptr;
-    if (!holder)
-        holder = g_SceneMahjong;
-    if (holder)
-        holder->AddChild(queue);
-    else
-        queue->Destroy();
-}
-
-CBaseWidget* Container() { return g_SceneMahjong ? g_SceneMahjong->GetTilesContainer() : nullptr; }
-
 // The first tile in play: its size stands for every tile's.
 CGameTile* FirstInPlay(const std::vector<CGameTile*>& tiles)
 {
@@ -83,12 +67,6 @@ CGameTile* FirstInPlay(const std::vector<CGameTile*>& tiles)
         if (tile && tile->IsInPlay())
             return tile;
     return nullptr;
-}
-
-Vector ContainerSize()
-{
-    const CBaseWidget* container = Container();
-    return container ? container->GetSize() : Vector();
 }
 
 int UniformAround(int half) { return half > 0 ? std::rand() % (2 * half + 1) - half : 0; }
@@ -122,6 +100,22 @@ CTilesAnimator& CTilesAnimator::GetInstance()
 }
 
 CTilesAnimator* CTilesAnimator::Find() { return g_TilesAnimator.get(); }
+
+void CTilesAnimator::ReleaseStage(const CBaseWidget* scene)
+{
+    if (m_Stage.scene == scene)
+        m_Stage = TilesStage();
+}
+
+void CTilesAnimator::Launch(CActionQueue* queue)
+{
+    if (m_Stage.effects)
+        m_Stage.effects->AddChild(queue);
+    else
+        queue->Destroy();
+}
+
+Vector CTilesAnimator::ContainerSize() const { return m_Stage.container ? m_Stage.container->GetSize() : Vector(); }
 
 // The emitters belong to the widget tree and its pool, which may be gone at program exit.
 CTilesAnimator::~CTilesAnimator() = default;
@@ -187,7 +181,7 @@ void CTilesAnimator::SetShake(float maxAngle, float time, int stepCount)
 void CTilesAnimator::AttachEmitters()
 {
     CreateMissingEmitters();
-    CBaseWidget* container = Container();
+    CBaseWidget* container = m_Stage.container;
     for (EmitterSlot& slot : m_Emitters)
     {
         slot.free = true;
@@ -292,10 +286,9 @@ void CTilesAnimator::FlyAway(const std::vector<CGameTile*>& tiles, std::function
 
 void CTilesAnimator::ShuffleTiles(const std::vector<CGameTile*>& tiles)
 {
-    CSceneMahjong* scene = g_SceneMahjong;
-    if (!scene || scene->IsShuffleRunning())
+    if (!m_Stage.isShuffleRunning || m_Stage.isShuffleRunning())
         return;
-    scene->SetShuffleRunning(true);
+    m_Stage.setShuffleRunning(true);
     PlayIfBanked("shuffle_use");
     const Vector c = ContainerSize() * 0.5f;
     CActionQueue* queue = CActionQueue::Create();
@@ -309,21 +302,18 @@ void CTilesAnimator::ShuffleTiles(const std::vector<CGameTile*>& tiles)
         Add(queue, new CMoveToAction(kShuffleMoveTime, tile, target, kEaseSineOut, 0.0f));
     }
     Add(queue, CSleepAction::Create(kShuffleSleep));
-    Add(queue, CCallbackAction::Create([] {
-        if (g_SceneMahjong)
-        {
-            g_SceneMahjong->RebuildDeal(false);
-            g_SceneMahjong->UpdateFreeStates(true, false);
-        }
+    Add(queue, CCallbackAction::Create([this] {
+        if (m_Stage.dealAgain)
+            m_Stage.dealAgain();
     }));
     for (CGameTile* tile : tiles)
         if (tile && tile->IsInPlay())
             Add(queue, new CMoveToAction(kShuffleMoveTime, tile, tile->GetHomePosition(), kEaseSineOut, 0.0f));
     Add(queue, CSleepAction::Create(kShuffleSleep));
     Add(queue, CSleepAction::Create(kShuffleRest));
-    Add(queue, CCallbackAction::Create([] {
-        if (g_SceneMahjong)
-            g_SceneMahjong->SetShuffleRunning(false);
+    Add(queue, CCallbackAction::Create([this] {
+        if (m_Stage.setShuffleRunning)
+            m_Stage.setShuffleRunning(false);
     }));
     Launch(queue);
 }
@@ -332,7 +322,7 @@ void CTilesAnimator::FlyOutPair(CGameTile* a, CGameTile* b)
 {
     if (!a || !b)
         return;
-    const CBaseWidget* container = Container();
+    const CBaseWidget* container = m_Stage.container;
     const Vector c = ContainerSize() * 0.5f;
     const Vector screen = g_GameApplication ? g_GameApplication->GetSystemInfo().GetScreenSize() : Vector();
     const float depth = (container ? container->GetScale().y : 1.0f) * screen.y;
@@ -395,8 +385,8 @@ void CTilesAnimator::OnPairFlown(CGameTile* first, CGameTile* second, CEmmiterWi
             emitter->Stop();
             ReleaseEmitter(emitter);
         }
-    if (g_SceneMahjong)
-        g_SceneMahjong->DecideAfterRemoval(false);
+    if (m_Stage.afterPair)
+        m_Stage.afterPair();
 }
 
 void CTilesAnimator::ShakeTile(CGameTile* tile)

@@ -1,7 +1,7 @@
 #pragma once
 // The animations of the mahjong tiles on the current scene: the fly-in of a level, the flight of a taken pair with
 // its particle trails, the fly-away at a win or before a tile-set change, the shuffle and the shake of a blocked
-// tile. Each animation is one action queue under the scene's effects layer; its end calls back into the scene.
+// tile. Each animation is one action queue under the scene's effects layer; its end calls what the scene handed.
 
 #include "CGameTile.h"
 
@@ -15,7 +15,23 @@ class CEmmiterWidget;
 namespace QEL::veltrum::ui
 {
 class CActionQueue;
-}
+class CBaseWidget;
+} // namespace QEL::veltrum::ui
+
+// The scene that the animations run on, handed in by the newest scene as it sets itself up: the widget that holds
+// the queues, the tiles' container, the scene's shuffle-running flag, and what the scene does once a shuffled heap is
+// to be dealt again and once a pair has flown. Empty, no animation is launched.
+struct TilesStage
+{
+    // The scene that handed the stage: only it takes it back.
+    const QEL::veltrum::ui::CBaseWidget* scene = nullptr;
+    QEL::veltrum::ui::CBaseWidget* effects = nullptr;
+    QEL::veltrum::ui::CBaseWidget* container = nullptr;
+    std::function<bool()> isShuffleRunning;
+    std::function<void(bool running)> setShuffleRunning;
+    std::function<void()> dealAgain;
+    std::function<void()> afterPair;
+};
 
 class CTilesAnimator
 {
@@ -34,7 +50,11 @@ class CTilesAnimator
     virtual ~CTilesAnimator();
 
     void Init();
-    // The emitters, all free and cleared, move under the current scene's tiles container.
+    // The scene whose tiles are animated from now on.
+    void SetStage(TilesStage stage) { m_Stage = std::move(stage); }
+    // Emptied when that scene handed the stage; a newer scene's stays.
+    void ReleaseStage(const QEL::veltrum::ui::CBaseWidget* scene);
+    // The emitters, all free and cleared, move under the stage's tiles container.
     void AttachEmitters();
     // The emitters that went down with a scene's tiles container, out of the tree, are deleted.
     void ReleaseOrphanedEmitters();
@@ -67,6 +87,9 @@ class CTilesAnimator
 
     CTilesAnimator() = default;
     void CreateMissingEmitters();
+    // The queue runs under the stage's effects holder; with no stage it is dropped.
+    void Launch(QEL::veltrum::ui::CActionQueue* queue);
+    QEL::Vector ContainerSize() const;
     void OnPairFlown(CGameTile* first, CGameTile* second, QEL::veltrum::particles::CEmmiterWidget* firstEmitter,
                      QEL::veltrum::particles::CEmmiterWidget* secondEmitter);
 
@@ -74,4 +97,5 @@ class CTilesAnimator
     float m_ShakeTime = 0.0f;
     int m_ShakeStepCount = 0;
     std::vector<EmitterSlot> m_Emitters;
+    TilesStage m_Stage;
 };

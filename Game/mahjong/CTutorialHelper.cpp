@@ -1,7 +1,5 @@
 #include "CTutorialHelper.h"
 
-#include "CSceneMahjong.h"
-
 #include "CGameApplication.h"
 #include "CLocalization.h"
 
@@ -13,7 +11,7 @@ constexpr int kFirstFlower = 39, kLastFlower = 42;
 bool Within(int suit, int low, int high) { return suit >= low && suit <= high; }
 } // namespace
 
-CTutorialHelper::CTutorialHelper(CSceneMahjong& scene) : m_Scene(scene), m_Steps(kStepCount)
+CTutorialHelper::CTutorialHelper(TutorialHooks scene) : m_Scene(std::move(scene)), m_Steps(kStepCount)
 {
     m_StepTexts = {{kFirstPair, "tutorial_pair"},   {kSecondPair, "tutorial_key"},     {kDarken, "tutorial_darker"},
                    {kFlowers, "tutorial_flowers"},  {kSeasons, "tutorial_seasons"},    {kShuffle, "tutorial_shuffle"},
@@ -35,7 +33,7 @@ std::string CTutorialHelper::GetTextKey(int step) const
 void CTutorialHelper::SetText(const std::string& key)
 {
     if (g_GameApplication)
-        m_Scene.SetTutorialText(g_GameApplication->GetLocalization().GetText(key));
+        m_Scene.setText(g_GameApplication->GetLocalization().GetText(key));
 }
 
 void CTutorialHelper::ShowStep(int step)
@@ -46,43 +44,43 @@ void CTutorialHelper::ShowStep(int step)
     switch (step)
     {
     case kFirstPair:
-        m_Scene.EnableButtons(false, false);
+        m_Scene.enableButtons(false, false);
         HighlightPair(kFirstPairCells[0], kFirstPairCells[1]);
         break;
     case kSecondPair:
-        m_Scene.EnableButtons(false, false);
+        m_Scene.enableButtons(false, false);
         HighlightPair(kSecondPairCells[0], kSecondPairCells[1]);
         break;
     case kDarken:
-        m_Scene.EnableButtons(true, false);
+        m_Scene.enableButtons(true, false);
         HighlightPair(TileCell(), TileCell());
-        m_Scene.ShowDarkenArrow(true);
+        m_Scene.showDarkenArrow(true);
         break;
     case kFlowers:
-        m_Scene.EnableButtons(true, false);
+        m_Scene.enableButtons(true, false);
         HighlightTiles(m_FlowerTiles);
         break;
     case kSeasons:
-        m_Scene.EnableButtons(true, false);
+        m_Scene.enableButtons(true, false);
         HighlightTiles(m_SeasonTiles);
         break;
     case kShuffle:
-        m_Scene.EnableButtons(false, true);
+        m_Scene.enableButtons(false, true);
         HighlightPair(TileCell(), TileCell());
-        m_Scene.ShowShuffleArrow(true);
+        m_Scene.showShuffleArrow(true);
         break;
     case kGold:
-        m_Scene.EnableButtons(true, false);
+        m_Scene.enableButtons(true, false);
         HighlightTiles(m_GoldPair);
         break;
     case kEnd:
-        m_Scene.EnableButtons(true, true);
-        m_Scene.UpdateFreeStates(true, false);
+        m_Scene.enableButtons(true, true);
+        m_Scene.updateFreeStates();
         break;
     default:
         break;
     }
-    if (step == kShuffle && m_Scene.IsRelaxed())
+    if (step == kShuffle && m_Scene.relaxed())
         m_StepTexts[kShuffle] = "tutorial_shuffle_relaxed";
     SetText(GetTextKey(step));
 }
@@ -96,7 +94,7 @@ void CTutorialHelper::HighlightTiles(const std::vector<CGameTile*>& tiles)
 void CTutorialHelper::HighlightPair(const TileCell& first, const TileCell& second)
 {
     // Tiles already on their way off the board keep their look.
-    for (CGameTile* tile : m_Scene.GetTiles())
+    for (CGameTile* tile : m_Scene.tiles())
     {
         if (!tile || !tile->IsInPlay())
             continue;
@@ -106,10 +104,10 @@ void CTutorialHelper::HighlightPair(const TileCell& first, const TileCell& secon
     }
     if (m_Step == kDarken)
     {
-        for (CGameTile* tile : m_Scene.GetTiles())
+        for (CGameTile* tile : m_Scene.tiles())
             if (tile && tile->IsInPlay())
                 tile->SetShadowed(false);
-        m_Scene.SetDarkenBlocked(false);
+        m_Scene.stopDarkening();
     }
 }
 
@@ -129,7 +127,7 @@ void CTutorialHelper::Advance()
         ShowStep(kDarken);
         break;
     case kDarken:
-        m_Scene.ShowDarkenArrow(false);
+        m_Scene.showDarkenArrow(false);
         [[fallthrough]];
     case kFlowers:
     case kSeasons:
@@ -138,16 +136,16 @@ void CTutorialHelper::Advance()
         SetText(GetTextKey(kFreePlay));
         break;
     case kShuffle:
-        m_Scene.ShowShuffleArrow(false);
+        m_Scene.showShuffleArrow(false);
         m_Step = kEnd;
-        m_Scene.EnableButtons(true, true);
-        m_Scene.UpdateFreeStates(true, false);
+        m_Scene.enableButtons(true, true);
+        m_Scene.updateFreeStates();
         SetText(GetTextKey(kEnd));
         break;
     case kEnd:
         // Only the first removal after the lessons: the panel is gone from then on.
         if (!wasDone)
-            m_Scene.HideTutorialPanel();
+            m_Scene.hidePanel();
         break;
     default:
         break;
@@ -157,7 +155,7 @@ void CTutorialHelper::Advance()
 bool CTutorialHelper::TooFewLeft(int lowSuit, int highSuit) const
 {
     int left = 0;
-    for (const CGameTile* tile : m_Scene.GetTiles())
+    for (const CGameTile* tile : m_Scene.tiles())
         if (tile && tile->IsInPlay() && Within(tile->GetSuit(), lowSuit, highSuit))
             ++left;
     return left < 2;
@@ -165,7 +163,7 @@ bool CTutorialHelper::TooFewLeft(int lowSuit, int highSuit) const
 
 bool CTutorialHelper::NoGoldLeft() const
 {
-    for (const CGameTile* tile : m_Scene.GetTiles())
+    for (const CGameTile* tile : m_Scene.tiles())
         if (tile && tile->IsInPlay() && tile->GetType() == CBaseTile::kGoldType)
             return false;
     return true;
@@ -173,9 +171,9 @@ bool CTutorialHelper::NoGoldLeft() const
 
 bool CTutorialHelper::GoalReached() const
 {
-    if (!m_Scene.IsRelaxed())
+    if (!m_Scene.relaxed())
         return NoGoldLeft();
-    for (const CGameTile* tile : m_Scene.GetTiles())
+    for (const CGameTile* tile : m_Scene.tiles())
         if (tile && tile->IsInPlay())
             return false;
     return true;
@@ -192,7 +190,7 @@ void CTutorialHelper::CheckTriggers()
     // shuffle's lesson and the end for good.
     const bool flowersDone = IsDone(kFlowers) || TooFewLeft(kFirstFlower, kLastFlower);
     const bool seasonsDone = IsDone(kSeasons) || TooFewLeft(kFirstSeason, kLastSeason);
-    const bool goldDone = IsDone(kGold) || m_Scene.IsRelaxed() || NoGoldLeft();
+    const bool goldDone = IsDone(kGold) || m_Scene.relaxed() || NoGoldLeft();
     const bool shuffleDone = IsDone(kShuffle);
     m_FlowerTiles.clear();
     m_SeasonTiles.clear();
@@ -203,7 +201,7 @@ void CTutorialHelper::CheckTriggers()
         return;
     }
     const auto isFree = [](const CGameTile* tile) { return tile && tile->IsInPlay() && !tile->IsBlocked(); };
-    const std::vector<CGameTile*>& tiles = m_Scene.GetTiles();
+    const std::vector<CGameTile*>& tiles = m_Scene.tiles();
     for (CGameTile* tile : tiles)
     {
         if (!isFree(tile))

@@ -7,11 +7,26 @@
 #include "CGameTile.h"
 #include "MahjongBoard.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-class CSceneMahjong;
+// What the lessons act on in the scene that holds them, handed in by that scene.
+struct TutorialHooks
+{
+    std::function<const std::vector<CGameTile*>&()> tiles;
+    std::function<bool()> relaxed;
+    std::function<void(bool darken, bool shuffle)> enableButtons;
+    std::function<void(bool shown)> showDarkenArrow;
+    std::function<void(bool shown)> showShuffleArrow;
+    std::function<void()> hidePanel;
+    std::function<void(const std::wstring& text)> setText;
+    // The free-state pass with its shadows (darken on, not quiet).
+    std::function<void()> updateFreeStates;
+    // The scene's darken flag off: blocked tiles show no shadow until the darken button.
+    std::function<void()> stopDarkening;
+};
 
 struct TutorialStep
 {
@@ -38,7 +53,7 @@ class CTutorialHelper
     static constexpr TileCell kFirstPairCells[2] = {{0, 10, 1}, {6, 10, 1}};
     static constexpr TileCell kSecondPairCells[2] = {{20, 10, 1}, {24, 10, 1}};
 
-    explicit CTutorialHelper(CSceneMahjong& scene);
+    explicit CTutorialHelper(TutorialHooks scene);
     virtual ~CTutorialHelper() = default;
     virtual int GetStep() const { return m_Step; }
     virtual void SetStep(int step) { m_Step = step; }
@@ -73,7 +88,7 @@ class CTutorialHelper
     // What wins the level is off the board: no gold tile left (relaxed: no tile).
     bool GoalReached() const;
 
-    CSceneMahjong& m_Scene;
+    TutorialHooks m_Scene;
     bool m_Active = false;
     std::vector<TutorialStep> m_Steps;
     std::map<int, std::string> m_StepTexts;

@@ -1,7 +1,5 @@
 #include "MahjongWindows.h"
 
-#include "CSceneMahjong.h"
-
 #include "shell/LevelNumber.h"
 #include "shell/windows/LevelStarting.h"
 #include "shell/windows/ShellWindows.h"
@@ -41,12 +39,13 @@ void FillLocalisedTemplate(CBaseWidget* text, const std::string& key, const std:
         SetFilled(text, g_GameApplication->GetLocalization().GetText(key), L"%s", value);
 }
 
-void FillSceneLevelCaption(CWindowWidget& window)
+void FillLevelCaption(CWindowWidget& window, const MahjongLevelLinks& links)
 {
     auto* caption = dynamic_cast<CTextWidget*>(window.GetChildByTag(kCaptionTag, true));
-    if (!caption || !g_SceneMahjong)
+    if (!caption || !links.IsLinked())
         return;
-    const int pack = g_SceneMahjong->GetPack(), level = g_SceneMahjong->GetLevel();
+    const MahjongLevelFacts facts = links.Facts();
+    const int pack = facts.pack, level = facts.level;
     // The editor's work has no pack and no number of its own.
     if (pack < 1 || level < 1)
     {
@@ -57,26 +56,24 @@ void FillSceneLevelCaption(CWindowWidget& window)
     caption->SetText(FillLevelCaption(caption->GetOriginalText(), pack, level));
 }
 
-void ShowOverScene(CWindowWidget* window)
+void ShowOverScene(CWindowWidget* window, CBaseWidget* holder)
 {
     if (!window)
         return;
-    if (g_SceneMahjong)
-        MoveUnder(window, g_SceneMahjong->GetWindowsLayer() ? g_SceneMahjong->GetWindowsLayer()
-                                                            : static_cast<CBaseWidget*>(g_SceneMahjong));
+    if (holder)
+        MoveUnder(window, holder);
     window->BringToFront();
     window->Show();
 }
 
-void BringSelectionWindowsToScene()
-{
-    HoldSelectionWindowsUnder(g_SceneMahjong ? g_SceneMahjong->GetWindowsLayer() : nullptr);
-}
+void BringSelectionWindowsTo(const MahjongLevelLinks& level) { HoldSelectionWindowsUnder(level.windowsLayer); }
 
-void ShowSceneLevelList()
+void ShowLevelListOf(const MahjongLevelLinks& level)
 {
-    if (g_SceneMahjong)
-        ShowLevelListInGame(g_SceneMahjong->GetPack(), g_SceneMahjong->GetLevel());
+    if (!level.IsLinked())
+        return;
+    const MahjongLevelFacts facts = level.Facts();
+    ShowLevelListInGame(facts.pack, facts.level);
 }
 
 void OnClickOf(CBaseWidget* widget, std::function<void()> action)

@@ -1,6 +1,8 @@
 #pragma once
-// What the mahjong scene's goal and win windows share: their templates filled from the running scene, and the
-// way each is put over the scene.
+// What the mahjong scene's goal, win and pause windows share: their templates filled from the level handed to
+// them, and the way each is put over the scene.
+
+#include "MahjongLevelLinks.h"
 
 #include "shell/windows/ShellWindows.h"
 
@@ -18,15 +20,15 @@ class CWindowWidget;
 void FillTextTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::wstring& placeholder, const std::wstring& value);
 // The same from a localised template of that key in place of the loaded text.
 void FillLocalisedTemplate(QEL::veltrum::ui::CBaseWidget* text, const std::string& key, const std::wstring& value);
-// The level caption (tag 450): "%s" the running scene's pack, "%v" the level's number across packs, as the level
-// list numbers it; the editor's test level (pack or level below 1) is named as such.
-void FillSceneLevelCaption(QEL::veltrum::ui::CWindowWidget& window);
-// Added to the running scene's windows layer (or to the scene), brought to the front and shown.
-void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window);
-// The level and pack selection windows under the running scene's windows layer, so that the level list and its
-// back button work inside the game.
-void BringSelectionWindowsToScene();
-// The level selection of the running scene's pack, on the page of its level, over the game.
-void ShowSceneLevelList();
+// The level caption (tag 450): "%s" the level's pack, "%v" its number across packs, as the level list numbers it;
+// the editor's test level (pack or level below 1) is named as such. Nothing while no level is linked.
+void FillLevelCaption(QEL::veltrum::ui::CWindowWidget& window, const MahjongLevelLinks& level);
+// Added to the holder (the scene's windows layer, or the scene), brought to the front and shown.
+void ShowOverScene(QEL::veltrum::ui::CWindowWidget* window, QEL::veltrum::ui::CBaseWidget* holder);
+// The level and pack selection windows under the level's windows layer, so that the level list and its back
+// button work inside the game.
+void BringSelectionWindowsTo(const MahjongLevelLinks& level);
+// The level selection of the level's pack, on the page of the level, over the game.
+void ShowLevelListOf(const MahjongLevelLinks& level);
 // The action runs on each click of the widget when it is a button.
 void OnClickOf(QEL::veltrum::ui::CBaseWidget* widget, std::function<void()> action);
