@@ -66,26 +66,28 @@ class PointerBench
 
     void ShowMahjongBoard()
     {
-        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
-        scene->LoadLevel(1, 1, false);
-        CScenesManager::GetInstance().SetScene(scene);
-        // The tiles fly in, then the goals window opens over them; with it closed the board rests.
-        Frames(180);
-        CNormalGoalsWindow::GetInstance()->Hide();
+        OpenBoardWithGoalsClosed(1);
         Frames(120);
     }
 
     // Pack 1 level 2 (the first level's tutorial holds the hint back), at rest with its hint's glow blinking.
     void ShowGlowingMahjongBoard()
     {
-        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
-        scene->LoadLevel(1, 2, false);
-        CScenesManager::GetInstance().SetScene(scene);
-        Frames(180);
-        CNormalGoalsWindow::GetInstance()->Hide();
+        CSceneMahjong* scene = OpenBoardWithGoalsClosed(2);
         scene->SetHintDelay(0.1f);
         scene->SelectTile(nullptr);
         Frames(120);
+    }
+
+    // The tiles fly in, then the goals window opens over them and is closed.
+    CSceneMahjong* OpenBoardWithGoalsClosed(int level)
+    {
+        auto* scene = static_cast<CSceneMahjong*>(CSceneMahjong::Create());
+        scene->LoadLevel(1, level, false);
+        CScenesManager::GetInstance().SetScene(scene);
+        Frames(180);
+        CNormalGoalsWindow::GetInstance()->Hide();
+        return scene;
     }
 
     void ShowNonogramsField()
