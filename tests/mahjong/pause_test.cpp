@@ -141,6 +141,27 @@ TEST_F(PauseWindowTest, EscClosesThePauseAndATileSetChosenMeanwhileReachesTheBoa
     EXPECT_EQ(g_SceneMahjong, scene);
 }
 
+// The pause's options button lies over the options' tile-set rows: the pointer rests on one as they open, and
+// the move that leaves it is the one that enters the box.
+TEST_F(PauseWindowTest, TheFullScreenBoxSwitchesAtTheFirstClickWhenThePointerComesFromATileSetRow)
+{
+    Open();
+    OpenPause();
+    ClickPauseButton(CPauseWindow::kOptionsButton);
+    COptionsWindow* options = COptionsWindow::GetInstance();
+    ASSERT_TRUE(options->IsShown());
+    bool onARow = false;
+    for (QEL::veltrum::ui::CBaseWidget* row : options->GetChildByTag(COptionsWindow::kTileSetRows, true)->GetChildren())
+        onARow = onARow || row->IsHovered();
+    ASSERT_TRUE(onARow) << "the fixture needs the pointer on a tile-set row";
+    QEL::CBasePlayer* player = application.GetPlayersManager().GetCurrentPlayer();
+    const bool before = player->IsFullscreen();
+    ClickWidget(options->GetChildByTag(COptionsWindow::kFullscreenCheckbox, true));
+    RunFor(0.4);
+    EXPECT_NE(player->IsFullscreen(), before);
+    EXPECT_NE(application.IsFullscreen(), before);
+}
+
 TEST_F(PauseWindowTest, ContinueClosesThePauseAndPlayGoesOn)
 {
     CSceneMahjong* scene = Open();
