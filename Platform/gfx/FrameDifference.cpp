@@ -86,7 +86,7 @@ uint32_t StrideOf(const DrawCommand& draw)
 }
 
 // The pixel bounds of the vertices of primitive `first` to `first + count` of the draw's indices.
-Rect BoundsOfIndices(const DrawCommand& draw, size_t first, size_t count, const Matrix& transform)
+Rect VertexBounds(const DrawCommand& draw, size_t first, size_t count, const Matrix& transform)
 {
     const uint32_t stride = StrideOf(draw);
     const Viewport& viewport = draw.states.viewport;
@@ -116,6 +116,15 @@ Rect BoundsOfIndices(const DrawCommand& draw, size_t first, size_t count, const 
     const auto edge = [](float at) { return int32_t(std::clamp(at, -1.0e6f, 1.0e6f)); };
     return Rect{edge(std::floor(left - kMargin)), edge(std::floor(top - kMargin)), edge(std::ceil(right + kMargin)),
                 edge(std::ceil(bottom + kMargin))};
+}
+
+// The same within the draw's scissor rectangle, where the scissor test is on: no pixel outside it changes.
+Rect BoundsOfIndices(const DrawCommand& draw, size_t first, size_t count, const Matrix& transform)
+{
+    const Rect bounds = VertexBounds(draw, first, count, transform);
+    if (draw.states.render[size_t(RenderState::ScissorTestEnable)] == 0)
+        return bounds;
+    return Clamp(bounds, draw.states.scissor);
 }
 
 // Two draws alike in everything but some vertices: the primitives whose vertices differ, in both.

@@ -323,8 +323,10 @@ bool GLTranslator::WindowMatchesBackBuffer() const
 
 void GLTranslator::SetGLScissor(const Rect& rect) const
 {
+    // An empty rectangle (a draw's scissor apart from the part drawn again) lets nothing through; GL refuses a
+    // negative size and would keep the scissor before.
     glScissor(GLint(rect.left), GLint(int32_t(m_Parameters.backBufferHeight) - rect.bottom),
-              GLsizei(rect.right - rect.left), GLsizei(rect.bottom - rect.top));
+              GLsizei(std::max(0, rect.right - rect.left)), GLsizei(std::max(0, rect.bottom - rect.top)));
 }
 
 bool GLTranslator::CreateBackBuffer()

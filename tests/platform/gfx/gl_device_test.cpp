@@ -418,6 +418,10 @@ struct PartScene
     uint32_t movingColour = 0xC0FF8000u;
     uint32_t maskedColour = 0xFF00FF00u;
     bool caret = false;
+    // The last batch drawn within the top rows only (as the view between letterbox bars), with one more quad
+    // below them that the scissor hides.
+    bool scissored = false;
+    uint32_t hiddenColour = 0xFFFF00FFu;
 };
 
 void DrawPartScene(IDevice& device, QuadBatch& batch, const TexturePtr& texture, const PartScene& scene)
@@ -446,7 +450,14 @@ void DrawPartScene(IDevice& device, QuadBatch& batch, const TexturePtr& texture,
     batch.Add(2.5f, 2.5f, 8.5f, 8.5f, 0x80FFFFFFu);
     batch.Add(scene.movingX, 4.25f, scene.movingX + 3.0f, 7.75f, scene.movingColour);
     batch.Add(20.5f, 12.5f, 28.5f, 20.5f, 0x6000FFFFu);
+    if (scene.scissored)
+    {
+        EXPECT_EQ(device.SetScissorRect(Rect{0, 0, 32, 14}), Result::Ok);
+        device.SetRenderState(RenderState::ScissorTestEnable, 1);
+        batch.Add(4.5f, 17.5f, 12.5f, 22.5f, scene.hiddenColour);
+    }
     EXPECT_EQ(batch.Draw(texture), Result::Ok);
+    device.SetRenderState(RenderState::ScissorTestEnable, 0);
     EXPECT_EQ(device.EndScene(), Result::Ok);
     EXPECT_EQ(device.Present(), Result::Ok);
 }
@@ -461,6 +472,7 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
         std::function<void(PartScene&)> apply;
         bool inPart;
         bool caretBefore = false;
+        bool scissored = false;
     };
     const std::vector<Change> changes = {
         {"a quad moved by a fraction of a pixel", [](PartScene& scene) { scene.movingX += 0.4f; }, true},
@@ -470,6 +482,10 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
              scene.maskedColour = 0xFF0000FFu; }, false},
         {"a caret shown, one draw more", [](PartScene& scene) { scene.caret = true; }, true},
         {"a caret hidden, one draw less", [](PartScene& scene) { scene.caret = false; }, true, true},
+        {"a quad moved within a scissor rectangle", [](PartScene& scene) { scene.movingX = 15.0f; }, true, false,
+         true},
+        {"the colour of a quad the scissor hides", [](PartScene& scene) { scene.hiddenColour = 0xFF00FFFFu; }, false,
+         false, true},
     };
     std::vector<uint32_t> texels(16 * 16);
     for (size_t i = 0; i < texels.size(); ++i)
@@ -479,6 +495,7 @@ TEST_F(GLDeviceFixture, AFrameDrawnInPartHasThePixelsOfTheSameFrameDrawnWhole)
         const TexturePtr texture = MakeTexture(*m_Device, 16, 16, texels);
         PartScene scene;
         scene.caret = change.caretBefore;
+        scene.scissored = change.scissored;
         DrawPartScene(*m_Device, *m_Batch, texture, scene);
         DrawPartScene(*m_Device, *m_Batch, texture, scene);
         change.apply(scene);
