@@ -332,7 +332,9 @@ TEST_F(TreeTest, PersistentWindowSurvivesItsSceneAndIsNeverDeleted)
     next->AddChild(window);
     EXPECT_EQ(window->GetParent(), next);
     EXPECT_EQ(next->GetChildByTag(-1, false), window);
-    window->SetPersistent(false);
+    // Out of the pool since its first Destroy, it is its owner's to delete.
+    next->RemoveChild(window);
+    delete window;
 }
 
 TEST_F(TreeTest, WidgetsAreDeletedOnlyByTheFlushAndOnlyOnce)
