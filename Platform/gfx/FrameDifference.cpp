@@ -127,33 +127,119 @@ Rect BoundsOfIndices(const DrawCommand& draw, size_t first, size_t count, const 
     return Clamp(bounds, draw.states.scissor);
 }
 
-// Two draws alike in everything but some vertices: the primitives whose vertices differ, in both.
-bool DiffersOnlyInVertices(const DrawCommand& a, const DrawCommand& b)
+// One primitive of a draw: its command and its first index.
+struct Primitive
 {
-    return !a.clear && !b.clear && !a.states.program && !b.states.program && a.type == b.type &&
-           SameStates(a.states, b.states) && a.textureRevision == b.textureRevision && a.baseVertex == b.baseVertex &&
-           a.indices == b.indices && a.vertices.size() == b.vertices.size();
+    const DrawCommand* draw;
+    size_t first;
+};
+
+// The primitives of the draws from `begin` to `end`, in drawing order.
+std::vector<Primitive> PrimitivesOf(const std::vector<DrawCommand>& commands, size_t begin, size_t end)
+{
+    std::vector<Primitive> primitives;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const size_t perPrimitive = IndicesPerPrimitive(commands[i].type);
+        for (size_t first = 0; first + perPrimitive <= commands[i].indices.size(); first += perPrimitive)
+            primitives.push_back(Primitive{&commands[i], first});
+    }
+    return primitives;
 }
 
-void AddChangedPrimitives(const DrawCommand& a, const DrawCommand& b, AreaList& areas)
+// Pairs the primitives of two frames that leave the same pixels wherever they are drawn: the same states, texture
+// pixels and vertices. The states of the last two draws compared are remembered (neighbours share their draws), and
+// the comparisons are counted against a budget.
+class PrimitiveMatcher
 {
-    const Matrix transform = WorldViewProjection(a.states);
-    const uint32_t stride = StrideOf(a);
-    const size_t perPrimitive = IndicesPerPrimitive(a.type);
-    for (size_t first = 0; first + perPrimitive <= a.indices.size(); first += perPrimitive)
+  public:
+    explicit PrimitiveMatcher(size_t budget) : m_Budget(budget) {}
+
+    bool Same(const Primitive& a, const Primitive& b)
     {
-        bool differs = false;
-        for (size_t i = first; i < first + perPrimitive && !differs; ++i)
+        ++m_Compared;
+        if (!SameDraws(*a.draw, *b.draw))
+            return false;
+        const DrawCommand& da = *a.draw;
+        const DrawCommand& db = *b.draw;
+        const uint32_t stride = StrideOf(da);
+        for (size_t i = 0; i < IndicesPerPrimitive(da.type); ++i)
         {
-            const size_t at = size_t(int64_t(a.indices[i]) + a.baseVertex) * stride;
-            differs = at + stride > a.vertices.size() ||
-                      std::memcmp(a.vertices.data() + at, b.vertices.data() + at, stride) != 0;
+            const size_t atA = size_t(int64_t(da.indices[a.first + i]) + da.baseVertex) * stride;
+            const size_t atB = size_t(int64_t(db.indices[b.first + i]) + db.baseVertex) * stride;
+            if (atA + stride > da.vertices.size() || atB + stride > db.vertices.size() ||
+                std::memcmp(da.vertices.data() + atA, db.vertices.data() + atB, stride) != 0)
+                return false;
         }
-        if (!differs)
-            continue;
-        areas.Add(BoundsOfIndices(a, first, perPrimitive, transform));
-        areas.Add(BoundsOfIndices(b, first, perPrimitive, WorldViewProjection(b.states)));
+        return true;
     }
+    bool OverBudget() const { return m_Compared > m_Budget; }
+
+  private:
+    bool SameDraws(const DrawCommand& a, const DrawCommand& b)
+    {
+        if (&a != m_LastA || &b != m_LastB)
+        {
+            m_LastA = &a;
+            m_LastB = &b;
+            m_LastSame = a.type == b.type && a.textureRevision == b.textureRevision && SameStates(a.states, b.states);
+        }
+        return m_LastSame;
+    }
+
+    size_t m_Budget;
+    size_t m_Compared = 0;
+    const DrawCommand* m_LastA = nullptr;
+    const DrawCommand* m_LastB = nullptr;
+    bool m_LastSame = false;
+};
+
+// How far ahead a primitive drawn in one frame only (a lit tile drawn apart, a caret) is looked past.
+constexpr size_t kResyncReach = 64;
+
+// Walks the two frames' primitives side by side, pairing those that are the same in the same order; a primitive
+// left unpaired (drawn in one frame only, or changed) may change the pixels it covers, and no other pixel changes:
+// each pixel sees the same paired primitives in the same order in both frames. Frames too unlike to pair within the
+// budget differ everywhere.
+void AddUnpairedPrimitives(const std::vector<Primitive>& shown, const std::vector<Primitive>& frame, AreaList& areas)
+{
+    PrimitiveMatcher matcher(8 * (shown.size() + frame.size()) + 1024);
+    const auto add = [&areas](const Primitive& primitive) {
+        areas.Add(BoundsOfIndices(*primitive.draw, primitive.first, IndicesPerPrimitive(primitive.draw->type),
+                                  WorldViewProjection(primitive.draw->states)));
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < shown.size() && j < frame.size())
+    {
+        if (matcher.OverBudget())
+            return areas.AddWhole();
+        if (matcher.Same(shown[i], frame[j]))
+        {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t skipShown = 0;
+        size_t skipFrame = 0;
+        for (size_t k = 1; k <= kResyncReach && skipShown == 0 && skipFrame == 0; ++k)
+        {
+            if (j + k < frame.size() && matcher.Same(shown[i], frame[j + k]))
+                skipFrame = k;
+            else if (i + k < shown.size() && matcher.Same(shown[i + k], frame[j]))
+                skipShown = k;
+        }
+        if (skipShown == 0 && skipFrame == 0)
+            skipShown = skipFrame = 1; // changed in place
+        for (; skipShown > 0; --skipShown)
+            add(shown[i++]);
+        for (; skipFrame > 0; --skipFrame)
+            add(frame[j++]);
+    }
+    for (; i < shown.size(); ++i)
+        add(shown[i]);
+    for (; j < frame.size(); ++j)
+        add(frame[j]);
 }
 } // namespace
 
@@ -180,28 +266,18 @@ std::vector<Rect> ChangedAreas(const std::vector<DrawCommand>& shown, const std:
         --shownEnd;
         --frameEnd;
     }
-    const bool paired = shownEnd - first == frameEnd - first;
     for (size_t i = first; i < std::max(shownEnd, frameEnd); ++i)
     {
         const DrawCommand* a = i < shownEnd ? &shown[i] : nullptr;
         const DrawCommand* b = i < frameEnd ? &frame[i] : nullptr;
-        if (paired && SameCommand(*a, *b))
-            continue;
         if ((a && (a->clear || a->states.program)) || (b && (b->clear || b->states.program)))
         {
             areas.AddWhole();
             return areas.Take();
         }
-        if (paired && DiffersOnlyInVertices(*a, *b))
-            AddChangedPrimitives(*a, *b, areas);
-        else
-        {
-            if (a)
-                areas.Add(CoveredArea(*a, target));
-            if (b)
-                areas.Add(CoveredArea(*b, target));
-        }
     }
+    // Primitive by primitive: a batch split where one of its quads is drawn apart changes that quad alone.
+    AddUnpairedPrimitives(PrimitivesOf(shown, first, shownEnd), PrimitivesOf(frame, first, frameEnd), areas);
     return areas.Take();
 }
 } // namespace platform::gfx

@@ -1,8 +1,9 @@
 #pragma once
-// Where a frame's picture can differ from the one on screen: the pixel rectangles that the commands which differ
-// between the two frames may cover, in either frame. A draw that differs only in some of its primitives (a tile
-// lit, a cursor moved, a caret shown) contributes the rectangles of those primitives alone. Drawing every command of
-// the new frame again within these rectangles, over the kept picture of the old one, gives the new frame's pixels.
+// Where a frame's picture can differ from the one on screen: the pixel rectangles of the primitives that the two
+// frames do not share in the same order. A primitive changed or drawn in one frame only (a tile lit and drawn apart
+// from its batch, a cursor moved, a caret shown) contributes its own rectangle, in either frame. Drawing every
+// command of the new frame again within these rectangles, over the kept picture of the old one, gives the new
+// frame's pixels.
 
 #include "gfx/GLCommandStream.h"
 
@@ -15,7 +16,7 @@ constexpr size_t kMostChangedAreas = 4;
 
 // The rectangles (within `target`) where `frame` may differ from `shown`: none when the two repeat each other;
 // the whole target when a clear differs or when a differing draw runs an image's own shaders (whose positions only
-// they know). Commands drawn in one frame only (a caret shown, a batch split by it) count where they cover.
+// they know), or when the frames are too unlike to pair their primitives quickly.
 std::vector<Rect> ChangedAreas(const std::vector<DrawCommand>& shown, const std::vector<DrawCommand>& frame,
                                const Rect& target);
 
