@@ -204,9 +204,15 @@ constexpr size_t kResyncReach = 64;
 void AddUnpairedPrimitives(const std::vector<Primitive>& shown, const std::vector<Primitive>& frame, AreaList& areas)
 {
     PrimitiveMatcher matcher(8 * (shown.size() + frame.size()) + 1024);
-    const auto add = [&areas](const Primitive& primitive) {
-        areas.Add(BoundsOfIndices(*primitive.draw, primitive.first, IndicesPerPrimitive(primitive.draw->type),
-                                  WorldViewProjection(primitive.draw->states)));
+    const DrawCommand* transformed = nullptr;
+    Matrix transform;
+    const auto add = [&](const Primitive& primitive) {
+        if (primitive.draw != transformed)
+        {
+            transformed = primitive.draw;
+            transform = WorldViewProjection(primitive.draw->states);
+        }
+        areas.Add(BoundsOfIndices(*primitive.draw, primitive.first, IndicesPerPrimitive(primitive.draw->type), transform));
     };
     size_t i = 0;
     size_t j = 0;

@@ -256,8 +256,7 @@ ReturnCodes COptionsWindow::OnTileSetRowEvent(CBaseWidget* row, CBaseWidget_Even
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseLeave:
         if (row->GetTag() != CurrentTileSet())
             SetRowAlpha(row, kOtherRowAlpha);
-        // Not handled: the move that leaves the row must still reach the control it enters.
-        return QEL::veltrum::ui::ReturnCodes_None;
+        return QEL::veltrum::ui::ReturnCodes_Handled;
     case QEL::veltrum::ui::CBaseWidget_EventType_MouseUpInside: {
         auto* player = dynamic_cast<CMahjongPlayer*>(CurrentPlayer());
         if (!player)

@@ -187,6 +187,29 @@ TEST_F(WalksTest, HoverEntersOnceAndLeavesOnce)
     EXPECT_TRUE(log.posted.empty());
 }
 
+// Two neighbours, the later one (walked first) left by the move that enters the earlier: its leave answered
+// handled must not keep the move from the one entered.
+TEST_F(WalksTest, TheMoveThatLeavesOneWidgetEntersTheNextWhateverTheLeaveAnswers)
+{
+    CBaseWidget* entered = AddBox(root, 0, 0, 100, 100);
+    CBaseWidget* left = AddBox(root, 100, 0, 100, 100);
+    EventLog leftLog;
+    leftLog.Attach(left);
+    leftLog.answer = [](CBaseWidget_EventType type) {
+        return type == CBaseWidget_EventType_MouseLeave ? ReturnCodes_Handled : ReturnCodes_None;
+    };
+    EventLog enteredLog;
+    enteredLog.Attach(entered);
+    root->OnMouseMove(Vector(150, 10));
+    ASSERT_TRUE(left->IsHovered());
+    enteredLog.Clear();
+    root->OnMouseMove(Vector(50, 10));
+    EXPECT_FALSE(left->IsHovered());
+    EXPECT_TRUE(entered->IsHovered());
+    EXPECT_EQ(enteredLog.kinds,
+              (std::vector<int>{CBaseWidget_EventType_MouseMoveInside, CBaseWidget_EventType_MouseEnter}));
+}
+
 TEST_F(WalksTest, AMoveAnsweredWithANonZeroResultHoversWithoutAnEnterEvent)
 {
     CBaseWidget* box = AddBox(root, 0, 0, 100, 100);

@@ -106,9 +106,11 @@ ReturnCodes CBaseWidget::OnMouseMove(const Vector& pointer)
     m_Hovered = false;
     if (moved != ReturnCodes_None)
         return moved;
-    const ReturnCodes left = SendEvent(CBaseWidget_EventType_MouseLeave, data);
+    // A leave never ends the walk, whatever its callback answers: the move that leaves this widget must still reach
+    // the one it enters.
+    SendEvent(CBaseWidget_EventType_MouseLeave, data);
     PostWidgetEvent(WidgetEventKind_PointerLeft, pointer, 0);
-    return left;
+    return children;
 }
 
 ReturnCodes CBaseWidget::OnMouseDown(const Vector& pointer, int button)
